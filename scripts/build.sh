@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the native tests (plain and sanitized) and the Windows exe and tests.
+# Usage: scripts/build.sh [native|asan|windows|all]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+what=${1:-all}
+jobs=$(nproc)
+native() {
+  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$root/build/native" -j "$jobs"
+}
+asan() {
+  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DELARK_SANITIZE=ON >/dev/null
+  cmake --build "$root/build/asan" -j "$jobs"
+}
+windows() {
+  "$root/scripts/fetch-sqlite.sh" "$root/build/third_party/sqlite"
+  cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DELARK_SQLITE_DIR="$root/build/third_party/sqlite" >/dev/null
+  cmake --build "$root/build/windows" -j "$jobs"
+}
+case "$what" in
+  native) native ;; asan) asan ;; windows) windows ;;
+  all) native; asan; windows ;;
+  *) echo "unknown build: $what" >&2; exit 2 ;;
+esac

@@ -1,0 +1,30 @@
+# Sourced: sets up Wine for Echolark. WINEPREFIX must be set by the caller.
+# Starts Xvfb when there is no display and makes sure the prefix exists.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+elark_start_display() {
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    local n
+    for n in $(seq 90 130); do
+      [ -e "/tmp/.X$n-lock" ] && continue
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      ELARK_XVFB_PID=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill "$ELARK_XVFB_PID" 2>/dev/null || true
+    done
+    echo "Could not start Xvfb" >&2; return 1
+  fi
+}
+elark_stop_display() {
+  [ -n "${ELARK_XVFB_PID:-}" ] && kill "$ELARK_XVFB_PID" 2>/dev/null || true
+}
+elark_init_prefix() {
+  mkdir -p "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace elark {
+
+enum class MsgIcon { None, Stop, Question, Exclamation, Information };
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
+
+struct MessageRequest {
+  std::string text;
+  MsgButtons buttons = MsgButtons::OK;
+  MsgIcon icon = MsgIcon::None;
+  std::string title;          // the caption of the box
+  int defaultButton = 1;      // 1, 2 or 3: which button is the default
+};
+
+// Modal dialogs and small user-facing effects. Texts are UTF-8.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual MsgAnswer Message(const MessageRequest& request) = 0;
+  // nullopt when the user cancels.
+  virtual std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                              const std::string& defaultText) = 0;
+  virtual void Beep() = 0;
+  virtual void SetBusyPointer(bool busy) = 0;
+};
+
+}  // namespace elark

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native unit tests (plain, then with
+# AddressSanitizer and UndefinedBehaviorSanitizer), then under Wine in a fresh prefix
+# the Windows build of the unit tests, the Win32 adapter tests and the end-to-end tests.
+set -uo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+
+"$root/scripts/deps.sh" || { echo "installing dependencies failed"; exit 1; }
+"$root/scripts/build.sh" all || { echo "build failed"; exit 1; }
+
+results="$root/build/results"
+rm -rf "$results"; mkdir -p "$results"
+status=0
+runs=()
+
+# Runs one test binary; its XML report lands in $results/<name>.xml.
+run_suite() {
+  local name=$1; shift
+  echo; echo "=== $name ==="
+  if ! "$@"; then status=1; fi
+  runs+=("$name")
+}
+
+run_suite native "$root/build/native/elark_unit_tests" --gtest_output="xml:$results/native.xml"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite native-sanitized "$root/build/asan/elark_unit_tests" --gtest_output="xml:$results/native-sanitized.xml"
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/elark-test-wine.XXXXXX)
+source "$root/scripts/wine-env.sh"
+elark_start_display || exit 1
+echo; echo "Preparing a fresh Wine prefix in $WINEPREFIX"
+elark_init_prefix
+win="$root/build/windows"
+pushd "$results" >/dev/null
+run_suite wine-unit wine64 "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
+[ -f "$win/elark_win32_tests.exe" ] && run_suite wine-win32 wine64 "$win/elark_win32_tests.exe" --gtest_output=xml:wine-win32.xml
+[ -f "$win/elark_e2e_tests.exe" ] && ELARK_BUILD="$win" run_suite wine-e2e wine64 "$win/elark_e2e_tests.exe" --gtest_output=xml:wine-e2e.xml
+popd >/dev/null
+wineserver -k >/dev/null 2>&1 || true
+elark_stop_display
+rm -rf "$WINEPREFIX"
+
+# One summary over every run, from the XML reports.
+echo; echo "=== summary ==="
+total_pass=0; total_fail=0; total_skip=0
+for xml in "$results"/*.xml; do
+  [ -f "$xml" ] || continue
+  read -r pass fail skip < <(awk '
+    /<testcase /  { n++; cur=1; if ($0 ~ /result="skipped"/) { s++; cur=0 } if ($0 ~ /\/>[[:space:]]*$/) { if (cur) p++; cur=0 } next }
+    /<failure/    { if (cur) { f++; cur=0 } next }
+    /<\/testcase>/ { if (cur) p++; cur=0 }
+    END { printf "%d %d %d\n", p, f, s }' "$xml")
+  printf '%-18s %5d passed, %d failed, %d skipped\n' "$(basename "$xml" .xml):" "$pass" "$fail" "$skip"
+  total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail)); total_skip=$((total_skip + skip))
+done
+for name in "${runs[@]}"; do
+  if [ ! -f "$results/$name.xml" ]; then
+    echo "$name: no report (the run crashed before finishing)"; status=1; total_fail=$((total_fail + 1))
+  fi
+done
+echo "$total_pass passed, $total_fail failed, $total_skip skipped"
+exit $status
