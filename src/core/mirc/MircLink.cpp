@@ -1,0 +1,59 @@
+#include "core/mirc/MircLink.h"
+
+#include <utility>
+
+#include "core/ports/PlatformError.h"
+
+namespace elark {
+
+MircLink::MircLink(DdeClient& dde, MircWindowFinder& windows, Dialogs& dialogs,
+                   std::function<void()> doEvents, std::string appTitle)
+    : dde_(dde), windows_(windows), dialogs_(dialogs), doEvents_(std::move(doEvents)),
+      appTitle_(std::move(appTitle)) {}
+
+bool MircLink::IsMircRunning() {
+  for (const char* cls : kWindowClasses) {
+    if (windows_.TopLevelWindowExists(cls)) return true;
+  }
+  return false;
+}
+
+void MircLink::Tell(const char* text) {
+  MessageRequest box;
+  box.text = text;
+  box.buttons = MsgButtons::OK;
+  box.icon = MsgIcon::Exclamation;
+  box.title = appTitle_;
+  dialogs_.Message(box);
+}
+
+void MircLink::ConnectMirc(bool quiet) {
+  if (!IsMircRunning()) {
+    if (!quiet) Tell(kNotRunningMessage);
+    return;
+  }
+  if (IsMircLinked()) return;
+  bool opened = false;
+  try {
+    opened = dde_.Open(kService, kTopic, kTransactionTimeout);
+  } catch (const PlatformError&) {
+    opened = false;
+  }
+  if (!opened && !quiet) Tell(kServerOffMessage);
+}
+
+bool MircLink::IsMircLinked() { return dde_.IsOpen(); }
+
+void MircLink::SendMircCommand(const std::string& command) {
+  outgoingText_ = command;
+  if (doEvents_) doEvents_();
+  // The events just run may have seen mIRC end the conversation.
+  if (!dde_.IsOpen()) throw PlatformError("No DDE conversation with mIRC is open.");
+  dde_.Poke("", outgoingText_);
+}
+
+void MircLink::DisconnectMirc() { dde_.Close(); }
+
+bool MircLink::CheckMircLink() { return IsMircLinked(); }
+
+}  // namespace elark

@@ -1,0 +1,202 @@
+#include "core/play/basUtils.h"
+
+#include <algorithm>
+
+#include "core/AppInfo.h"
+
+namespace elark {
+
+namespace {
+
+// Names and typed text are UTF-8; matching and caret positions work on
+// characters, so a multi-byte character is never cut in half.
+std::u32string Decode(const std::string& s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+      // A stray or truncated byte stands for itself.
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+std::string Encode(const std::u32string& s) {
+  std::string out;
+  for (char32_t cp : s) {
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Upper case for ASCII and the Latin-1 letters, which covers what a user
+// types as a file extension.
+char32_t Upper(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  return c;
+}
+
+// The last three characters of a name, upper-cased; "" when it has fewer.
+std::string LastThreeUpper(const std::string& name) {
+  std::u32string chars = Decode(name);
+  if (chars.size() < 3) return "";
+  std::u32string tail = chars.substr(chars.size() - 3);
+  std::transform(tail.begin(), tail.end(), tail.begin(), Upper);
+  return Encode(tail);
+}
+
+const std::string kMciSuffix = ":MCI";
+
+}  // namespace
+
+std::string SplitPath(const std::string& path, bool WantName) {
+  auto slash = path.rfind('\\');
+  if (slash == std::string::npos) return WantName ? path : std::string();
+  return WantName ? path.substr(slash + 1) : path.substr(0, slash + 1);
+}
+
+std::string TrimAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string ShortFileName(const std::string& path, FileSystem& fs) {
+  return SplitPath(TrimAtNul(fs.ShortPath(path)), true);
+}
+
+const MediaType* FindMediaType(const std::vector<MediaType>& types, const std::string& name) {
+  std::string tail = LastThreeUpper(name);
+  if (tail.empty()) return nullptr;
+  for (const auto& t : types)
+    if (t.Type == tail) return &t;
+  return nullptr;
+}
+
+std::string LocateMediaFile(const std::string& name, const std::vector<MediaType>& types, Dialogs& dialogs) {
+  if (const MediaType* t = FindMediaType(types, name)) return t->Folder + name;
+  MessageRequest box;
+  box.text = kAppTitle + " was unable to find the path to the file " + name + " due to a" +
+             " missing file definition.  Please re-configure " + kAppTitle + " to handle" +
+             " files of this type.  There may be files of this type listed in the database" +
+             " or another IRC user may have played a file of this type.";
+  box.buttons = MsgButtons::OK;
+  box.icon = MsgIcon::Exclamation;
+  box.title = "Configuration Problem Detected";
+  dialogs.Message(box);
+  return "";
+}
+
+std::string MciDeviceFor(const std::string& name, const std::vector<MediaType>& types) {
+  const MediaType* t = FindMediaType(types, name);
+  if (!t) return "";
+  const std::string& player = t->Player;
+  if (player.size() >= kMciSuffix.size() &&
+      player.compare(player.size() - kMciSuffix.size(), kMciSuffix.size(), kMciSuffix) == 0)
+    return player.substr(0, player.size() - kMciSuffix.size());
+  return "";
+}
+
+std::string PlayerFor(const std::string& name, const std::vector<MediaType>& types, FileSystem& fs,
+                      Dialogs& dialogs) {
+  const MediaType* t = FindMediaType(types, name);
+  if (!t) return "";
+  // An exact lookup: a player text with wildcards must not stand for some
+  // other program that happens to match it.
+  if (!t->Player.empty() && fs.FileExists(t->Player)) return t->Player;
+  MessageRequest box;
+  box.text = "Unable to find the player for the file: " + name;
+  box.buttons = MsgButtons::OK;
+  box.icon = MsgIcon::Stop;
+  box.title = kAppTitle;
+  dialogs.Message(box);
+  return "";
+}
+
+bool IsMircNativeType(const std::string& name) {
+  std::string tail = LastThreeUpper(name);
+  return tail == "WAV" || tail == "MID";
+}
+
+namespace {
+
+// The mIRC formatting character for a control key, or 0 for any other key.
+int FormattingCharacter(int key) {
+  switch (key) {
+    case 2: return 2;    // Ctrl+B: bold
+    case 11: return 3;   // Ctrl+K: colour
+    case 15: return 15;  // Ctrl+O: plain
+    case 18: return 22;  // Ctrl+R: reverse
+    case 21: return 31;  // Ctrl+U: underline
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void FilterKeyPress(KeyPressState& box, bool RefuseWildcards, bool TranslateFormatting, Dialogs& dialogs) {
+  const int key = box.KeyAscii;
+  if (key == 8) return;  // Backspace edits as usual
+
+  if (RefuseWildcards && (key == '?' || key == '*')) {
+    dialogs.Beep();
+    box.KeyAscii = 0;
+    return;
+  }
+
+  if (TranslateFormatting) {
+    if (int insert = FormattingCharacter(key)) {
+      std::u32string chars = Decode(box.Text);
+      size_t start = std::min<size_t>(std::max(box.SelStart, 0), chars.size());
+      // The selected text goes first, as typing over a selection would.
+      if (box.SelLength > 0) chars.erase(start, std::min<size_t>(box.SelLength, chars.size() - start));
+      chars.insert(chars.begin() + start, char32_t(insert));
+      box.Text = Encode(chars);
+      box.SelStart = int(start) + 1;
+      box.SelLength = 0;
+      box.KeyAscii = 0;
+      return;
+    }
+  }
+
+  // The double quote, braces and vertical bar would break the command lines
+  // and scripts these texts end up in.
+  const bool printable = key >= 32 && key <= 126;
+  if (printable && key != '"' && key != '{' && key != '|' && key != '}') return;
+  dialogs.Beep();
+  box.KeyAscii = 0;
+}
+
+}  // namespace elark

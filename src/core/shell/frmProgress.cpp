@@ -1,0 +1,67 @@
+#include "core/shell/frmProgress.h"
+
+#include "core/ports/WindowSystem.h"
+#include "core/shell/Application.h"
+
+namespace elark {
+
+namespace {
+void DialogFrame(Form& f) {
+  f.SetBorderStyle(BorderStyle::FixedDialog);
+  f.SetMinButton(false);
+  f.SetMaxButton(false);
+  f.SetShowInTaskbar(false);
+  f.SetBackColor(kSystemWindow);
+}
+}  // namespace
+
+frmProgress::frmProgress(WindowSystem& windows, Application& app) : Form(windows, "frmProgress"), app_(app) {
+  DialogFrame(*this);
+  SetCaption("Working...");
+  Move(0, 0, 4545, 660);
+  lblProgress = Add<Label>("lblProgress", 150, 150, 4245, 315);
+  lblProgress->SetFont("MS Sans Serif", 9.75);
+  lblProgress->SetBackColor(kSystemWindow);
+  lblProgress->SetForeColor(kSystemWindowText);
+}
+
+void frmProgress::Form_Load() { Move(0, 0, Width(), Height()); }
+
+void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (IsAbnormalClose(reason)) {
+    app_.RefuseAbnormalClose();
+    cancel = true;
+  }
+}
+
+frmPlayError::frmPlayError(WindowSystem& windows) : Form(windows, "frmPlayError") {
+  DialogFrame(*this);
+  SetCaption("Play Error:");
+  Move(0, 0, 4545, 1470);
+  lblPlayError = Add<Label>("lblPlayError", 150, 150, 4245, 1140);
+  lblPlayError->SetFont("MS Sans Serif", 9.75);
+  lblPlayError->SetBackColor(kSystemWindow);
+  lblPlayError->SetForeColor(kSystemWindowText);
+  lblPlayError->SetWordWrap(true);
+  tmrHide = AddTimer("tmrHide", 5000, true);
+  tmrHide->OnTimer = [this] { tmrHide_Timer(); };
+}
+
+void frmPlayError::Form_Load() {
+  const ScreenMetrics m = Windows().Metrics();
+  Move(int(m.WidthTwips()) - Width(), 0, Width(), Height());
+  tmrHide->SetEnabled(true);
+}
+
+void frmPlayError::ShowText(const std::string& text) {
+  Load();
+  lblPlayError->SetCaption(text);
+  // Each new text restarts the five seconds.
+  tmrHide->SetEnabled(false);
+  tmrHide->SetEnabled(true);
+  if (!Visible()) Show();
+}
+
+void frmPlayError::tmrHide_Timer() { Unload(CloseReason::ProgramClose); }
+
+}  // namespace elark

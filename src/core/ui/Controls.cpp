@@ -1,0 +1,379 @@
+#include "core/ui/Controls.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/ui/Form.h"
+
+namespace elark {
+
+// ---------------------------------------------------------------- TextBox
+
+void TextBox::SetCaption(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  selStart_ = 0;
+  selLength_ = 0;
+  Changed();
+  RaiseChange();
+}
+
+void TextBox::ClampSelection() {
+  const int n = int(text_.size());
+  selStart_ = std::clamp(selStart_, 0, n);
+  selLength_ = std::clamp(selLength_, 0, n - selStart_);
+}
+
+std::string TextBox::SelText() const { return text_.substr(size_t(selStart_), size_t(selLength_)); }
+
+void TextBox::SetSelStart(int start) {
+  selStart_ = start;
+  selLength_ = 0;
+  ClampSelection();
+  Changed(ChangeKind::Selection);
+}
+
+void TextBox::SetSelLength(int length) {
+  selLength_ = length;
+  ClampSelection();
+  Changed(ChangeKind::Selection);
+}
+
+void TextBox::SetSelText(const std::string& text) {
+  ClampSelection();
+  text_.replace(size_t(selStart_), size_t(selLength_), text);
+  selStart_ += int(text.size());
+  selLength_ = 0;
+  Changed();
+  Changed(ChangeKind::Selection);
+  RaiseChange();
+}
+
+void TextBox::UpdateFromUser(const std::string& text, int selStart, int selLength) {
+  const bool differs = text != text_;
+  text_ = text;
+  selStart_ = selStart;
+  selLength_ = selLength;
+  ClampSelection();
+  if (differs) RaiseChange();
+}
+
+void TextBox::UpdateSelectionFromUser(int selStart, int selLength) {
+  selStart_ = selStart;
+  selLength_ = selLength;
+  ClampSelection();
+}
+
+// ---------------------------------------------------------------- CheckBox, OptionButton
+
+void CheckBox::SetValue(int v) {
+  if (v < 0 || v > 2) throw std::invalid_argument("check box value must be 0, 1 or 2");
+  if (v == value_) return;
+  value_ = v;
+  Changed();
+  RaiseClick();
+}
+
+void OptionButton::SetValue(bool v) {
+  if (v == value_) return;
+  value_ = v;
+  Changed();
+  if (!v) return;
+  for (auto& c : ParentForm().Controls()) {
+    if (c.get() == this || c->Kind() != ControlKind::OptionButton || c->Container() != Container())
+      continue;
+    auto* other = static_cast<OptionButton*>(c.get());
+    if (other->value_) {
+      other->value_ = false;
+      ParentForm().NotifyControl(*other, ChangeKind::Properties, -1);
+    }
+  }
+  RaiseClick();
+}
+
+// ---------------------------------------------------------------- lists
+
+namespace {
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+}  // namespace
+
+bool ListControl::SortsBefore(const std::string& a, const std::string& b) {
+  const int c = CompareNoCase(a, b);
+  return c != 0 ? c < 0 : a < b;
+}
+
+const std::string& ListControl::List(int i) const {
+  if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
+  return items_[size_t(i)];
+}
+
+void ListControl::SetList(int i, const std::string& text) {
+  List(i);  // range check
+  items_[size_t(i)] = text;
+  Changed(ChangeKind::ItemChanged, i);
+}
+
+long ListControl::ItemData(int i) const {
+  List(i);
+  return itemData_[size_t(i)];
+}
+
+void ListControl::SetItemData(int i, long v) {
+  List(i);
+  itemData_[size_t(i)] = v;
+}
+
+void ListControl::SetSorted(bool v) {
+  sorted_ = v;
+  if (!v || items_.empty()) return;
+  std::vector<size_t> order(items_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return SortsBefore(items_[a], items_[b]); });
+  std::vector<std::string> items;
+  std::vector<long> data;
+  for (size_t i : order) {
+    items.push_back(items_[i]);
+    data.push_back(itemData_[i]);
+  }
+  items_ = std::move(items);
+  itemData_ = std::move(data);
+  listIndex_ = -1;
+  OnCleared();
+  for (int i = 0; i < ListCount(); ++i) OnItemInserted(i);
+  Changed(ChangeKind::Items);
+}
+
+int ListControl::AddItem(const std::string& text, int index) {
+  int at;
+  if (sorted_) {
+    // After any equal items, so repeated adds keep their order.
+    at = int(std::upper_bound(items_.begin(), items_.end(), text,
+                              [](const std::string& t, const std::string& item) { return SortsBefore(t, item); }) -
+             items_.begin());
+  } else if (index < 0) {
+    at = ListCount();
+  } else {
+    if (index > ListCount()) throw std::out_of_range(Name() + ": cannot add at " + std::to_string(index));
+    at = index;
+  }
+  items_.insert(items_.begin() + at, text);
+  itemData_.insert(itemData_.begin() + at, 0);
+  if (listIndex_ >= at) ++listIndex_;
+  newIndex_ = at;
+  OnItemInserted(at);
+  Changed(ChangeKind::ItemInserted, at);
+  return at;
+}
+
+void ListControl::RemoveItem(int i) {
+  List(i);
+  items_.erase(items_.begin() + i);
+  itemData_.erase(itemData_.begin() + i);
+  if (listIndex_ == i) listIndex_ = -1;
+  else if (listIndex_ > i) --listIndex_;
+  OnItemRemoved(i);
+  Changed(ChangeKind::ItemRemoved, i);
+}
+
+void ListControl::Clear() {
+  items_.clear();
+  itemData_.clear();
+  listIndex_ = -1;
+  newIndex_ = -1;
+  OnCleared();
+  Changed(ChangeKind::Items);
+}
+
+void ListControl::SetListIndex(int i) {
+  if (i < -1 || i >= ListCount())
+    throw std::out_of_range(Name() + ": invalid list index " + std::to_string(i));
+  if (i == listIndex_) return;
+  listIndex_ = i;
+  Changed(ChangeKind::Selection);
+  RaiseClick();
+}
+
+void ListControl::SelectFromUser(int i) {
+  if (i < -1 || i >= ListCount()) i = -1;
+  if (i == listIndex_) {
+    RaiseClick();  // a click on the chosen item still is a click
+    return;
+  }
+  SetListIndex(i);
+}
+
+// ListBox: selection states kept beside the items.
+
+bool ListBox::Selected(int i) const {
+  List(i);
+  if (multi_ == MultiSelect::None) return i == listIndex_;
+  return selected_[size_t(i)];
+}
+
+void ListBox::SetSelected(int i, bool on) {
+  List(i);
+  if (multi_ == MultiSelect::None) {
+    if (on) SetListIndex(i);
+    else if (i == listIndex_) SetListIndex(-1);
+    return;
+  }
+  if (selected_[size_t(i)] == on) return;
+  selected_[size_t(i)] = on;
+  listIndex_ = i;
+  Changed(ChangeKind::Selection);
+  RaiseClick();
+}
+
+int ListBox::SelCount() const {
+  if (multi_ == MultiSelect::None) return listIndex_ >= 0 ? 1 : 0;
+  return int(std::count(selected_.begin(), selected_.end(), true));
+}
+
+void ListBox::SetListIndex(int i) {
+  if (multi_ != MultiSelect::None && i >= 0 && i < ListCount()) {
+    // In a multi-selection list the focused item is the one selected last.
+    if (i == listIndex_ && selected_[size_t(i)]) return;
+    listIndex_ = i;
+    selected_[size_t(i)] = true;
+    Changed(ChangeKind::Selection);
+    RaiseClick();
+    return;
+  }
+  ListControl::SetListIndex(i);
+}
+
+void ListBox::SelectionFromUser(const std::vector<bool>& selected, int focused) {
+  if (multi_ == MultiSelect::None) {
+    SelectFromUser(focused);
+    return;
+  }
+  for (size_t i = 0; i < selected_.size() && i < selected.size(); ++i) selected_[i] = selected[i];
+  listIndex_ = (focused >= 0 && focused < ListCount()) ? focused : -1;
+  RaiseClick();
+}
+
+void ListBox::OnItemInserted(int i) { selected_.insert(selected_.begin() + i, false); }
+void ListBox::OnItemRemoved(int i) { selected_.erase(selected_.begin() + i); }
+void ListBox::OnCleared() { selected_.assign(items_.size(), false); }
+
+// ComboBox: the text shows the chosen item.
+
+void ComboBox::SetListIndex(int i) {
+  if (i < -1 || i >= ListCount())
+    throw std::out_of_range(Name() + ": invalid list index " + std::to_string(i));
+  if (i == listIndex_) return;
+  listIndex_ = i;
+  text_ = i >= 0 ? items_[size_t(i)] : std::string();
+  Changed(ChangeKind::Selection);
+  RaiseClick();
+}
+
+void ComboBox::SetCaption(const std::string& text) {
+  if (text == text_) return;
+  if (style_ == ComboStyle::DropDownList) {
+    // A drop-down list shows only its items: choose the matching one.
+    for (int i = 0; i < ListCount(); ++i)
+      if (CompareNoCase(items_[size_t(i)], text) == 0) { SetListIndex(i); return; }
+    throw std::invalid_argument(Name() + ": \"" + text + "\" is not in the list");
+  }
+  text_ = text;
+  Changed();
+  RaiseChange();
+}
+
+// ---------------------------------------------------------------- Timer
+
+bool Timer::Running() const { return Enabled() && interval_ > 0 && ParentForm().Loaded(); }
+
+// ---------------------------------------------------------------- Toolbar
+
+void ToolbarButton::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  bar_->ButtonChanged(*this);
+}
+
+void ToolbarButton::SetPressed(bool v) {
+  if (v == pressed_) return;
+  pressed_ = v;
+  bar_->ButtonChanged(*this);
+}
+
+ToolbarButton& Toolbar::AddButton(const std::string& key, const std::string& toolTip, int image,
+                                  ToolbarButtonStyle style) {
+  buttons_.push_back(std::make_unique<ToolbarButton>(*this, ButtonCount() + 1, key, toolTip, image, style));
+  Changed(ChangeKind::Items);
+  return *buttons_.back();
+}
+
+ToolbarButton& Toolbar::AddSeparator() { return AddButton("", "", 0, ToolbarButtonStyle::Separator); }
+
+ToolbarButton& Toolbar::Buttons(int number) {
+  if (number < 1 || number > ButtonCount())
+    throw std::out_of_range(Name() + ": no button " + std::to_string(number));
+  return *buttons_[size_t(number - 1)];
+}
+
+const ToolbarButton& Toolbar::Buttons(int number) const {
+  return const_cast<Toolbar*>(this)->Buttons(number);
+}
+
+ToolbarButton* Toolbar::ButtonByKey(const std::string& key) {
+  for (auto& b : buttons_)
+    if (!b->IsSeparator() && b->Key() == key) return b.get();
+  return nullptr;
+}
+
+void Toolbar::ClickButton(int number) {
+  if (number < 1 || number > ButtonCount()) return;
+  ToolbarButton& b = Buttons(number);
+  if (b.IsSeparator() || !b.Enabled() || !EffectiveEnabled()) return;
+  if (b.Style() == ToolbarButtonStyle::Check) b.SetPressed(!b.Pressed());
+  if (OnButtonClick) OnButtonClick(b);
+}
+
+void Toolbar::ButtonChanged(ToolbarButton& b) { Changed(ChangeKind::ItemChanged, b.Index()); }
+
+// ---------------------------------------------------------------- TabStrip, Slider
+
+void TabStrip::AddTab(const std::string& caption) {
+  tabs_.push_back(caption);
+  if (selected_ < 0) selected_ = 0;
+  Changed(ChangeKind::Items);
+}
+
+void TabStrip::SetSelectedTab(int i) {
+  if (i < 0 || i >= TabCount()) throw std::out_of_range(Name() + ": no tab " + std::to_string(i));
+  if (i == selected_) return;
+  selected_ = i;
+  Changed(ChangeKind::Selection);
+  RaiseClick();
+}
+
+void Slider::SetRange(int min, int max) {
+  if (min > max) throw std::invalid_argument(Name() + ": slider minimum above maximum");
+  min_ = min;
+  max_ = max;
+  value_ = std::clamp(value_, min_, max_);
+  Changed();
+}
+
+void Slider::SetValue(int v) {
+  v = std::clamp(v, min_, max_);
+  if (v == value_) return;
+  value_ = v;
+  Changed();
+  RaiseChange();
+}
+
+}  // namespace elark

@@ -1,0 +1,377 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ui/Control.h"
+
+namespace elark {
+
+class Button : public Control {
+ public:
+  Button(Form& f, std::string name) : Control(f, ControlKind::Button, std::move(name)) {}
+  // Enter presses the default button, Escape the cancel button.
+  bool Default() const { return default_; }
+  bool Cancel() const { return cancel_; }
+  void SetDefault(bool v) { default_ = v; Changed(); }
+  void SetCancel(bool v) { cancel_ = v; Changed(); }
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+class Label : public Control {
+ public:
+  Label(Form& f, std::string name) : Control(f, ControlKind::Label, std::move(name)) {}
+  Alignment GetAlignment() const { return alignment_; }
+  void SetAlignment(Alignment a) { alignment_ = a; Changed(); }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool v) { wordWrap_ = v; Changed(); }
+
+ private:
+  Alignment alignment_ = Alignment::Left;
+  bool wordWrap_ = true;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox(Form& f, std::string name) : Control(f, ControlKind::TextBox, std::move(name)) {}
+  // Limits what the user types (0: no limit); text set by the program is kept whole.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n) { maxLength_ = n; Changed(); }
+  bool Locked() const { return locked_; }  // read-only
+  void SetLocked(bool v) { locked_ = v; Changed(); }
+  bool MultiLine() const { return multiLine_; }
+  void SetMultiLine(bool v) { multiLine_ = v; Changed(); }
+
+  // Setting the text puts the caret at the start and raises Change when it differs.
+  void SetCaption(const std::string& text) override;
+
+  // Selection in bytes of the UTF-8 text.
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  std::string SelText() const;
+  void SetSelStart(int start);
+  void SetSelLength(int length);
+  // Replaces the selection (inserts at the caret) and puts the caret after it.
+  void SetSelText(const std::string& text);
+
+  // The renderer reports what the user typed: text and caret together, then Change.
+  void UpdateFromUser(const std::string& text, int selStart, int selLength);
+  // The renderer reports a caret move without a text change.
+  void UpdateSelectionFromUser(int selStart, int selLength);
+
+ private:
+  void ClampSelection();
+  int maxLength_ = 0;
+  bool locked_ = false;
+  bool multiLine_ = false;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Form& f, std::string name) : Control(f, ControlKind::CheckBox, std::move(name)) {}
+  // 0 unchecked, 1 checked, 2 greyed. A change raises Click, whoever made it.
+  int Value() const { return value_; }
+  void SetValue(int v);
+
+ private:
+  int value_ = 0;
+};
+
+class OptionButton : public Control {
+ public:
+  OptionButton(Form& f, std::string name) : Control(f, ControlKind::OptionButton, std::move(name)) {}
+  bool Value() const { return value_; }
+  // Choosing one clears the others in the same container and raises Click.
+  void SetValue(bool v);
+
+ private:
+  bool value_ = false;
+};
+
+// The items shared by list boxes and combo boxes.
+class ListControl : public Control {
+ public:
+  ListControl(Form& f, ControlKind kind, std::string name) : Control(f, kind, std::move(name)) {}
+
+  // Sorted lists keep their items in case-insensitive order (ties in byte order, so
+  // identical texts stand together); they sort here and the renderer mirrors the order.
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool v);
+
+  int ListCount() const { return int(items_.size()); }
+  const std::string& List(int i) const;
+  void SetList(int i, const std::string& text);
+  const std::vector<std::string>& Items() const { return items_; }
+  long ItemData(int i) const;
+  void SetItemData(int i, long v);
+  // Adds at index (or at the end, or at its sorted place); returns where it went.
+  int AddItem(const std::string& text, int index = -1);
+  void RemoveItem(int i);
+  void Clear();
+  int NewIndex() const { return newIndex_; }
+
+  // -1 when nothing is selected. Setting it to another value raises Click.
+  int ListIndex() const { return listIndex_; }
+  virtual void SetListIndex(int i);
+
+  // The renderer reports the user's choice; Click follows.
+  void SelectFromUser(int i);
+
+  // Case-insensitive order used by sorted lists.
+  static bool SortsBefore(const std::string& a, const std::string& b);
+
+ protected:
+  virtual void OnItemInserted(int /*i*/) {}
+  virtual void OnItemRemoved(int /*i*/) {}
+  virtual void OnCleared() {}
+  std::vector<std::string> items_;
+  std::vector<long> itemData_;
+  int listIndex_ = -1;
+  int newIndex_ = -1;
+  bool sorted_ = false;
+};
+
+enum class MultiSelect { None, Simple, Extended };
+
+class ListBox : public ListControl {
+ public:
+  ListBox(Form& f, std::string name, ControlKind kind = ControlKind::ListBox)
+      : ListControl(f, kind, std::move(name)) {}
+  MultiSelect GetMultiSelect() const { return multi_; }
+  void SetMultiSelect(MultiSelect m) { multi_ = m; Changed(); }
+  bool Selected(int i) const;
+  void SetSelected(int i, bool on);
+  int SelCount() const;
+  void SetListIndex(int i) override;
+  // The renderer reports a multiple selection made by the user: every item's state and
+  // the focused item; Click follows.
+  void SelectionFromUser(const std::vector<bool>& selected, int focused);
+
+ protected:
+  void OnItemInserted(int i) override;
+  void OnItemRemoved(int i) override;
+  void OnCleared() override;
+
+ private:
+  MultiSelect multi_ = MultiSelect::None;
+  std::vector<bool> selected_;
+};
+
+enum class ComboStyle { DropDownCombo, Simple, DropDownList };
+
+class ComboBox : public ListControl {
+ public:
+  ComboBox(Form& f, std::string name, ControlKind kind = ControlKind::ComboBox)
+      : ListControl(f, kind, std::move(name)) {}
+  ComboStyle Style() const { return style_; }
+  void SetStyle(ComboStyle s) { style_ = s; Changed(); }
+  // Choosing an item also shows its text.
+  void SetListIndex(int i) override;
+  void SetCaption(const std::string& text) override;
+
+ private:
+  ComboStyle style_ = ComboStyle::DropDownCombo;
+};
+
+class Frame : public Control {
+ public:
+  Frame(Form& f, std::string name) : Control(f, ControlKind::Frame, std::move(name)) {}
+};
+
+// A straight line from (X1, Y1) to (X2, Y2), in twips within its container.
+class Line : public Control {
+ public:
+  Line(Form& f, std::string name) : Control(f, ControlKind::Line, std::move(name)) {}
+  int X1() const { return Left(); }
+  int Y1() const { return Top(); }
+  int X2() const { return Left() + Width(); }
+  int Y2() const { return Top() + Height(); }
+  void SetEnds(int x1, int y1, int x2, int y2) { Move(x1, y1, x2 - x1, y2 - y1); }
+  Colour BorderColor() const { return borderColor_; }
+  void SetBorderColor(Colour c) { borderColor_ = c; Changed(); }
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int w) { borderWidth_ = w; Changed(); }
+
+ private:
+  Colour borderColor_ = 0x000000;
+  int borderWidth_ = 1;
+};
+
+// Pictures are resources of the program named by number (bitmap or icon).
+class Image : public Control {
+ public:
+  Image(Form& f, std::string name) : Control(f, ControlKind::Image, std::move(name)) {}
+  int Picture() const { return picture_; }
+  void SetPicture(int resourceId) { picture_ = resourceId; Changed(); }
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool v) { stretch_ = v; Changed(); }
+
+ private:
+  int picture_ = 0;
+  bool stretch_ = false;
+};
+
+class PictureBox : public Control {
+ public:
+  PictureBox(Form& f, std::string name) : Control(f, ControlKind::PictureBox, std::move(name)) {}
+  int Picture() const { return picture_; }
+  void SetPicture(int resourceId) { picture_ = resourceId; Changed(); }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v) { autoSize_ = v; Changed(); }
+
+ private:
+  int picture_ = 0;
+  bool autoSize_ = false;
+};
+
+// Ticks every Interval ms while Enabled. Changing either starts the count afresh.
+class Timer : public Control {
+ public:
+  Timer(Form& f, std::string name) : Control(f, ControlKind::Timer, std::move(name)) {}
+  int Interval() const { return interval_; }
+  void SetInterval(int ms) { interval_ = ms; Changed(); }
+  // Ticks only when enabled, with a non-zero interval, on a loaded form.
+  bool Running() const;
+  std::function<void()> OnTimer;
+  void RaiseTimer() { if (OnTimer) OnTimer(); }
+
+ private:
+  int interval_ = 0;
+};
+
+class Toolbar;
+
+enum class ToolbarButtonStyle { Default, Check, Separator };
+
+class ToolbarButton {
+ public:
+  ToolbarButton(Toolbar& bar, int index, std::string key, std::string toolTip, int image,
+                ToolbarButtonStyle style)
+      : bar_(&bar), index_(index), key_(std::move(key)), toolTip_(std::move(toolTip)),
+        image_(image), style_(style) {}
+  int Index() const { return index_; }  // 1-based, separators included
+  const std::string& Key() const { return key_; }
+  const std::string& ToolTipText() const { return toolTip_; }
+  int Image() const { return image_; }  // 1-based into the image list; 0 none
+  ToolbarButtonStyle Style() const { return style_; }
+  bool IsSeparator() const { return style_ == ToolbarButtonStyle::Separator; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+  // Shown pressed.
+  bool Pressed() const { return pressed_; }
+  void SetPressed(bool v);
+  std::string Tag;
+
+ private:
+  Toolbar* bar_;
+  int index_;
+  std::string key_;
+  std::string toolTip_;
+  int image_;
+  ToolbarButtonStyle style_;
+  bool enabled_ = true;
+  bool pressed_ = false;
+};
+
+// A strip bitmap of equal square images; mask colour marks the transparent pixels.
+struct ImageList {
+  int bitmapResource = 0;
+  int imageWidth = 16;
+  int imageHeight = 16;
+  int count = 0;
+  Colour maskColour = 0xC0C0C0;
+};
+
+class Toolbar : public Control {
+ public:
+  Toolbar(Form& f, std::string name) : Control(f, ControlKind::Toolbar, std::move(name)) {}
+  ToolbarButton& AddButton(const std::string& key, const std::string& toolTip, int image,
+                           ToolbarButtonStyle style = ToolbarButtonStyle::Default);
+  ToolbarButton& AddSeparator();
+  int ButtonCount() const { return int(buttons_.size()); }
+  // Buttons are numbered from 1; throws std::out_of_range otherwise.
+  ToolbarButton& Buttons(int number);
+  const ToolbarButton& Buttons(int number) const;
+  // nullptr when no button has the key (exact, case counts).
+  ToolbarButton* ButtonByKey(const std::string& key);
+
+  const ImageList& Images() const { return images_; }
+  void SetImages(const ImageList& list) { images_ = list; Changed(); }
+  bool Flat() const { return flat_; }
+  void SetFlat(bool v) { flat_ = v; Changed(); }
+  // Along the top of the form, as wide as it.
+  bool AlignTop() const { return alignTop_; }
+  void SetAlignTop(bool v) { alignTop_ = v; Changed(); }
+
+  std::function<void(ToolbarButton&)> OnButtonClick;
+  // The renderer reports a click on button number n (disabled buttons and separators
+  // do nothing).
+  void ClickButton(int number);
+  // A change of one button.
+  void ButtonChanged(ToolbarButton& b);
+
+ private:
+  std::vector<std::unique_ptr<ToolbarButton>> buttons_;
+  ImageList images_;
+  bool flat_ = false;
+  bool alignTop_ = true;
+};
+
+class TabStrip : public Control {
+ public:
+  TabStrip(Form& f, std::string name) : Control(f, ControlKind::TabStrip, std::move(name)) {}
+  void AddTab(const std::string& caption);
+  int TabCount() const { return int(tabs_.size()); }
+  const std::string& TabCaption(int i) const { return tabs_.at(i); }
+  const std::vector<std::string>& Tabs() const { return tabs_; }
+  // 0-based; choosing another tab raises Click.
+  int SelectedTab() const { return selected_; }
+  void SetSelectedTab(int i);
+
+ private:
+  std::vector<std::string> tabs_;
+  int selected_ = -1;
+};
+
+class Slider : public Control {
+ public:
+  Slider(Form& f, std::string name) : Control(f, ControlKind::Slider, std::move(name)) {}
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  void SetRange(int min, int max);
+  int Value() const { return value_; }
+  // Kept within the range; a change raises Change.
+  void SetValue(int v);
+
+ private:
+  int min_ = 0, max_ = 10, value_ = 0;
+};
+
+// Drive, folder and file lists: lists whose items the owning window fills through the
+// file system; they remember what they show.
+class DriveListBox : public ComboBox {
+ public:
+  DriveListBox(Form& f, std::string name) : ComboBox(f, std::move(name), ControlKind::DriveList) {
+    SetStyle(ComboStyle::DropDownList);
+  }
+};
+
+class FolderListBox : public ListBox {
+ public:
+  FolderListBox(Form& f, std::string name) : ListBox(f, std::move(name), ControlKind::FolderList) {}
+  std::string Path;
+};
+
+class FileListBox : public ListBox {
+ public:
+  FileListBox(Form& f, std::string name) : ListBox(f, std::move(name), ControlKind::FileList) {}
+  std::string Path;
+  std::string Pattern = "*.*";
+};
+
+}  // namespace elark

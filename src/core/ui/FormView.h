@@ -1,0 +1,21 @@
+#pragma once
+#include "core/ui/Control.h"
+
+namespace elark {
+
+class Form;
+
+// Whatever shows a form (the Win32 renderer, a test's fake) is told of each model change
+// through this interface. Calls arrive only while the form is loaded.
+class FormView {
+ public:
+  virtual ~FormView() = default;
+  // Caption, place, size, visibility, window state, icon, flags.
+  virtual void SyncForm() = 0;
+  virtual void Sync(Control& control, ChangeKind what, int index) = 0;
+  virtual void SetFocusTo(Control& control) = 0;
+  // Paint at once, even though the caller keeps the thread busy.
+  virtual void Refresh() = 0;
+};
+
+}  // namespace elark

@@ -1,0 +1,272 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace elark {
+
+// The sound record store: a file of records with named fields and one current
+// record, kept in an SQLite database.
+//
+// Store order is insertion order; Rebuild rewrites the file in the order of a
+// key field. Delete only marks a record: walks (MoveFirst/MoveNext/
+// MovePrevious) and RecordCount still see marked records, and IsDeleted tells
+// them apart. Searches skip marked records, so a name deleted once is not found
+// and deleted a second time.
+//
+// Every write is durable when it returns, except inside a bulk (BeginBulk or a
+// Bulk guard), where the work becomes durable together when the outermost bulk
+// commits.
+//
+// Failures throw PlatformError with a description that can be shown to the
+// user; LastError() keeps the latest one. The only failure that does not throw
+// is Open of a file that does not exist: IsOpen() stays false.
+//
+// Strings are UTF-8, paths included (Windows paths with backslashes work).
+class TinyDB {
+ public:
+  enum FieldType : int { kText = 0, kNumber = 1 };
+
+  struct FieldDef {
+    std::string name;
+    int type = kText;
+    int size = 0;  // most characters a text field holds; 0 for numbers
+  };
+
+  // What SetProgressDisplay was given. The store gives the two numbers no
+  // meaning of its own; it hands everything to the progress hook.
+  struct ProgressDisplay {
+    int first = 0;
+    int second = 0;
+    std::string text;
+    bool show = false;
+  };
+  // Called by Rebuild with working = true before it starts and with
+  // working = false when it ends (also on failure), when the display asks to
+  // be shown.
+  using ProgressHook = std::function<void(const ProgressDisplay& display, bool working)>;
+
+  // Reads or writes one field of the current record: db.Field("Title") = "x";
+  // std::string t = db.Field("Title");
+  class FieldRef {
+   public:
+    operator std::string() const { return db_.GetField(name_); }
+    std::string Text() const { return db_.GetField(name_); }
+    long long Number() const { return db_.GetNumber(name_); }
+    FieldRef& operator=(std::string_view value) {
+      db_.SetField(name_, value);
+      return *this;
+    }
+    FieldRef& operator=(const char* value) { return *this = std::string_view(value); }
+    FieldRef& operator=(const std::string& value) { return *this = std::string_view(value); }
+    template <std::integral T>
+      requires(!std::same_as<T, bool>)
+    FieldRef& operator=(T value) {
+      db_.SetField(name_, static_cast<long long>(value));
+      return *this;
+    }
+
+   private:
+    friend class TinyDB;
+    FieldRef(TinyDB& db, std::string_view name) : db_(db), name_(name) {}
+    TinyDB& db_;
+    std::string name_;
+  };
+
+  // Runs the writes made during its life in one transaction. The work is
+  // committed when Commit is called or the guard goes out of scope, also when
+  // an exception leaves the scope: what was written before a failure stays, as
+  // it would without the guard. Guards nest.
+  class Bulk {
+   public:
+    explicit Bulk(TinyDB& db);
+    ~Bulk();
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+    void Commit();  // throws PlatformError when the commit fails
+
+   private:
+    TinyDB& db_;
+    std::uint64_t epoch_;
+    bool done_ = false;
+  };
+
+  TinyDB();
+  ~TinyDB();
+  TinyDB(const TinyDB&) = delete;
+  TinyDB& operator=(const TinyDB&) = delete;
+
+  // Free text on the store object; the store never reads it.
+  std::string Tag;
+
+  // --- file ---------------------------------------------------------------
+  bool IsOpen() const;
+  const std::string& Path() const { return path_; }  // of the open file
+  const std::string& LastError() const { return lastError_; }
+  // Opens the database at path (closing any open one first) and makes the
+  // first record current. A missing file leaves IsOpen() false and sets
+  // LastError() without throwing; a file that is not a sound database throws.
+  void Open(const std::string& path);
+  // Closes the file; an open bulk is committed first. Nothing happens when
+  // the store is closed.
+  void Close();
+
+  // --- field list for Create ------------------------------------------------
+  void ResetFields();
+  // type 0 (kText) with size >= 1, or type 1 (kNumber), size ignored.
+  // Throws PlatformError for a bad type, size or name, or a name given twice.
+  void AddField(std::string_view name, int type, int size = 0);
+  const std::vector<FieldDef>& DefinedFields() const { return defined_; }
+  // The fields of the open file (empty when closed).
+  const std::vector<FieldDef>& Fields() const { return fields_; }
+  // Makes a new empty database with the field list at path. Returns false,
+  // with LastError() set, when the list is empty, a file is already there
+  // (it is never overwritten) or the file cannot be written. The store's open
+  // file, if any, is not touched.
+  bool Create(const std::string& path);
+
+  // --- records ---------------------------------------------------------------
+  // Appends a record (text fields empty, numbers 0) and makes it current.
+  void AddNew();
+  // Field names compare ignoring ASCII letter case. A number field reads as
+  // its decimal text.
+  std::string GetField(std::string_view name) const;
+  // A number field's value, or a text field's text read as a whole number.
+  long long GetNumber(std::string_view name) const;
+  // Stores at once. A number field takes a whole number in decimal text
+  // (spaces around it allowed); anything else throws. A text field keeps at
+  // most its size in characters; a longer text is cut.
+  void SetField(std::string_view name, std::string_view value);
+  void SetField(std::string_view name, const char* value) {
+    SetField(name, std::string_view(value));
+  }
+  void SetField(std::string_view name, const std::string& value) {
+    SetField(name, std::string_view(value));
+  }
+  void SetField(std::string_view name, long long value);
+  template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, long long>)
+  void SetField(std::string_view name, T value) {
+    SetField(name, static_cast<long long>(value));
+  }
+  FieldRef Field(std::string_view name) { return FieldRef(*this, name); }
+
+  // Marked records included.
+  long long RecordCount() const;
+  // Position of the current record in store order, from 0.
+  long long RecordNumber() const;
+  bool HasCurrentRecord() const;
+
+  // --- search ------------------------------------------------------------------
+  // op: "=" (the whole field equals value, letter case counts), "EndsLike"
+  // (the field ends with value) or "HasLike" (the field contains value); the
+  // last two ignore letter case (ASCII, Latin-1, Latin Extended-A, Greek and
+  // Cyrillic letters). The value is plain text: no character in it is a
+  // wildcard. The empty value ends and is contained in every field.
+  // Search starts at the first record; SearchNext goes on after the current
+  // record. A match becomes current and clears NoMatch(); no match sets
+  // NoMatch() and leaves no current record, so a following Delete or field
+  // access fails instead of touching some other record. Marked records are
+  // skipped.
+  void Search(std::string_view field, std::string_view op, std::string_view value);
+  void SearchNext();
+  bool NoMatch() const { return noMatch_; }
+
+  // --- walking -------------------------------------------------------------------
+  // MoveFirst on an empty store leaves no current record. MoveNext on the
+  // last record and MovePrevious on the first stay where they are; both throw
+  // when there is no current record.
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  // Both are true when there is no current record (nowhere to move).
+  bool IsFirst() const;
+  bool IsLast() const;
+
+  // --- marks -----------------------------------------------------------------------
+  void Delete();  // marks the current record; it stays current
+  bool IsDeleted() const;
+
+  // --- rebuild ---------------------------------------------------------------------
+  void SetProgressDisplay(int first, int second, std::string_view text, bool show);
+  const ProgressDisplay& Progress() const { return progress_; }
+  void SetProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
+  // Closes the store, writes the live records of the file at path ordered by
+  // keyField (then by store order) into a new file beside it, and replaces
+  // the old file with it in one rename. Marked records are dropped. The store
+  // is open on the new file afterwards. A failure, a crash or a kill at any
+  // moment leaves the old file or the new one whole at path; on a failure
+  // before the replace the old file is opened again and the error thrown.
+  void Rebuild(const std::string& path, std::string_view keyField);
+  // For tests: called after the new file is complete and closed, just before
+  // it replaces the old one, with the new file's path. Throwing from it stops
+  // the rebuild there.
+  void SetBeforeReplaceHook(std::function<void(const std::string& newFile)> hook) {
+    beforeReplaceHook_ = std::move(hook);
+  }
+  // The name of the file Rebuild writes beside path.
+  static std::string RebuildFileFor(const std::string& path);
+
+  // --- bulk work ---------------------------------------------------------------------
+  void BeginBulk();
+  void CommitBulk();
+  bool InBulk() const { return bulkDepth_ > 0; }
+
+ private:
+  struct Connection;
+
+  void RequireOpen() const;
+  void RequireCurrent() const;
+  std::size_t FieldIndex(std::string_view name) const;
+  const std::string* CurrentRow() const;
+  void ForgetHits() { hits_.clear(), hitPos_ = 0; }
+  void LoadIndex();
+  void AfterWriteFailure(const std::string& description, int rc);
+  void SearchFrom(std::int64_t afterId);
+  void BuildSorted(const std::string& path, const std::string& temp, std::string_view keyField);
+  void StoreValue(std::size_t column, std::string_view text, const long long* number);
+
+  std::unique_ptr<Connection> conn_;
+  std::string path_;
+  mutable std::string lastError_;
+
+  std::vector<FieldDef> defined_;
+  std::vector<FieldDef> fields_;
+
+  // Rowids in store order (ascending) and their marks; the current record is
+  // an index into them, so walking never asks the database.
+  std::vector<std::int64_t> ids_;
+  std::vector<std::uint8_t> deleted_;
+  long long current_ = -1;
+
+  // Values of a run of records around the current one, read in one query:
+  // each query on its own costs a lock and a look at the file, which would
+  // make a walk through many records slow. Kept in step with every write.
+  mutable long long windowStart_ = 0;
+  mutable long long windowCount_ = 0;
+  mutable std::vector<std::string> window_;  // windowCount_ rows of all fields
+
+  bool noMatch_ = false;
+  bool searchActive_ = false;
+  std::size_t searchColumn_ = 0;
+  int searchOp_ = 0;
+  std::string searchValue_;
+  // Matches of the search fetched ahead; any write drops them.
+  std::vector<std::int64_t> hits_;
+  std::size_t hitPos_ = 0;
+  long long hitBatch_ = 0;
+
+  int bulkDepth_ = 0;
+  std::uint64_t bulkEpoch_ = 0;
+
+  ProgressDisplay progress_;
+  ProgressHook progressHook_;
+  std::function<void(const std::string&)> beforeReplaceHook_;
+};
+
+}  // namespace elark

@@ -1,0 +1,155 @@
+#include "win32/Win32FileSystem.h"
+
+#include <windows.h>
+
+#include "core/ports/PlatformError.h"
+#include "win32/Win32Text.h"
+
+namespace elark::win32 {
+
+namespace {
+
+[[noreturn]] void ThrowError(DWORD code) { throw PlatformError(ErrorDescription(code), long(code)); }
+[[noreturn]] void ThrowLastError() { ThrowError(GetLastError()); }
+
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE h) : h_(h) {}
+  ~FindHandle() {
+    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Every entry matching a pattern whose attributes pass `keep`. A pattern that
+// matches nothing, or a folder that does not exist, gives an empty list when
+// `missingIsEmpty`; any other failure throws.
+template <typename Keep>
+std::vector<std::string> Find(const std::wstring& pattern, FINDEX_SEARCH_OPS search, bool missingIsEmpty, Keep keep) {
+  WIN32_FIND_DATAW data{};
+  FindHandle h(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, search, nullptr, 0));
+  std::vector<std::string> out;
+  if (h.get() == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES || (missingIsEmpty && err == ERROR_PATH_NOT_FOUND))
+      return out;
+    ThrowError(err);
+  }
+  do {
+    if (keep(data)) out.push_back(Narrow(data.cFileName));
+  } while (FindNextFileW(h.get(), &data));
+  DWORD err = GetLastError();
+  if (err != ERROR_NO_MORE_FILES) ThrowError(err);
+  return out;
+}
+
+}  // namespace
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+  // GetFileAttributesW takes the path literally: no wildcard expansion.
+  DWORD attr = GetFileAttributesW(Widen(path).c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::FolderExists(const std::string& path) {
+  DWORD attr = GetFileAttributesW(Widen(path).c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> Win32FileSystem::ListFiles(const std::string& pattern) {
+  return Find(Widen(pattern), FindExSearchNameMatch, true,
+              [](const WIN32_FIND_DATAW& d) { return (d.dwFileAttributes & kNotOrdinary) == 0; });
+}
+
+void Win32FileSystem::Delete(const std::string& path) {
+  if (!DeleteFileW(Widen(path).c_str())) ThrowLastError();
+}
+
+void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  // MoveFileW refuses to replace an existing file, which is what we want.
+  if (!MoveFileW(Widen(from).c_str(), Widen(to).c_str())) ThrowLastError();
+}
+
+std::uint64_t Win32FileSystem::Size(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) ThrowLastError();
+  return (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string Win32FileSystem::ShortPath(const std::string& path) {
+  std::wstring wide = Widen(path);
+  // Sized from the platform's answer, so a long path is not cut off.
+  DWORD needed = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  for (int attempt = 0; needed != 0 && attempt < 3; ++attempt) {
+    std::wstring buf(needed, L'\0');
+    DWORD len = GetShortPathNameW(wide.c_str(), buf.data(), needed);
+    if (len == 0) break;
+    if (len < needed) {
+      buf.resize(len);
+      return Narrow(buf);
+    }
+    needed = len;
+  }
+  return "";
+}
+
+std::string Win32FileSystem::WindowsFolder() {
+  std::wstring buf(MAX_PATH, L'\0');
+  UINT len = GetWindowsDirectoryW(buf.data(), UINT(buf.size()));
+  if (len == 0) ThrowLastError();
+  if (len >= buf.size()) {
+    buf.assign(len, L'\0');
+    len = GetWindowsDirectoryW(buf.data(), UINT(buf.size()));
+    if (len == 0 || len >= buf.size()) ThrowLastError();
+  }
+  buf.resize(len);
+  return Narrow(buf);
+}
+
+bool Win32FileSystem::CanOpenForRead(const std::string& path) {
+  // Share everything: mIRC may hold the file open while it writes to it.
+  HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  return CloseHandle(h) != 0;
+}
+
+void Win32FileSystem::CreateEmptyFile(const std::string& path) {
+  HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) ThrowLastError();
+  if (!CloseHandle(h)) ThrowLastError();
+}
+
+std::vector<std::string> Win32FileSystem::Drives() {
+  DWORD needed = GetLogicalDriveStringsW(0, nullptr);
+  if (needed == 0) ThrowLastError();
+  std::wstring buf(needed + 1, L'\0');
+  DWORD len = GetLogicalDriveStringsW(DWORD(buf.size()), buf.data());
+  if (len == 0) ThrowLastError();
+  if (len > buf.size()) ThrowError(ERROR_INSUFFICIENT_BUFFER);
+  std::vector<std::string> out;
+  for (const wchar_t* p = buf.c_str(); *p; p += wcslen(p) + 1) out.push_back(Narrow(p));
+  return out;
+}
+
+std::vector<std::string> Win32FileSystem::SubFolders(const std::string& folder) {
+  std::wstring pattern = Widen(folder);
+  if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // A missing folder is an error here: the picker must tell the user.
+  return Find(pattern, FindExSearchLimitToDirectories, false, [](const WIN32_FIND_DATAW& d) {
+    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (d.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
+    std::wstring name = d.cFileName;
+    return name != L"." && name != L"..";
+  });
+}
+
+}  // namespace elark::win32

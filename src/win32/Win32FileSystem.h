@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/ports/FileSystem.h"
+
+namespace elark::win32 {
+
+// The file system through the wide-character Win32 calls.
+class Win32FileSystem : public FileSystem {
+ public:
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& pattern) override;
+  void Delete(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  std::uint64_t Size(const std::string& path) override;
+  std::string ShortPath(const std::string& path) override;
+  std::string WindowsFolder() override;
+  bool CanOpenForRead(const std::string& path) override;
+  void CreateEmptyFile(const std::string& path) override;
+  std::vector<std::string> Drives() override;
+  std::vector<std::string> SubFolders(const std::string& folder) override;
+};
+
+}  // namespace elark::win32

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/mirc/MircLink.h"
+#include "core/ports/PlatformError.h"
+#include "fakes/FakeDialogs.h"
+
+namespace elark {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A DDE client whose server is scripted by the test; every call lands in a shared log.
+class FakeDdeClient : public DdeClient {
+ public:
+  explicit FakeDdeClient(std::vector<std::string>& log) : log_(log) {}
+
+  bool Open(const std::string& service, const std::string& topic,
+            std::chrono::milliseconds timeout) override {
+    log_.push_back("open " + service + "|" + topic + " " + std::to_string(timeout.count()));
+    ++opens;
+    if (openThrows) throw PlatformError("platform failure");
+    open = serverOn;
+    return open;
+  }
+  bool IsOpen() override { return open; }
+  void Poke(const std::string& item, const std::string& text) override {
+    log_.push_back("poke [" + item + "] " + text);
+    if (!open) throw PlatformError("no conversation");
+    if (pokeError) throw PlatformError(*pokeError);
+    received.push_back(text);
+  }
+  void Close() override {
+    log_.push_back("close");
+    open = false;
+  }
+
+  bool serverOn = true;
+  bool openThrows = false;
+  bool open = false;
+  int opens = 0;
+  std::optional<std::string> pokeError;
+  std::vector<std::string> received;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class FakeWindows : public MircWindowFinder {
+ public:
+  bool TopLevelWindowExists(const std::string& className) override {
+    return classes.count(className) > 0;
+  }
+  std::set<std::string> classes;
+};
+
+class MircLinkTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> log;
+  FakeDdeClient dde{log};
+  FakeWindows windows;
+  test::FakeDialogs dialogs;
+  int doEventsRuns = 0;
+  MircLink link{dde, windows, dialogs, [this] {
+                  ++doEventsRuns;
+                  log.push_back("events");
+                }};
+};
+
+const std::string kServerOff =
+    "Unable to communicate with mIRC.  The mIRC DDE Server is not running.\n\n"
+    "Type the following line in the mIRC Status window and try again:\n\t/ddeserver on mIRC";
+const std::string kNotRunning = "Unable to establish DDE link: mIRC is not running.";
+
+struct ConnectCase {
+  const char* name;
+  std::set<std::string> classes;
+  bool serverOn;
+  bool openThrows;
+  bool quiet;
+  bool linked;      // expected afterwards
+  int opens;        // conversation attempts expected
+  std::string message;  // "" when no box is expected
+};
+
+TEST(MircLinkConnect, Cases) {
+  const ConnectCase cases[] = {
+      {"not running, quiet", {}, true, false, true, false, 0, ""},
+      {"not running", {}, true, false, false, false, 0, kNotRunning},
+      {"unrelated window", {"mirc32x", "Notepad"}, true, false, false, false, 0, kNotRunning},
+      {"old class", {"mIRC32"}, true, false, false, true, 1, ""},
+      {"current class", {"mIRC"}, true, false, false, true, 1, ""},
+      {"server off", {"mIRC"}, false, false, false, false, 1, kServerOff},
+      {"server off, quiet", {"mIRC"}, false, false, true, false, 1, ""},
+      {"platform fails", {"mIRC32"}, true, true, false, false, 1, kServerOff},
+      {"platform fails, quiet", {"mIRC32"}, true, true, true, false, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> caseLog;
+    FakeDdeClient caseDde{caseLog};
+    FakeWindows caseWindows;
+    test::FakeDialogs caseDialogs;
+    MircLink caseLink{caseDde, caseWindows, caseDialogs, [] {}};
+    caseWindows.classes = c.classes;
+    caseDde.serverOn = c.serverOn;
+    caseDde.openThrows = c.openThrows;
+
+    caseLink.ConnectMirc(c.quiet);
+
+    EXPECT_EQ(caseLink.IsMircLinked(), c.linked);
+    EXPECT_EQ(caseLink.CheckMircLink(), c.linked);
+    EXPECT_EQ(caseDde.opens, c.opens);
+    if (c.opens > 0) {
+      EXPECT_EQ(caseLog.front(), "open mIRC|COMMAND 50000");
+    }
+    if (c.message.empty()) {
+      EXPECT_TRUE(caseDialogs.messages.empty());
+    } else {
+      ASSERT_EQ(caseDialogs.messages.size(), 1u);
+      const auto& box = caseDialogs.messages[0];
+      EXPECT_EQ(box.text, c.message);
+      EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+      EXPECT_EQ(box.buttons, MsgButtons::OK);
+      EXPECT_EQ(box.title, "Echolark");
+    }
+  }
+}
+
+TEST_F(MircLinkTest, ServerOffMessageEndsWithTabAndInstruction) {
+  windows.classes = {"mIRC"};
+  dde.serverOn = false;
+  link.ConnectMirc(false);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const std::string& text = dialogs.messages[0].text;
+  const std::string tail = "\n\t/ddeserver on mIRC";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(MircLinkTest, ConnectWhileLinkedDoesNothing) {
+  windows.classes = {"mIRC"};
+  link.ConnectMirc(false);
+  link.ConnectMirc(false);
+  link.ConnectMirc(true);
+  EXPECT_EQ(dde.opens, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(link.CheckMircLink());
+}
+
+TEST_F(MircLinkTest, ConnectSucceedsAfterUserTurnsServerOn) {
+  windows.classes = {"mIRC"};
+  dde.serverOn = false;
+  link.ConnectMirc(false);
+  EXPECT_FALSE(link.CheckMircLink());
+  dde.serverOn = true;  // the user typed /ddeserver on mIRC
+  link.ConnectMirc(false);
+  EXPECT_TRUE(link.CheckMircLink());
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(MircLinkTest, SendSetsOutgoingTextRunsEventsOnceThenPokesWithEmptyItem) {
+  EXPECT_EQ(link.OutgoingText(), "This label used for DDE communication with mIRC.");
+  windows.classes = {"mIRC"};
+  link.ConnectMirc(true);
+  log.clear();
+
+  const std::string line = "/sound #chan bell.wav - d\xC3\xA9j\xC3\xA0 vu\t!";
+  link.SendMircCommand(line);
+
+  EXPECT_EQ(link.OutgoingText(), line);
+  EXPECT_EQ(log, (std::vector<std::string>{"events", "poke [] " + line}));
+  EXPECT_EQ(dde.received, std::vector<std::string>{line});
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MircLinkTest, SendFailuresGoBackToTheCallerWithoutMessageOrReconnect) {
+  // Not linked at all.
+  windows.classes = {"mIRC"};
+  dde.serverOn = false;
+  link.ConnectMirc(true);
+  EXPECT_THROW(link.SendMircCommand("/splay stop"), PlatformError);
+  EXPECT_EQ(link.OutgoingText(), "/splay stop");
+
+  // Linked, but mIRC refuses or does not answer in time.
+  dde.serverOn = true;
+  link.ConnectMirc(true);
+  dde.pokeError = "The DDE server refused the data.";
+  try {
+    link.SendMircCommand("!nick bell.wav");
+    ADD_FAILURE() << "a refused poke was reported as success";
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "The DDE server refused the data.");
+  }
+  EXPECT_TRUE(dde.received.empty());
+  EXPECT_EQ(dde.opens, 2);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MircLinkTest, MircEndingTheConversationIsNoticedAndNotReopened) {
+  windows.classes = {"mIRC"};
+  link.ConnectMirc(true);
+  ASSERT_TRUE(link.CheckMircLink());
+
+  dde.open = false;  // mIRC quit or turned its server off
+  windows.classes.clear();
+
+  EXPECT_FALSE(link.CheckMircLink());
+  EXPECT_FALSE(link.CheckMircLink());
+  EXPECT_THROW(link.SendMircCommand("/splay stop"), PlatformError);
+  EXPECT_EQ(dde.opens, 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MircLinkTest, ConversationEndedWhilePendingEventsRunFailsTheSend) {
+  windows.classes = {"mIRC"};
+  std::vector<std::string> ownLog;
+  FakeDdeClient ownDde{ownLog};
+  MircLink ownLink{ownDde, windows, dialogs, [&] { ownDde.open = false; }};
+  ownLink.ConnectMirc(true);
+  EXPECT_THROW(ownLink.SendMircCommand("/splay stop"), PlatformError);
+  EXPECT_EQ(ownLog, (std::vector<std::string>{"open mIRC|COMMAND 50000"}));
+}
+
+TEST_F(MircLinkTest, DisconnectClosesTheConversation) {
+  windows.classes = {"mIRC32"};
+  link.ConnectMirc(true);
+  link.DisconnectMirc();
+  EXPECT_FALSE(link.IsMircLinked());
+  EXPECT_FALSE(link.CheckMircLink());
+  EXPECT_EQ(log.back(), "close");
+}
+
+}  // namespace
+}  // namespace elark

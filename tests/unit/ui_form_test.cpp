@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/ui/Form.h"
+#include "fakes/FakeWindowSystem.h"
+
+namespace elark {
+namespace {
+
+using test::FakeWindowSystem;
+
+// A small window declared the way the program's windows are.
+class frmSample : public Form {
+ public:
+  explicit frmSample(WindowSystem& ws) : Form(ws, "frmSample") {
+    SetCaption("Sample");
+    fraBox = Add<Frame>("fraBox", 120, 60, 3000, 2000, "Box");
+    cmdOK = Add<Button>("cmdOK", 150, 300, 1095, 375, "OK", fraBox);
+    cmdOK->SetDefault(true);
+    txtName = Add<TextBox>("txtName", 150, 800, 2000, 390);
+    txtName->SetMaxLength(40);
+    lstNames = Add<ListBox>("lstNames", 150, 1300, 2000, 1500);
+    lstNames->SetSorted(true);
+    optA = Add<OptionButton>("optSelect", 0, 0, 100, 100, "A");
+    optA->SetIndex(0);
+    optB = Add<OptionButton>("optSelect", 0, 200, 100, 100, "B");
+    optB->SetIndex(1);
+    tbarMain = Add<Toolbar>("tbarMain", 0, 0, 0, 0);
+    tbarMain->AddButton("CONFIG", "Configure...", 1);
+    tbarMain->AddSeparator();
+    tbarMain->AddButton("PLAY", "Play Random Sound", 11).SetEnabled(false);
+    tmrHide = AddTimer("tmrHide", 5000);
+
+    cmdOK->OnClick = [this] { cmdOK_Click(); };
+    txtName->OnKeyPress = [this](int& k) { txtName_KeyPress(k); };
+    txtName->OnChange = [this] { log.push_back("txtName_Change"); };
+    lstNames->OnClick = [this] { log.push_back("lstNames_Click"); };
+    tbarMain->OnButtonClick = [this](ToolbarButton& b) { log.push_back("ButtonClick " + b.Key()); };
+    tmrHide->OnTimer = [this] { log.push_back("tmrHide_Timer"); Unload(); };
+  }
+
+  void Form_Load() override { log.push_back("Form_Load"); }
+  void Form_Activate() override { log.push_back("Form_Activate"); }
+  void Form_QueryUnload(CloseReason reason, bool& cancel) override {
+    log.push_back(std::string("Form_QueryUnload ") + CloseReasonName(reason));
+    cancel = refuseAbnormal && reason != CloseReason::CloseBox && reason != CloseReason::ProgramClose;
+  }
+  void Form_Unload(bool&) override { log.push_back("Form_Unload"); }
+
+  void cmdOK_Click() { log.push_back("cmdOK_Click"); Hide(); }
+  void txtName_KeyPress(int& k) {
+    if (k == '*') k = 0;            // swallow
+    else if (k == 'a') k = 'A';     // replace
+  }
+
+  Frame* fraBox;
+  Button* cmdOK;
+  TextBox* txtName;
+  ListBox* lstNames;
+  OptionButton *optA, *optB;
+  Toolbar* tbarMain;
+  Timer* tmrHide;
+  bool refuseAbnormal = true;
+  std::vector<std::string> log;
+};
+
+TEST(UiForm, SortedListIsCaseInsensitiveAndKeepsSelectionOnItsItem) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  for (const char* s : {"delta.wav", "Bravo.wav", "alpha.wav", "Charlie.mid", "bravo.wav", "_x.wav"})
+    f.lstNames->AddItem(s);
+  EXPECT_EQ(f.lstNames->Items(),
+            (std::vector<std::string>{"_x.wav", "alpha.wav", "Bravo.wav", "bravo.wav", "Charlie.mid", "delta.wav"}));
+  f.lstNames->SetListIndex(4);  // Charlie.mid
+  EXPECT_EQ(f.log.back(), "lstNames_Click");
+  EXPECT_EQ(f.lstNames->AddItem("Able.wav"), 1);
+  EXPECT_EQ(f.lstNames->ListIndex(), 5);
+  EXPECT_EQ(f.lstNames->List(5), "Charlie.mid");
+  f.lstNames->RemoveItem(5);
+  EXPECT_EQ(f.lstNames->ListIndex(), -1);
+  EXPECT_THROW(f.lstNames->List(99), std::out_of_range);
+}
+
+TEST(UiForm, IdenticalTextsStandTogetherInASortedList) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  for (const char* s : {"a.wav", "A.wav", "a.wav"}) f.lstNames->AddItem(s);
+  EXPECT_EQ(f.lstNames->Items(), (std::vector<std::string>{"A.wav", "a.wav", "a.wav"}));
+}
+
+TEST(UiForm, ExtendedMultiSelection) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.lstNames->SetSorted(false);
+  f.lstNames->SetMultiSelect(MultiSelect::Extended);
+  for (const char* s : {"c", "a", "b"}) f.lstNames->AddItem(s);
+  EXPECT_EQ(f.lstNames->List(0), "c");  // unsorted keeps adding order
+  f.lstNames->SetSelected(0, true);
+  f.lstNames->SetSelected(2, true);
+  EXPECT_EQ(f.lstNames->SelCount(), 2);
+  f.lstNames->RemoveItem(0);
+  EXPECT_FALSE(f.lstNames->Selected(0));
+  EXPECT_TRUE(f.lstNames->Selected(1));
+  f.lstNames->SelectionFromUser({true, true}, 0);
+  EXPECT_EQ(f.lstNames->SelCount(), 2);
+  EXPECT_EQ(f.lstNames->ListIndex(), 0);
+  f.lstNames->Clear();
+  EXPECT_EQ(f.lstNames->SelCount(), 0);
+}
+
+TEST(UiForm, ToolbarButtonsByNumberAndKey) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  auto& bar = *f.tbarMain;
+  EXPECT_EQ(bar.ButtonCount(), 3);
+  EXPECT_EQ(bar.Buttons(1).Key(), "CONFIG");
+  EXPECT_TRUE(bar.Buttons(2).IsSeparator());
+  ASSERT_NE(bar.ButtonByKey("PLAY"), nullptr);
+  EXPECT_EQ(bar.ButtonByKey("PLAY")->Index(), 3);
+  EXPECT_EQ(bar.ButtonByKey("play"), nullptr);  // keys match with case
+  EXPECT_EQ(bar.ButtonByKey(""), nullptr);      // separators have no key
+  EXPECT_THROW(bar.Buttons(0), std::out_of_range);
+  EXPECT_THROW(bar.Buttons(4), std::out_of_range);
+
+  bar.ClickButton(3);  // disabled: nothing
+  bar.ClickButton(2);  // separator: nothing
+  bar.ClickButton(1);
+  bar.Buttons(3).SetEnabled(true);
+  bar.ClickButton(3);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"ButtonClick CONFIG", "ButtonClick PLAY"}));
+}
+
+TEST(UiForm, KeyPressCanBeSwallowedOrReplacedAndFormPreviewsFirst) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  EXPECT_EQ(f.txtName->RaiseKeyPress('*'), 0);
+  EXPECT_EQ(f.txtName->RaiseKeyPress('a'), 'A');
+  EXPECT_EQ(f.txtName->RaiseKeyPress('b'), 'b');
+}
+
+TEST(UiForm, TextBoxSelectionAndChange) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.txtName->SetText("hello");
+  EXPECT_EQ(f.log.back(), "txtName_Change");
+  f.log.clear();
+  f.txtName->SetText("hello");  // unchanged: no event
+  EXPECT_TRUE(f.log.empty());
+  f.txtName->SetSelStart(2);
+  f.txtName->SetSelText("XY");
+  EXPECT_EQ(f.txtName->Text(), "heXYllo");
+  EXPECT_EQ(f.txtName->SelStart(), 4);
+  f.txtName->UpdateFromUser("heXYllo!", 8, 0);
+  EXPECT_EQ(f.txtName->Text(), "heXYllo!");
+  EXPECT_EQ(f.log.back(), "txtName_Change");
+  f.txtName->SetSelStart(99);  // kept inside the text
+  EXPECT_EQ(f.txtName->SelStart(), 8);
+}
+
+TEST(UiForm, OptionButtonsExcludeEachOther) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.optA->SetValue(true);
+  f.optB->SetValue(true);
+  EXPECT_FALSE(f.optA->Value());
+  EXPECT_TRUE(f.optB->Value());
+  EXPECT_EQ(f.Find("optSelect", 1), f.optB);
+  EXPECT_EQ(f.Find("optSelect"), nullptr);
+}
+
+TEST(UiForm, LoadShowModalAndUnloadRunEventsInOrder) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  ws.OnModal("frmSample", [](Form& form) { static_cast<frmSample&>(form).cmdOK->RaiseClick(); });
+  f.ShowModal();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"Form_Load", "Form_Activate", "cmdOK_Click"}));
+  EXPECT_TRUE(f.Loaded());
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(ws.modalShown, std::vector<std::string>{"frmSample"});
+  EXPECT_TRUE(f.Unload());
+  EXPECT_FALSE(f.Loaded());
+  EXPECT_TRUE(ws.LoadedForms().empty());
+}
+
+TEST(UiForm, ModalLeftOpenByTheUserFailsLoudly) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  ws.OnModal("frmSample", [](Form&) {});
+  EXPECT_THROW(f.ShowModal(), std::logic_error);
+}
+
+TEST(UiForm, CloseReasonsReachQueryUnload) {
+  struct Case { CloseReason reason; bool closes; };
+  for (Case c : {Case{CloseReason::CloseBox, true}, Case{CloseReason::ProgramClose, true},
+                 Case{CloseReason::WindowsShutdown, false}, Case{CloseReason::LogOff, false},
+                 Case{CloseReason::TaskManager, false}}) {
+    FakeWindowSystem ws;
+    frmSample f(ws);
+    f.Show();
+    EXPECT_EQ(f.Unload(c.reason), c.closes) << CloseReasonName(c.reason);
+    EXPECT_EQ(f.Loaded(), !c.closes);
+    EXPECT_EQ(f.log[2], std::string("Form_QueryUnload ") + CloseReasonName(c.reason));
+    EXPECT_EQ(f.log.back(), c.closes ? "Form_Unload" : f.log[2]);
+  }
+}
+
+TEST(UiForm, TimerRestartsWhenReEnabledAndStopsWithItsForm) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.tmrHide->OnTimer = [&] { f.log.push_back("tick"); };
+  ws.Advance(10000);  // not loaded: no ticks
+  EXPECT_TRUE(f.log.empty());
+  f.Show();
+  f.log.clear();
+  ws.Advance(3000);
+  f.tmrHide->SetEnabled(false);  // restart, as a new message does
+  f.tmrHide->SetEnabled(true);
+  ws.Advance(4999);
+  EXPECT_TRUE(f.log.empty());
+  ws.Advance(1);
+  EXPECT_EQ(f.log, std::vector<std::string>{"tick"});
+  f.Unload();
+  ws.Advance(20000);
+  EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "tick"), 1);
+}
+
+TEST(UiForm, ModelChangesReachTheView) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.cmdOK->SetEnabled(false);  // before loading: nothing to tell
+  EXPECT_TRUE(ws.syncLog.empty());
+  f.Load();
+  f.cmdOK->SetEnabled(true);
+  f.tbarMain->Buttons(3).SetPressed(true);
+  EXPECT_EQ(ws.syncLog, (std::vector<std::string>{"cmdOK:0", "tbarMain:4"}));
+}
+
+TEST(UiForm, ContainedControlsFollowTheirContainer) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  EXPECT_EQ(f.cmdOK->FormLeft(), 270);
+  EXPECT_EQ(f.cmdOK->FormTop(), 360);
+  f.fraBox->SetVisible(false);
+  EXPECT_TRUE(f.cmdOK->Visible());
+  EXPECT_FALSE(f.cmdOK->EffectiveVisible());
+  f.fraBox->SetEnabled(false);
+  EXPECT_FALSE(f.cmdOK->EffectiveEnabled());
+}
+
+TEST(UiForm, CentredOnTheScreenWhenFirstShown) {
+  FakeWindowSystem ws;
+  ws.metrics = ScreenMetrics{15, 15, 800, 600};
+  frmSample f(ws);
+  f.Move(0, 0, 6000, 3000);
+  f.SetStartUpPosition(StartUpPosition::CenterScreen);
+  f.Show();
+  EXPECT_EQ(f.Left(), (12000 - 6000) / 2);
+  EXPECT_EQ(f.Top(), (9000 - 3000) / 2);
+}
+
+TEST(UiForm, AccessKeys) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  for (auto [caption, key] : std::vector<std::pair<std::string, char>>{
+           {"&Play", 'P'}, {"De&tails...", 'T'}, {"A && B", 0}, {"R&&D &x", 'X'}, {"End&", 0}}) {
+    f.cmdOK->SetCaption(caption);
+    EXPECT_EQ(f.cmdOK->AccessKey(), key) << caption;
+  }
+}
+
+}  // namespace
+}  // namespace elark

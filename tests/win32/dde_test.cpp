@@ -1,0 +1,275 @@
+// The DDE link against the stand-in mIRC, a separate process, over real DDE messages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../unit/fakes/FakeDialogs.h"
+#include "core/mirc/MircLink.h"
+#include "core/ports/PlatformError.h"
+#include "win32/Win32Dde.h"
+
+namespace elark {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::wstring ExeDir() {
+  wchar_t buf[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  std::wstring p(buf, n);
+  return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+bool FileExists(const std::wstring& p) { return GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// ELARK_FAKEMIRC names the stand-in; otherwise it is looked for in the build tree beside us.
+std::wstring FakeMircPath() {
+  wchar_t env[MAX_PATH];
+  if (GetEnvironmentVariableW(L"ELARK_FAKEMIRC", env, MAX_PATH)) return env;
+  for (const wchar_t* rel : {L"\\tools\\fakemirc\\fakemirc.exe", L"\\..\\tools\\fakemirc\\fakemirc.exe",
+                             L"\\fakemirc.exe"}) {
+    std::wstring p = ExeDir() + rel;
+    if (FileExists(p)) return p;
+  }
+  return {};
+}
+
+std::wstring TempFile(const wchar_t* prefix) {
+  wchar_t dir[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, prefix, 0, file);
+  DeleteFileW(file);
+  return file;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  std::ifstream f(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void PumpAll() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+// Polls until done or the time is up, letting our own messages run.
+template <class Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit = 5000ms) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    PumpAll();
+    Sleep(20);
+  }
+  return true;
+}
+
+std::string Ansi(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(size_t(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// One running stand-in mIRC.
+class FakeMirc {
+ public:
+  FakeMirc(std::wstring cls, std::wstring extraArgs) : class_(std::move(cls)) {
+    out_ = TempFile(L"fmo");
+    std::wstring cmd = L"\"" + FakeMircPath() + L"\" -class " + class_ + L" -out \"" + out_ + L"\" " + extraArgs;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    started_ = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+    if (started_) {
+      CloseHandle(pi_.hThread);
+      WaitUntil([&] { return FindWindowW(class_.c_str(), nullptr) != nullptr; }, 10000ms);
+    }
+  }
+  ~FakeMirc() {
+    if (started_) {
+      if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+        Control(L"quit");
+        if (!WaitForExit()) TerminateProcess(pi_.hProcess, 9);
+        WaitForSingleObject(pi_.hProcess, 5000);
+      }
+      CloseHandle(pi_.hProcess);
+    }
+    DeleteFileW(out_.c_str());
+  }
+  bool Running() const { return started_ && FindWindowW(class_.c_str(), nullptr) != nullptr; }
+  // Runs "fakemirc -class C -ctl args" and returns its exit code (-1 when it did not finish).
+  int Control(const std::wstring& args) {
+    std::wstring cmd = L"\"" + FakeMircPath() + L"\" -class " + class_ + L" -ctl " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    CloseHandle(pi.hThread);
+    DWORD code = DWORD(-1);
+    // Our DDE window must stay responsive while the stand-in acts on the request.
+    WaitUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 10000ms);
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    return code == STILL_ACTIVE ? -1 : int(code);
+  }
+  bool WaitForExit() {
+    return WaitUntil([&] { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, 5000ms);
+  }
+  void Kill() {
+    TerminateProcess(pi_.hProcess, 9);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+  std::string Out() const { return ReadBytes(out_); }
+
+ private:
+  std::wstring class_;
+  std::wstring out_;
+  PROCESS_INFORMATION pi_{};
+  bool started_ = false;
+};
+
+class DdeLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FakeMircPath().empty()) GTEST_SKIP() << "fakemirc.exe not found; set ELARK_FAKEMIRC";
+  }
+  Win32DdeClient dde;
+  Win32MircWindowFinder windows;
+  test::FakeDialogs dialogs;
+  int events = 0;
+  MircLink link{dde, windows, dialogs, [this] {
+                  ++events;
+                  PumpAll();
+                }};
+};
+
+TEST_F(DdeLinkTest, FindsMircByEitherWindowClass) {
+  ASSERT_FALSE(link.IsMircRunning());
+  for (const wchar_t* cls : {L"mIRC32", L"mIRC"}) {
+    SCOPED_TRACE(Ansi(cls));
+    {
+      FakeMirc mirc(cls, L"");
+      ASSERT_TRUE(mirc.Running());
+      EXPECT_TRUE(link.IsMircRunning());
+    }
+    EXPECT_FALSE(link.IsMircRunning());
+  }
+}
+
+TEST_F(DdeLinkTest, NotRunningThenServerOffThenOn) {
+  link.ConnectMirc(false);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, MircLink::kNotRunningMessage);
+
+  FakeMirc mirc(L"mIRC", L"-ddeoff");
+  ASSERT_TRUE(mirc.Running());
+  link.ConnectMirc(false);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, MircLink::kServerOffMessage);
+  EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Exclamation);
+  EXPECT_FALSE(link.CheckMircLink());
+
+  ASSERT_EQ(mirc.Control(L"on"), 0);
+  link.ConnectMirc(false);
+  EXPECT_TRUE(link.CheckMircLink());
+  link.ConnectMirc(false);  // already linked: no second conversation
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(mirc.Out(), "*** CONNECT\r\n");
+}
+
+TEST_F(DdeLinkTest, CommandLinesArriveWholeInTheAnsiCodePage) {
+  FakeMirc mirc(L"mIRC32", L"");
+  link.ConnectMirc(false);
+  ASSERT_TRUE(link.CheckMircLink());
+
+  const std::wstring wide = L"/sound #chan bell.wav - caf\u00e9  \u00fcber\tend";
+  std::string utf8(wide.size() * 3, '\0');
+  utf8.resize(size_t(WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(),
+                                         int(utf8.size()), nullptr, nullptr)));
+  link.SendMircCommand(utf8);
+  link.SendMircCommand("/splay stop");
+  EXPECT_GE(events, 2);
+
+  const std::string expected = "*** CONNECT\r\n" + Ansi(wide) + "\r\n/splay stop\r\n";
+  EXPECT_EQ(mirc.Out(), expected);
+  if (GetACP() == 1252) {
+    EXPECT_NE(mirc.Out().find("caf\xE9  \xFC" "ber\tend\r\n"), std::string::npos);
+  }
+
+  link.DisconnectMirc();
+  EXPECT_FALSE(link.CheckMircLink());
+  ASSERT_TRUE(WaitUntil([&] { return mirc.Out() == expected + "*** TERMINATE\r\n"; }));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(DdeLinkTest, RefusedPokeIsAnError) {
+  FakeMirc mirc(L"mIRC32", L"-nack");
+  link.ConnectMirc(true);
+  ASSERT_TRUE(link.IsMircLinked());
+  EXPECT_THROW(link.SendMircCommand("/splay stop"), PlatformError);
+  EXPECT_TRUE(link.IsMircLinked());  // refusing one line does not end the conversation
+}
+
+TEST_F(DdeLinkTest, LateAcknowledgementIsWaitedForOrTimesOut) {
+  FakeMirc mirc(L"mIRC32", L"-ackdelay 400");
+  ASSERT_TRUE(mirc.Running());
+  link.ConnectMirc(true);
+  ASSERT_TRUE(link.IsMircLinked());
+  EXPECT_NO_THROW(link.SendMircCommand("/splay stop"));
+
+  Win32DdeClient shortWait;
+  ASSERT_TRUE(shortWait.Open("mIRC", "COMMAND", 100ms));
+  try {
+    shortWait.Poke("", "/splay stop");
+    ADD_FAILURE() << "no acknowledgement within the timeout, yet success";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("Timeout"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(shortWait.IsOpen());
+}
+
+TEST_F(DdeLinkTest, MircEndingTheConversationIsNoticed) {
+  struct Case {
+    const char* name;
+    void (*end)(FakeMirc&);
+  };
+  const Case cases[] = {
+      {"server turned off", [](FakeMirc& m) { ASSERT_EQ(m.Control(L"off"), 0); }},
+      {"mIRC quits", [](FakeMirc& m) {
+         ASSERT_EQ(m.Control(L"quit"), 0);
+         ASSERT_TRUE(m.WaitForExit());
+       }},
+      {"mIRC killed", [](FakeMirc& m) { m.Kill(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMirc mirc(L"mIRC", L"");
+    link.ConnectMirc(false);
+    ASSERT_TRUE(link.CheckMircLink());
+    c.end(mirc);
+    EXPECT_TRUE(WaitUntil([&] { return !link.CheckMircLink(); }, 2000ms));
+    EXPECT_THROW(link.SendMircCommand("/splay stop"), PlatformError);
+    EXPECT_FALSE(link.IsMircLinked());  // nothing reconnects on its own
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(DdeLinkTest, StandInWritesCatchLogLines) {
+  FakeMirc mirc(L"mIRC32", L"");
+  std::wstring log = TempFile(L"fml");
+  ASSERT_EQ(mirc.Control(L"nosound Nick bell.wav \"" + log + L"\""), 0);
+  ASSERT_EQ(mirc.Control(L"getfail Other horn.mid \"" + log + L"\""), 0);
+  EXPECT_EQ(ReadBytes(log), "NOSOUND Nick bell.wav\r\nGETFAIL Other horn.mid\r\n");
+  DeleteFileW(log.c_str());
+}
+
+}  // namespace
+}  // namespace elark

@@ -1,0 +1,194 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "core/ui/Form.h"
+#include "core/ui/ResourceIds.h"
+#include "win32/Win32WindowSystem.h"
+
+namespace elark {
+namespace {
+
+using win32::Win32WindowSystem;
+
+std::wstring ClassOf(HWND h) {
+  wchar_t buf[128] = {};
+  GetClassNameW(h, buf, 128);
+  return buf;
+}
+
+std::wstring TextOf(HWND h) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(h, buf, 512);
+  return buf;
+}
+
+class frmRender : public Form {
+ public:
+  explicit frmRender(WindowSystem& ws) : Form(ws, "frmRender") {
+    SetCaption("Render Test");
+    Move(600, 600, 6000, 4500);
+    SetBorderStyle(BorderStyle::FixedSingle);
+    tbarMain = Add<Toolbar>("tbarMain", 0, 0, 0, 0);
+    tbarMain->SetImages(ImageList{ELARK_RES_TOOLBAR, 16, 16, ELARK_TOOLBAR_IMAGES, 0xC0C0C0});
+    tbarMain->SetFlat(true);
+    tbarMain->AddButton("CONFIG", "Configure...", 1);
+    tbarMain->AddSeparator();
+    tbarMain->AddButton("PLAY", "Play Random Sound", 11).SetEnabled(false);
+    fraBox = Add<Frame>("fraBox", 150, 600, 3000, 2400, "Box");
+    cmdOK = Add<Button>("cmdOK", 150, 300, 1095, 375, "&OK", fraBox);
+    chkAuto = Add<CheckBox>("chkAuto", 150, 800, 2000, 285, "Auto", fraBox);
+    txtName = Add<TextBox>("txtName", 3300, 600, 2000, 390);
+    txtName->SetMaxLength(5);
+    lstNames = Add<ListBox>("lstNames", 3300, 1200, 2000, 1500);
+    lstNames->SetSorted(true);
+    lblInfo = Add<Label>("lblInfo", 150, 3200, 3000, 300, "Info");
+    lblInfo->SetAlignment(Alignment::Right);
+
+    cmdOK->OnClick = [this] { clicks.push_back("cmdOK_Click"); };
+    chkAuto->OnClick = [this] { clicks.push_back("chkAuto_Click"); };
+    tbarMain->OnButtonClick = [this](ToolbarButton& b) { clicks.push_back("ButtonClick " + b.Key()); };
+    txtName->OnChange = [this] { clicks.push_back("txtName_Change"); };
+    txtName->OnKeyPress = [](int& k) { if (k == '*') k = 0; };
+    lstNames->OnDblClick = [this] { clicks.push_back("lstNames_DblClick"); };
+  }
+  void Form_QueryUnload(CloseReason reason, bool& cancel) override {
+    reasons.push_back(reason);
+    cancel = reason != CloseReason::CloseBox && reason != CloseReason::ProgramClose;
+  }
+
+  Toolbar* tbarMain;
+  Frame* fraBox;
+  Button* cmdOK;
+  CheckBox* chkAuto;
+  TextBox* txtName;
+  ListBox* lstNames;
+  Label* lblInfo;
+  std::vector<std::string> clicks;
+  std::vector<CloseReason> reasons;
+};
+
+class Renderer : public ::testing::Test {
+ protected:
+  Win32WindowSystem ws;
+  frmRender form{ws};
+  void SetUp() override { form.Show(); ws.DoEvents(); }
+  HWND W(const Control& c) { return ws.WindowOf(c); }
+  int TppX() { return ws.Metrics().twipsPerPixelX; }
+};
+
+TEST_F(Renderer, ControlsExistWithClassTextStateAndPixelSize) {
+  HWND frame = ws.WindowOf(form);
+  ASSERT_TRUE(IsWindow(frame));
+  EXPECT_EQ(TextOf(frame), L"Render Test");
+  EXPECT_TRUE(IsWindowVisible(frame));
+  struct Row { Control* c; const wchar_t* cls; const wchar_t* text; };
+  for (Row r : {Row{form.cmdOK, L"Button", L"&OK"}, Row{form.chkAuto, L"Button", L"Auto"},
+                Row{form.fraBox, L"Button", L"Box"}, Row{form.txtName, L"Edit", L""},
+                Row{form.lstNames, L"ListBox", nullptr}, Row{form.lblInfo, L"Static", L"Info"},
+                Row{form.tbarMain, L"ToolbarWindow32", nullptr}}) {
+    HWND h = W(*r.c);
+    ASSERT_TRUE(IsWindow(h)) << r.c->Name();
+    EXPECT_EQ(_wcsicmp(ClassOf(h).c_str(), r.cls), 0) << r.c->Name();
+    if (r.text) EXPECT_EQ(TextOf(h), r.text) << r.c->Name();
+  }
+  // Twips to pixels, containers' places added.
+  RECT rc;
+  GetWindowRect(W(*form.cmdOK), &rc);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rc), 2);
+  const int tpp = TppX();
+  EXPECT_EQ(rc.right - rc.left, 1095 / tpp);
+  EXPECT_EQ(rc.left, (150 + 150) / tpp);
+  EXPECT_EQ(SendMessageW(W(*form.txtName), EM_GETLIMITTEXT, 0, 0), 5);
+  EXPECT_TRUE(GetWindowLongW(W(*form.lblInfo), GWL_STYLE) & SS_RIGHT);
+  EXPECT_EQ(SendMessageW(W(*form.tbarMain), TB_BUTTONCOUNT, 0, 0), 3);
+  EXPECT_FALSE(SendMessageW(W(*form.tbarMain), TB_ISBUTTONENABLED, 3, 0));
+}
+
+TEST_F(Renderer, ModelChangesReachTheWindows) {
+  form.cmdOK->SetEnabled(false);
+  EXPECT_FALSE(IsWindowEnabled(W(*form.cmdOK)));
+  form.fraBox->SetVisible(false);
+  EXPECT_FALSE(IsWindowVisible(W(*form.chkAuto)));
+  form.fraBox->SetVisible(true);
+  EXPECT_TRUE(IsWindowVisible(W(*form.chkAuto)));
+  form.SetCaption("Closing - Render Test");
+  EXPECT_EQ(TextOf(ws.WindowOf(form)), L"Closing - Render Test");
+  form.chkAuto->SetValue(1);
+  EXPECT_EQ(SendMessageW(W(*form.chkAuto), BM_GETCHECK, 0, 0), BST_CHECKED);
+  form.tbarMain->Buttons(3).SetEnabled(true);
+  form.tbarMain->Buttons(1).SetPressed(true);
+  EXPECT_TRUE(SendMessageW(W(*form.tbarMain), TB_ISBUTTONENABLED, 3, 0));
+  EXPECT_TRUE(SendMessageW(W(*form.tbarMain), TB_ISBUTTONCHECKED, 1, 0));
+  for (const char* s : {"zulu", "Alpha", "mike"}) form.lstNames->AddItem(s);
+  form.lstNames->SetListIndex(1);
+  HWND l = W(*form.lstNames);
+  ASSERT_EQ(SendMessageW(l, LB_GETCOUNT, 0, 0), 3);
+  wchar_t buf[32];
+  SendMessageW(l, LB_GETTEXT, 0, LPARAM(buf));
+  EXPECT_STREQ(buf, L"Alpha");
+  EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 1);
+  form.lstNames->RemoveItem(0);
+  EXPECT_EQ(SendMessageW(l, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(l, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(Renderer, UserActionsReachTheModel) {
+  SendMessageW(W(*form.cmdOK), BM_CLICK, 0, 0);
+  SendMessageW(ws.WindowOf(form), WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), LPARAM(W(*form.tbarMain)));  // disabled
+  form.tbarMain->Buttons(3).SetEnabled(true);
+  SendMessageW(ws.WindowOf(form), WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), LPARAM(W(*form.tbarMain)));
+  SendMessageW(W(*form.chkAuto), BM_CLICK, 0, 0);
+  EXPECT_EQ(form.chkAuto->Value(), 1);
+  EXPECT_EQ(form.clicks, (std::vector<std::string>{"cmdOK_Click", "ButtonClick PLAY", "chkAuto_Click"}));
+
+  // Typing into the edit: the key filter runs, and the text flows back to the model.
+  form.clicks.clear();
+  HWND e = W(*form.txtName);
+  SetFocus(e);
+  for (wchar_t ch : std::wstring(L"ab*c")) SendMessageW(e, WM_CHAR, ch, 1);
+  EXPECT_EQ(TextOf(e), L"abc");
+  EXPECT_EQ(form.txtName->Text(), "abc");
+  EXPECT_EQ(form.txtName->SelStart(), 3);
+  EXPECT_EQ(form.clicks.size(), 3u);
+
+  form.lstNames->AddItem("one");
+  SendMessageW(W(*form.lstNames), LB_SETCURSEL, 0, 0);
+  SendMessageW(ws.WindowOf(form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(W(*form.lstNames)), LBN_DBLCLK),
+               LPARAM(W(*form.lstNames)));
+  EXPECT_EQ(form.clicks.back(), "lstNames_DblClick");
+}
+
+TEST_F(Renderer, CloseRequestsCarryTheirReason) {
+  HWND h = ws.WindowOf(form);
+  SendMessageW(h, WM_CLOSE, 0, 0);  // not from our frame: the Task Manager
+  EXPECT_TRUE(form.Loaded());
+  EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
+  EXPECT_EQ(SendMessageW(h, WM_QUERYENDSESSION, 0, 0), FALSE);
+  SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(form.reasons, (std::vector<CloseReason>{CloseReason::TaskManager, CloseReason::LogOff,
+                                                      CloseReason::WindowsShutdown, CloseReason::CloseBox}));
+}
+
+TEST_F(Renderer, TimersTickThroughTheMessageLoop) {
+  Timer* t = form.AddTimer("tmrTest", 50, false);  // added after loading: reload to create it
+  int ticks = 0;
+  t->OnTimer = [&] { if (++ticks == 2) t->SetEnabled(false); };
+  form.Unload();
+  form.Show();
+  t->SetEnabled(true);
+  DWORD start = GetTickCount();
+  while (ticks < 2 && GetTickCount() - start < 3000) { ws.DoEvents(); Sleep(10); }
+  EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+}  // namespace elark
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
