@@ -15,7 +15,7 @@ elark_start_display
 elark_init_prefix
 win="$root/build/windows"
 if [ "$demo" = 1 ] && [ -f "$win/tools/fakemirc/fakemirc.exe" ]; then
-  wine64 "$win/tools/fakemirc/fakemirc.exe" -class mIRC &
+  wine "$win/tools/fakemirc/fakemirc.exe" -class mIRC &
 fi
 echo "Starting Echolark (display $DISPLAY, prefix $WINEPREFIX)"
-wine64 "$win/Elark32.exe"
+wine "$win/Elark32.exe"

@@ -34,9 +34,9 @@ echo; echo "Preparing a fresh Wine prefix in $WINEPREFIX"
 elark_init_prefix
 win="$root/build/windows"
 pushd "$results" >/dev/null
-run_suite wine-unit wine64 "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
-[ -f "$win/elark_win32_tests.exe" ] && run_suite wine-win32 wine64 "$win/elark_win32_tests.exe" --gtest_output=xml:wine-win32.xml
-[ -f "$win/elark_e2e_tests.exe" ] && ELARK_BUILD="$win" run_suite wine-e2e wine64 "$win/elark_e2e_tests.exe" --gtest_output=xml:wine-e2e.xml
+run_suite wine-unit wine "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
+[ -f "$win/elark_win32_tests.exe" ] && run_suite wine-win32 wine "$win/elark_win32_tests.exe" --gtest_output=xml:wine-win32.xml
+[ -f "$win/elark_e2e_tests.exe" ] && ELARK_BUILD="$win" run_suite wine-e2e wine "$win/elark_e2e_tests.exe" --gtest_output=xml:wine-e2e.xml
 popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true
 elark_stop_display

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #ifndef _WIN32
@@ -193,6 +195,15 @@ void SyncFolder(const fs::path& dir) {
 void ReplaceFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(PathOf(from), PathOf(to), ec);
+#ifdef _WIN32
+  // Windows refuses while any program has the file open; a virus scanner or
+  // an indexer lets go of it soon.
+  for (int attempt = 0; ec && attempt < 10; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ec.clear();
+    fs::rename(PathOf(from), PathOf(to), ec);
+  }
+#endif
   if (ec) throw PlatformError("Unable to replace " + Quoted(to) + " with the new file: " + ec.message() + ".", ec.value());
   SyncFolder(PathOf(to).parent_path());
 }

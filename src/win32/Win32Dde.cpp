@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/ports/PlatformError.h"
+#include "win32/Win32Text.h"
 
 namespace elark {
 namespace {
@@ -17,26 +18,12 @@ constexpr DWORD kCloseWaitMs = 5000;
 // The wait for an acknowledgement wakes this often to see whether the server is still there.
 constexpr DWORD kWaitSliceMs = 50;
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), w.data(), n);
-  return w;
-}
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
+using win32::Widen;
 
 // The ANSI code page is what DDE servers reading CF_TEXT expect; characters it
 // lacks become the code page's default character.
 std::string Ansi(const std::string& utf8) {
-  std::wstring w = Wide(utf8);
+  std::wstring w = Widen(utf8);
   if (w.empty()) return {};
   int n = WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
   std::string s(size_t(n), '\0');
@@ -44,21 +31,9 @@ std::string Ansi(const std::string& utf8) {
   return s;
 }
 
-std::string SystemMessage(DWORD code) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::wstring text = n ? std::wstring(buf, n) : L"Error " + std::to_wstring(code);
-  if (buf) LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-    text.pop_back();
-  return Utf8(text);
-}
-
 [[noreturn]] void ThrowLastError(const char* what) {
   DWORD code = GetLastError();
-  throw PlatformError(std::string(what) + " " + SystemMessage(code), long(code));
+  throw PlatformError(std::string(what) + " " + win32::ErrorDescription(code), long(code));
 }
 
 }  // namespace
@@ -183,9 +158,9 @@ bool Win32DdeClient::Open(const std::string& service, const std::string& topic,
   EnsureWindow();
   timeoutMs_ = DWORD(std::max<long long>(1, timeout.count()));
   // An empty name is a wildcard: any service or topic answers.
-  ATOM app = service.empty() ? 0 : GlobalAddAtomW(Wide(service).c_str());
+  ATOM app = service.empty() ? 0 : GlobalAddAtomW(Widen(service).c_str());
   if (!service.empty() && !app) ThrowLastError("Unable to name the DDE service.");
-  ATOM top = topic.empty() ? 0 : GlobalAddAtomW(Wide(topic).c_str());
+  ATOM top = topic.empty() ? 0 : GlobalAddAtomW(Widen(topic).c_str());
   if (!topic.empty() && !top) {
     DWORD code = GetLastError();
     if (app) GlobalDeleteAtom(app);
@@ -232,7 +207,7 @@ void Win32DdeClient::Poke(const std::string& item, const std::string& text) {
   std::memcpy(poke->Value, ansi.c_str(), ansi.size() + 1);
   GlobalUnlock(data);
 
-  ATOM itemAtom = item.empty() ? 0 : GlobalAddAtomW(Wide(item).c_str());
+  ATOM itemAtom = item.empty() ? 0 : GlobalAddAtomW(Widen(item).c_str());
   LPARAM lParam = PackDDElParam(WM_DDE_POKE, reinterpret_cast<UINT_PTR>(data), itemAtom);
   ackArrived_ = false;
   outstanding_.push_back({data, false});
@@ -274,7 +249,7 @@ void Win32DdeClient::Close() {
 }
 
 bool Win32MircWindowFinder::TopLevelWindowExists(const std::string& className) {
-  return FindWindowW(Wide(className).c_str(), nullptr) != nullptr;
+  return FindWindowW(Widen(className).c_str(), nullptr) != nullptr;
 }
 
 }  // namespace elark

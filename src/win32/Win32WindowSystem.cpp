@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
 #include "win32/Win32Text.h"
 
@@ -118,6 +119,7 @@ class FormWindow : public FormView {
   int pushing_ = 0;           // > 0 while we set HWND state from the model
   bool closeFromFrame_ = false;
   bool wasVisible_ = false;
+  bool appliedEnabled_ = true;  // what the form's Enabled last made of the window
 };
 
 namespace {
@@ -196,7 +198,11 @@ void FormWindow::Create() {
   hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, Px(form_.Left(), true),
                           Px(form_.Top(), false), Px(form_.Width(), true), Px(form_.Height(), false), owner,
                           nullptr, ws_.Instance(), this);
-  if (!hwnd_) return;
+  if (!hwnd_) throw PlatformError(ErrorDescription(GetLastError()), long(GetLastError()));
+  if (!form_.Enabled()) {
+    EnableWindow(hwnd_, FALSE);
+    appliedEnabled_ = false;
+  }
   if (form_.Icon()) {
     HICON big = HICON(LoadImageW(ws_.Instance(), MAKEINTRESOURCEW(form_.Icon()), IMAGE_ICON, 32, 32, 0));
     HICON small = HICON(LoadImageW(ws_.Instance(), MAKEINTRESOURCEW(form_.Icon()), IMAGE_ICON, 16, 16, 0));
@@ -578,6 +584,11 @@ void FormWindow::SyncForm() {
   cur.resize(size_t(n));
   std::wstring want = Widen(form_.Caption());
   if (cur != want) SetWindowTextW(hwnd_, want.c_str());
+  // Only a change of the model touches the window, so a modal loop's disabling stays.
+  if (form_.Enabled() != appliedEnabled_) {
+    appliedEnabled_ = form_.Enabled();
+    EnableWindow(hwnd_, appliedEnabled_);
+  }
   if (!IsIconic(hwnd_)) {
     RECT r;
     GetWindowRect(hwnd_, &r);
@@ -1015,12 +1026,12 @@ void Win32WindowSystem::RunModal(Form& form) {
   HWND self = WindowOf(form);
   if (!self) return;
   // The program's other windows wait while the modal form is up.
-  std::vector<HWND> disabled;
+  std::vector<std::pair<const Form*, HWND>> disabled;
   for (auto& [f, w] : windows_) {
     HWND h = w->Hwnd();
     if (h && h != self && IsWindowEnabled(h)) {
       EnableWindow(h, FALSE);
-      disabled.push_back(h);
+      disabled.emplace_back(f, h);
     }
   }
   SetForegroundWindow(self);
@@ -1031,8 +1042,11 @@ void Win32WindowSystem::RunModal(Form& form) {
     if (r < 0) break;
     Dispatch(msg);
   }
-  for (HWND h : disabled)
-    if (IsWindow(h)) EnableWindow(h, TRUE);
+  // A form the program disabled meanwhile stays disabled.
+  for (auto [f, h] : disabled) {
+    auto it = windows_.find(f);
+    if (IsWindow(h) && !(it != windows_.end() && it->second->Hwnd() == h && !f->Enabled())) EnableWindow(h, TRUE);
+  }
 }
 
 void Win32WindowSystem::SetTopmost(Form& form, bool onTop, const PixelRect& rect) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "core/play/basUtils.h"
@@ -31,6 +32,8 @@ struct KeyCase {
   int caret;            // SelStart afterwards
   int beeps;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what << " in the " << c.box.name << " box"; }
 
 class FilterKeyPressTable : public ::testing::TestWithParam<KeyCase> {};
 

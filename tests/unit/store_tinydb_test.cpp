@@ -106,6 +106,13 @@ class StoreTest : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
+std::string NumberedName(const char* stem, int number, const char* extension) {
+  std::string name = stem;
+  name += std::to_string(number);
+  name += extension;
+  return name;
+}
+
 // --- create, open, fields ---------------------------------------------------
 
 TEST_F(StoreTest, CreateMakesAnEmptyDatabaseWithTheFieldList) {
@@ -547,6 +554,28 @@ TEST_F(StoreTest, KilledRebuildLeavesTheOldDatabaseWhole) {
 }
 #endif
 
+TEST_F(StoreTest, RebuildWhileAnotherStoreHoldsTheFile) {
+  TinyDB db;
+  std::string path = MakeDb(db, {"b.wav", "a.wav"});
+  db.Close();
+  TinyDB holder;
+  holder.Open(path);
+  ASSERT_TRUE(holder.IsOpen());
+#ifdef _WIN32
+  // Windows refuses to replace a file that is open: the rebuild fails
+  // readably and the old file stays, open again.
+  EXPECT_THROW(db.Rebuild(path, "Filename"), PlatformError);
+  EXPECT_NE(db.LastError().find("Unable to replace"), std::string::npos) << db.LastError();
+  ASSERT_TRUE(db.IsOpen());
+  EXPECT_EQ(Walk(db), (Names{"b.wav", "a.wav"}));
+  holder.Close();
+  db.Rebuild(path, "Filename");
+#else
+  db.Rebuild(path, "Filename");
+#endif
+  EXPECT_EQ(Walk(db), (Names{"a.wav", "b.wav"}));
+}
+
 TEST_F(StoreTest, RebuildFailsReadablyAndKeepsTheFile) {
   TinyDB db;
   std::string path = MakeDb(db, {"a.wav"});
@@ -656,7 +685,7 @@ TEST_F(StoreTest, ABulkKeepsWhatWasWrittenBeforeAFailure) {
     TinyDB::Bulk bulk(db);
     for (int i = 0; i < 5; ++i) {
       db.AddNew();
-      db.SetField("Filename", "f" + std::to_string(i) + ".wav");
+      db.SetField("Filename", NumberedName("f", i, ".wav"));
     }
     db.SetField("Category", "not a number");  // the failure ends the scope
     ADD_FAILURE();
@@ -698,7 +727,7 @@ TEST_F(StoreTest, LargeDatabaseIsMadeWalkedAndSearched) {
     TinyDB::Bulk bulk(db);
     for (int i = 0; i < count; ++i) {
       db.AddNew();
-      db.SetField("Filename", "sound" + std::to_string(count - i) + (i % 2 ? ".wav" : ".mid"));
+      db.SetField("Filename", NumberedName("sound", count - i, i % 2 ? ".wav" : ".mid"));
       db.SetField("Category", i % 31);
     }
   }
@@ -730,7 +759,7 @@ TEST_F(StoreTest, LargeDatabaseIsMadeWalkedAndSearched) {
 TEST_F(StoreTest, ReadsAndSearchesSeeEveryWriteAtOnce) {
   // Enough records that walks and searches cross the store's read-ahead.
   Names names;
-  for (int i = 0; i < 1000; ++i) names.push_back("n" + std::to_string(i) + (i % 3 ? ".wav" : ".mid"));
+  for (int i = 0; i < 1000; ++i) names.push_back(NumberedName("n", i, i % 3 ? ".wav" : ".mid"));
   TinyDB db;
   MakeDb(db, names);
 

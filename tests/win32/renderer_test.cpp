@@ -187,8 +187,3 @@ TEST_F(Renderer, TimersTickThroughTheMessageLoop) {
 
 }  // namespace
 }  // namespace elark
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppInfo.h"
+#include "core/database/basDatabase.h"
 #include "core/ports/PlatformError.h"
 #include "core/settings/NumberReading.h"
 
@@ -331,6 +332,10 @@ bool Application::OpenDatabase() {
   CloseProgress();
   return result;
 }
+
+void Application::CreateDatabase() { ::elark::CreateDatabase(*this); }
+void Application::MaintainDatabase() { ::elark::MaintainDatabase(*this); }
+void Application::DeleteDatabase() { ::elark::DeleteDatabase(*this); }
 
 void Application::CloseDatabase() {
   if (tdbMain.IsOpen()) tdbMain.Close();

@@ -90,9 +90,10 @@ class Application {
   virtual void ShowTip() {}
   virtual void ShowAbout() {}
   virtual void ShowWizard() {}
-  virtual void CreateDatabase() {}
-  virtual void MaintainDatabase() {}
-  virtual void DeleteDatabase() {}
+  virtual void CreateDatabase();
+  virtual void MaintainDatabase();
+  virtual void DeleteDatabase();
+  virtual void ShowMaintainWindow() {}
   virtual void ClearPlayList() {}
   virtual bool EnsurePlayList() { return true; }
   virtual void CancelAwayMode() {}

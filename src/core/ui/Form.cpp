@@ -73,6 +73,12 @@ void Form::SetVisible(bool v) {
   NotifyForm();
 }
 
+void Form::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  NotifyForm();
+}
+
 void Form::Load() {
   if (loaded_) return;
   loaded_ = true;

@@ -104,6 +104,9 @@ class Form {
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
   bool Loaded() const { return loaded_; }
+  // Whether the window takes mouse and keyboard input (its controls keep their own state).
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
   std::string Tag;
 
   // --- life
@@ -167,6 +170,7 @@ class Form {
   Font font_;
   WindowState state_ = WindowState::Normal;
   bool visible_ = false;
+  bool enabled_ = true;
   bool loaded_ = false;
   bool unloading_ = false;
   bool placed_ = false;

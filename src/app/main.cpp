@@ -1,0 +1,47 @@
+// Echolark: builds the real platform adapters and the program, then serves events
+// until the main window closes.
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/shell/Application.h"
+#include "win32/Win32Dde.h"
+#include "win32/Win32Dialogs.h"
+#include "win32/Win32FileSystem.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Shell.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowSystem.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
+    if (n < buf.size()) {
+      buf.resize(n);
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  return elark::win32::Narrow(std::filesystem::path(buf).parent_path().wstring());
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  using namespace elark;
+  win32::Win32WindowSystem windows(instance);
+  win32::Win32Dialogs dialogs(windows);
+  win32::Win32Registry store;
+  Win32DdeClient dde;
+  win32::Win32FileSystem files;
+  win32::Win32Shell shell;
+  win32::Win32Random random;
+
+  auto app = std::make_unique<Application>(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder()});
+  if (!app->Main()) return 1;
+  return windows.RunMessageLoop();
+}

@@ -1,0 +1,110 @@
+#include "core/database/frmCategory.h"
+
+#include "core/shell/Application.h"
+
+namespace elark {
+
+namespace {
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+frmCategory::frmCategory(Application& app) : Form(app.Windows(), "frmCategory"), app_(app) {
+  SetCaption("Select Category");
+  SetBorderStyle(BorderStyle::FixedDialog);
+  SetMinButton(false);
+  SetMaxButton(false);
+  SetShowInTaskbar(false);
+  SetStartUpPosition(StartUpPosition::CenterOwner);
+  SetOwner(app.main.get());
+  Move(0, 0, 5130, 2985);
+
+  lstCategory = Add<ListBox>("lstCategory", 150, 240, 3480, 2565);
+  cmdSave = Add<Button>("cmdSave", 3900, 240, 1095, 375, "Save");
+  cmdSave->SetEnabled(false);
+  cmdSave->SetDefault(true);
+  cmdCancel = Add<Button>("cmdCancel", 3900, 720, 1095, 375, "Cancel");
+  cmdCancel->SetCancel(true);
+  cmdRename = Add<Button>("cmdRename", 3900, 2430, 1095, 375, "&Rename");
+  cmdRename->SetEnabled(false);
+
+  lstCategory->OnClick = [this] { lstCategory_Click(); };
+  lstCategory->OnDblClick = [this] { lstCategory_DblClick(); };
+  cmdSave->OnClick = [this] { cmdSave_Click(); };
+  cmdCancel->OnClick = [this] { cmdCancel_Click(); };
+  cmdRename->OnClick = [this] { cmdRename_Click(); };
+}
+
+void frmCategory::SyncNames() {
+  const auto& names = app_.settings.Categories;
+  if (lstCategory->ListCount() != kCategoryCount) {
+    const int keep = lstCategory->ListIndex();
+    lstCategory->Clear();
+    for (const auto& name : names) lstCategory->AddItem(name);
+    if (keep >= 0 && keep < kCategoryCount) lstCategory->SetListIndex(keep);
+    return;
+  }
+  for (int n = 0; n < kCategoryCount; ++n)
+    if (lstCategory->List(n) != names[size_t(n)]) lstCategory->SetList(n, names[size_t(n)]);
+}
+
+std::string frmCategory::CategoryName(long long n) const {
+  // A record may carry a number no category has (a damaged or foreign file).
+  if (n >= 0 && n < lstCategory->ListCount()) return lstCategory->List(int(n));
+  return std::to_string(n);
+}
+
+void frmCategory::Form_Load() { SyncNames(); }
+
+void frmCategory::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (IsAbnormalClose(reason)) {
+    app_.RefuseAbnormalClose();
+    cancel = true;
+  }
+}
+
+void frmCategory::Form_Unload(bool& cancel) {
+  // The close box acts as Cancel; the picker stays loaded until the program ends.
+  if (Visible()) {
+    cmdCancel_Click();
+    cancel = true;
+  }
+}
+
+void frmCategory::lstCategory_Click() {
+  const bool chosen = lstCategory->ListIndex() >= 0;
+  cmdSave->SetEnabled(chosen);
+  cmdRename->SetEnabled(chosen);
+}
+
+void frmCategory::lstCategory_DblClick() { cmdSave_Click(); }
+
+void frmCategory::cmdSave_Click() {
+  const int chosen = lstCategory->ListIndex();
+  if (chosen < 0) return;  // Enter with nothing chosen chooses nothing
+  Tag = std::to_string(chosen);
+  Hide();
+}
+
+void frmCategory::cmdCancel_Click() {
+  Tag.clear();
+  Hide();
+}
+
+void frmCategory::cmdRename_Click() {
+  const int a = lstCategory->ListIndex();
+  if (a < 0) return;
+  auto answer = app_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
+  const std::string name = answer ? Trimmed(*answer) : std::string();
+  if (name.empty()) return;
+  lstCategory->RemoveItem(a);
+  lstCategory->AddItem(name, a);
+  lstCategory->SetListIndex(a);
+  app_.settings.Categories[size_t(a)] = name;
+  app_.Registry().SaveSettings(app_.settings, false);
+}
+
+}  // namespace elark

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "core/ui/Form.h"
+
+namespace elark {
+
+class Application;
+class frmCategory;
+class TinyDB;
+
+// "Database Editor": shows one record of the store and edits its category, artist,
+// title and comment. Its Tag is its one input, the file name of the record to show,
+// set by the opener before showing it and cleared on first activation.
+class frmDatabase : public Form {
+ public:
+  frmDatabase(Application& app, frmCategory& picker);
+
+  Label* lblFilename;
+  TextBox* txtFilename;
+  Label* lblCategory;
+  TextBox* txtCategory;
+  Button* cmdSelectCategory;
+  Label* lblArtist;
+  TextBox* txtArtist;
+  Label* lblTitle;
+  TextBox* txtTitle;
+  Label* lblComment;
+  TextBox* txtComment;
+  Button* cmdPrevious;
+  Button* cmdNext;
+  Button* cmdSave;
+  Button* cmdClose;
+
+  // Fills the editor from the store's current record.
+  void ShowRecord();
+  // Asks about unsaved changes; false means stay on this record.
+  bool ConfirmSaveRecord();
+
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(CloseReason reason, bool& cancel) override;
+  void Form_Unload(bool& cancel) override;
+  void txtField_Change();
+  void txtField_KeyPress(TextBox& box, int& keyAscii);
+  void cmdSave_Click();
+  void cmdNext_Click();
+  void cmdPrevious_Click();
+  void cmdSelectCategory_Click();
+  void cmdClose_Click();
+
+ private:
+  TinyDB& db() const;
+  // Moves to the next live record in one direction, staying put at the end.
+  void Step(bool forward);
+  // Runs a handler that works on the store; a store failure is told to the user
+  // instead of escaping the window event.
+  void Guarded(const std::function<void()>& work);
+
+  Application& app_;
+  frmCategory& picker_;
+};
+
+}  // namespace elark

@@ -1,0 +1,232 @@
+#include "Driver.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace e2e {
+
+std::wstring W(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+std::string U(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::string BuildDir() {
+  wchar_t buf[MAX_PATH * 2];
+  DWORD n = GetEnvironmentVariableW(L"ELARK_BUILD_WIN", buf, MAX_PATH * 2);
+  if (n > 0 && n < MAX_PATH * 2) return U(buf);
+  GetModuleFileNameW(nullptr, buf, MAX_PATH * 2);
+  return U(std::filesystem::path(buf).parent_path().wstring());
+}
+
+std::string TempFolder(const std::string& name) {
+  auto p = std::filesystem::temp_directory_path() / ("elark-e2e-" + name);
+  std::error_code ec;
+  std::filesystem::remove_all(p, ec);
+  std::filesystem::create_directories(p);
+  return U(p.wstring());
+}
+
+Process::Process(Process&& o) noexcept : h_(o.h_), pid_(o.pid_) { o.h_ = nullptr; o.pid_ = 0; }
+Process& Process::operator=(Process&& o) noexcept {
+  if (this != &o) {
+    Kill();
+    h_ = o.h_; pid_ = o.pid_;
+    o.h_ = nullptr; o.pid_ = 0;
+  }
+  return *this;
+}
+Process::~Process() { Kill(); }
+
+Process Process::Start(const std::string& exe, const std::string& args) {
+  std::wstring cmd = L"\"" + W(exe) + L"\"" + (args.empty() ? L"" : L" " + W(args));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::wstring dir = std::filesystem::path(W(exe)).parent_path().wstring();
+  Process p;
+  if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi)) {
+    CloseHandle(pi.hThread);
+    p.h_ = pi.hProcess;
+    p.pid_ = pi.dwProcessId;
+    WaitForInputIdle(pi.hProcess, 5000);
+  }
+  return p;
+}
+
+bool Process::Running() const { return h_ && WaitForSingleObject(h_, 0) == WAIT_TIMEOUT; }
+bool Process::WaitExit(int ms) const { return !h_ || WaitForSingleObject(h_, DWORD(ms)) == WAIT_OBJECT_0; }
+void Process::Kill() {
+  if (!h_) return;
+  if (Running()) {
+    TerminateProcess(h_, 1);
+    WaitForSingleObject(h_, 5000);
+  }
+  CloseHandle(h_);
+  h_ = nullptr;
+}
+
+bool WaitFor(const std::function<bool()>& pred, int ms, int stepMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (pred()) return true;
+    if (int(GetTickCount() - start) >= ms) return false;
+    Sleep(DWORD(stepMs));
+  }
+}
+
+std::vector<HWND> TopWindows(DWORD pid, bool visibleOnly) {
+  struct Ctx { DWORD pid; bool visible; std::vector<HWND> out; } ctx{pid, visibleOnly, {}};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        if ((c->pid == 0 || owner == c->pid) && (!c->visible || IsWindowVisible(h))) c->out.push_back(h);
+        return TRUE;
+      },
+      LPARAM(&ctx));
+  return ctx.out;
+}
+
+std::string ClassOf(HWND h) {
+  wchar_t buf[256] = {};
+  GetClassNameW(h, buf, 256);
+  return U(buf);
+}
+
+std::string TextOf(HWND h) {
+  int n = GetWindowTextLengthW(h);
+  std::wstring w(size_t(n) + 1, L'\0');
+  GetWindowTextW(h, w.data(), n + 1);
+  w.resize(size_t(n));
+  return U(w);
+}
+
+HWND FindTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption) {
+  for (HWND h : TopWindows(pid))
+    if (ClassOf(h) == cls && (!caption || TextOf(h) == *caption)) return h;
+  return nullptr;
+}
+
+HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption, int ms) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindTop(pid, cls, caption)) != nullptr; }, ms);
+  return found;
+}
+
+HWND FindChildByText(HWND parent, const std::string& text) {
+  struct Ctx { std::string text; HWND found = nullptr; } ctx{text};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        if (TextOf(h) == c->text) { c->found = h; return FALSE; }
+        return TRUE;
+      },
+      LPARAM(&ctx));
+  return ctx.found;
+}
+
+bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTONENABLED, n, 0) != 0; }
+bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
+int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
+void MainWindow::Click(int n) const {
+  PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(n, BN_CLICKED), LPARAM(toolbar));
+}
+
+std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms) {
+  MainWindow m;
+  bool ok = WaitFor(
+      [&] {
+        for (HWND h : TopWindows(pid)) {
+          if (ClassOf(h) != "ElarkForm") continue;
+          HWND tb = FindWindowExW(h, nullptr, TOOLBARCLASSNAMEW, nullptr);
+          if (tb) { m.form = h; m.toolbar = tb; return true; }
+        }
+        return false;
+      },
+      ms);
+  if (!ok) return std::nullopt;
+  return m;
+}
+
+std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, int ms) {
+  MessageBoxInfo info;
+  bool ok = WaitFor(
+      [&] {
+        for (HWND h : TopWindows(pid)) {
+          if (ClassOf(h) != "#32770") continue;
+          info.h = h;
+          info.title = TextOf(h);
+          info.text = TextOf(GetDlgItem(h, 0xFFFF));  // the message box's text control
+          info.buttons.clear();
+          for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+            HWND b = GetDlgItem(h, id);
+            if (b && IsWindowVisible(b)) info.buttons.push_back(TextOf(b));
+          }
+          return true;
+        }
+        return false;
+      },
+      ms);
+  if (!ok) return std::nullopt;
+  return info;
+}
+
+void Answer(const MessageBoxInfo& box, const std::string& caption) {
+  auto plain = [](std::string s) { s.erase(std::remove(s.begin(), s.end(), '&'), s.end()); return s; };
+  for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+    HWND b = GetDlgItem(box.h, id);
+    if (b && plain(TextOf(b)) == plain(caption)) {
+      PostMessageW(box.h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b));
+      return;
+    }
+  }
+}
+
+namespace {
+const std::wstring kRoot = L"Software\\Echolark\\Elark32";
+}
+
+std::string RegRead(const std::string& section, const std::string& key) {
+  wchar_t buf[2048] = {};
+  DWORD size = sizeof buf;
+  if (RegGetValueW(HKEY_CURRENT_USER, (kRoot + L"\\" + W(section)).c_str(), W(key).c_str(), RRF_RT_REG_SZ, nullptr,
+                   buf, &size) != ERROR_SUCCESS)
+    return "";
+  return U(buf);
+}
+
+bool RegExists(const std::string& section, const std::string& key) {
+  return RegGetValueW(HKEY_CURRENT_USER, (kRoot + L"\\" + W(section)).c_str(), W(key).c_str(), RRF_RT_ANY, nullptr,
+                      nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+void RegWrite(const std::string& section, const std::string& key, const std::string& value) {
+  HKEY h;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, (kRoot + L"\\" + W(section)).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &h, nullptr) != ERROR_SUCCESS)
+    return;
+  std::wstring v = W(value);
+  RegSetValueExW(h, W(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                 DWORD((v.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(h);
+}
+
+void RegDeleteAll() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Echolark"); }
+
+}  // namespace e2e

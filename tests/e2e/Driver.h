@@ -1,0 +1,81 @@
+#pragma once
+// Works the real Elark32.exe from outside, as a user would: starts it, finds its
+// windows, clicks toolbar buttons, answers message boxes, reads the registry.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::wstring W(const std::string& utf8);
+std::string U(const std::wstring& wide);
+
+// The folder holding Elark32.exe and the tools (ELARK_BUILD, else the test exe's folder).
+std::string BuildDir();
+// A fresh empty folder for one test, under the system's temporary folder.
+std::string TempFolder(const std::string& name);
+
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  Process(Process&& o) noexcept;
+  Process& operator=(Process&& o) noexcept;
+  ~Process();
+  static Process Start(const std::string& exe, const std::string& args = {});
+  DWORD Id() const { return pid_; }
+  bool Running() const;
+  // True when the process ended within the time.
+  bool WaitExit(int ms) const;
+  void Kill();
+
+ private:
+  HANDLE h_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// Polls until pred returns true or the time runs out.
+bool WaitFor(const std::function<bool()>& pred, int ms, int stepMs = 50);
+
+// Visible top-level windows of a process (any process when pid is 0).
+std::vector<HWND> TopWindows(DWORD pid, bool visibleOnly = true);
+std::string ClassOf(HWND h);
+std::string TextOf(HWND h);
+// A visible top-level window of the process with this class (and caption, when given).
+HWND FindTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption = std::nullopt);
+HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption, int ms);
+// A child (any depth) whose text is exactly text.
+HWND FindChildByText(HWND parent, const std::string& text);
+
+// The program's main toolbar window and its buttons (numbered from 1).
+struct MainWindow {
+  HWND form = nullptr;
+  HWND toolbar = nullptr;
+  bool Enabled(int n) const;
+  bool Pressed(int n) const;
+  void Click(int n) const;  // posted, so a message box it opens does not block the test
+  int ButtonCount() const;
+};
+std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms);
+
+struct MessageBoxInfo {
+  HWND h = nullptr;
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;  // button captions
+};
+std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, int ms);
+// Presses the button with this caption ("OK", "&Yes", "&No"...; '&' may be left out).
+void Answer(const MessageBoxInfo& box, const std::string& caption);
+
+// The program's settings below HKCU\Software\Echolark\Elark32.
+std::string RegRead(const std::string& section, const std::string& key);
+bool RegExists(const std::string& section, const std::string& key);
+void RegWrite(const std::string& section, const std::string& key, const std::string& value);
+void RegDeleteAll();
+
+}  // namespace e2e

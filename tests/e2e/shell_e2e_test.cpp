@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Driver.h"
+
+namespace e2e {
+namespace {
+
+std::string Exe() { return BuildDir() + "\\Elark32.exe"; }
+
+// Every scenario starts from an empty settings store and a known database path.
+class ShellE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteAll();
+    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    program.Kill();
+    RegDeleteAll();
+  }
+  // Starts the program and waits for its toolbar window; answers nothing.
+  MainWindow StartAndWaitMain() {
+    program = Process::Start(Exe());
+    EXPECT_TRUE(program.Running());
+    auto m = WaitMainWindow(program.Id(), 20000);
+    EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
+    return m.value_or(MainWindow{});
+  }
+  // A started program with its settings written, the wizard and tips off, restarted.
+  MainWindow StartConfigured() {
+    StartAndWaitMain();
+    CloseNormally();
+    RegWrite("Options", "Display Wizard", "0");
+    RegWrite("Options", "Show Tips at Startup", "0");
+    RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
+    RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
+    return StartAndWaitMain();
+  }
+  void CloseNormally() {
+    auto m = WaitMainWindow(program.Id(), 5000);
+    ASSERT_TRUE(m);
+    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
+  }
+
+  Process program;
+  std::string folder;
+};
+
+TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
+  ASSERT_FALSE(RegExists("Version", "CurrentVersion"));
+  DWORD started = GetTickCount();
+  program = Process::Start(Exe());
+  ASSERT_TRUE(program.Running());
+
+  // The splash: our form class, showing the version and platform labels.
+  HWND splash = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND h : TopWindows(program.Id()))
+      if (ClassOf(h) == "ElarkForm" && FindChildByText(h, "Version 3.40") && FindChildByText(h, "Windows 32-bit"))
+        return (splash = h) != nullptr;
+    return false;
+  }, 15000));
+  EXPECT_TRUE(FindChildByText(splash, "Echolark"));
+  EXPECT_FALSE(WaitMainWindow(program.Id(), 0)) << "the toolbar window showed together with the splash";
+
+  auto main = WaitMainWindow(program.Id(), 20000);
+  ASSERT_TRUE(main);
+  DWORD shownAfter = GetTickCount() - started;
+  EXPECT_GE(shownAfter, 3000u);
+  EXPECT_FALSE(IsWindowVisible(splash) && IsWindow(splash));
+  EXPECT_EQ(TextOf(main->form), "Echolark");
+  EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
+  // Cleared as the wizard became due, just after the window went on top.
+  EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
+
+  // Every default is in the registry.
+  EXPECT_EQ(RegRead("Version", "CurrentVersion"), "3040");
+  EXPECT_EQ(RegRead("Data Files", "Executable"), "C:\\mIRC\\mIRC32.exe");
+  EXPECT_EQ(RegRead("Data Files", "Database"), BuildDir() + "\\Elark32.sdb");
+  EXPECT_EQ(RegRead("Media Files", "NumFiles"), "0");
+  EXPECT_EQ(RegRead("Options", "TimedDelay"), "90");
+  EXPECT_EQ(RegRead("Comments", "PlayComment0"), "Played with Echolark");
+  EXPECT_EQ(RegRead("Display", "Comment"), "0");
+  EXPECT_EQ(RegRead("Categories", "Category0"), "Uncategorised");
+  EXPECT_EQ(RegRead("Categories", "Category30"), "Category 30");
+  EXPECT_FALSE(RegRead("Window", "CatchListLeft").empty());
+
+  // Buttons 1 to 12 usable, 13 to 30 greyed; no message on the way.
+  EXPECT_EQ(main->ButtonCount(), 30);
+  for (int n = 1; n <= 30; ++n) {
+    if (n == 6 || n == 10 || n == 12) continue;  // separators
+    EXPECT_EQ(main->Enabled(n), n <= 12) << "button " << n;
+  }
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
+}
+
+TEST_F(ShellE2E, SecondCopyIsRefusedAndTheFirstKeepsRunning) {
+  StartConfigured();
+  Process second = Process::Start(Exe());
+  auto box = WaitMessageBox(second.Id(), 15000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "Echolark is already running.");
+  EXPECT_EQ(box->title, "Error");
+  Answer(*box, "OK");
+  EXPECT_TRUE(second.WaitExit(10000));
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(WaitMainWindow(program.Id(), 1000));
+}
+
+TEST_F(ShellE2E, PlayModeWithoutDatabaseShowsTheOpenFailure) {
+  auto main = StartConfigured();
+  RegWrite("Data Files", "Auto-Catch", "0");
+  main.Click(11);  // "MODE"
+  auto box = WaitMessageBox(program.Id(), 10000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "The database does not exist - open attempt failed.");
+  EXPECT_EQ(box->title, "Error");
+  Answer(*box, "OK");
+  ASSERT_TRUE(WaitFor([&] { return !WaitMessageBox(program.Id(), 0); }, 5000));
+  for (int n = 13; n <= 16; ++n) EXPECT_FALSE(main.Enabled(n)) << n;  // play mode stayed off
+}
+
+TEST_F(ShellE2E, ClosingSavesThePositionAndEndsTheProgram) {
+  auto main = StartConfigured();
+  SetWindowPos(main.form, nullptr, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Sleep(300);
+  CloseNormally();
+  EXPECT_FALSE(program.Running());
+  const int tx = 15;  // twips per pixel at 96 dots per inch
+  EXPECT_EQ(RegRead("Window", "MainLeft"), std::to_string(140 * tx));
+  EXPECT_EQ(RegRead("Window", "MainTop"), std::to_string(90 * tx));
+}
+
+}  // namespace
+}  // namespace e2e
