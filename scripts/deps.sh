@@ -2,10 +2,18 @@
 # Installs, on a Debian machine, whatever the build and the tests need and is missing.
 set -euo pipefail
 need=()
-for p in cmake ninja-build g++ libgtest-dev libgmock-dev googletest libsqlite3-dev \
-         g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils imagemagick npm xauth; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
+want() { need+=("$1"); }
+command -v cmake >/dev/null || want cmake
+command -v ninja >/dev/null || want ninja-build
+command -v g++ >/dev/null || want g++
+[ -f /usr/src/googletest/CMakeLists.txt ] || want googletest
+[ -f /usr/include/sqlite3.h ] || want libsqlite3-dev
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || want g++-mingw-w64-x86-64-posix
+command -v wine >/dev/null || want wine
+[ -x /usr/lib/wine/wine64 ] || want wine64
+command -v Xvfb >/dev/null || want xvfb
+command -v xdpyinfo >/dev/null || want x11-utils
+command -v npm >/dev/null || want npm   # fetches the SQLite amalgamation for the Windows build
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"

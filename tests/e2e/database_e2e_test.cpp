@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "Driver.h"
+
+namespace e2e {
+namespace {
+
+std::string Exe() { return BuildDir() + "\\Elark32.exe"; }
+
+void Put32(std::string& s, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string& s, std::uint16_t v) {
+  s += char(v & 0xFF);
+  s += char(v >> 8);
+}
+
+// A short real PCM WAV file: 8 kHz, 8-bit mono, a square wave.
+void WriteWav(const std::string& path, int samples) {
+  std::string d = "RIFF";
+  Put32(d, 36 + std::uint32_t(samples));
+  d += "WAVEfmt ";
+  Put32(d, 16);
+  Put16(d, 1);     // PCM
+  Put16(d, 1);     // mono
+  Put32(d, 8000);  // samples per second
+  Put32(d, 8000);  // bytes per second
+  Put16(d, 1);     // block align
+  Put16(d, 8);     // bits per sample
+  d += "data";
+  Put32(d, std::uint32_t(samples));
+  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+}
+
+// A one-note standard MIDI file.
+void WriteMidi(const std::string& path) {
+  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  //
+                                 'M', 'T', 'r', 'k', 0, 0, 0, 12,                       //
+                                 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class DatabaseE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteAll();
+    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    database = folder + "\\Elark32.sdb";
+  }
+  void TearDown() override {
+    program.Kill();
+    RegDeleteAll();
+  }
+  MainWindow StartAndWaitMain() {
+    program = Process::Start(Exe());
+    EXPECT_TRUE(program.Running());
+    auto m = WaitMainWindow(program.Id(), 20000);
+    EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
+    return m.value_or(MainWindow{});
+  }
+  void CloseNormally() {
+    auto m = WaitMainWindow(program.Id(), 5000);
+    ASSERT_TRUE(m);
+    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
+  }
+  // Waits for a message box, checks it and presses a button; the box must go away.
+  void ExpectBox(const std::string& text, const std::string& title, const std::string& press,
+                 const std::function<void()>& whileShown = {}) {
+    auto box = WaitMessageBox(program.Id(), 20000);
+    ASSERT_TRUE(box) << "no message box for: " << text;
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(box->title, title);
+    if (whileShown) whileShown();
+    Answer(*box, press);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
+  }
+  bool DatabaseExists() const { return std::filesystem::exists(std::filesystem::path(W(database))); }
+
+  Process program;
+  std::string folder, database;
+};
+
+TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
+  // Sound folders: three WAV files, a hidden one, a folder and a text file that
+  // must not be added; two MIDI files.
+  const std::string wav = folder + "\\wav", mid = folder + "\\midi";
+  std::filesystem::create_directories(std::filesystem::path(W(wav + "\\Folder.wav")));
+  std::filesystem::create_directories(std::filesystem::path(W(mid)));
+  WriteWav(wav + "\\Hello.wav", 800);
+  WriteWav(wav + "\\beep.WAV", 400);
+  WriteWav(wav + "\\long name sound.wav", 1600);
+  WriteWav(wav + "\\secret.wav", 400);
+  ASSERT_TRUE(SetFileAttributesW(W(wav + "\\secret.wav").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  std::ofstream(std::filesystem::path(W(wav + "\\notes.txt"))) << "not a sound";
+  WriteMidi(mid + "\\Tune.mid");
+  WriteMidi(mid + "\\other.MID");
+
+  // The first start writes the defaults; then the settings this scenario needs.
+  StartAndWaitMain();
+  CloseNormally();
+  RegWrite("Options", "Display Wizard", "0");
+  RegWrite("Options", "Show Tips at Startup", "0");
+  RegWrite("Data Files", "Database", database);
+  RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
+  RegWrite("Media Files", "NumFiles", "2");
+  RegWrite("Media Files", "0Type", "WAV");
+  RegWrite("Media Files", "0Folder", wav + "\\");
+  RegWrite("Media Files", "0Player", "");
+  RegWrite("Media Files", "1Type", "MID");
+  RegWrite("Media Files", "1Folder", mid + "\\");
+  RegWrite("Media Files", "1Player", "");
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+
+  // Maintain without a database.
+  main.Click(8);
+  ExpectBox("The database does not exist.  Use the Create Database icon to prepare a new database before using "
+            "this icon.",
+            "Error", "OK");
+
+  // Create: the five ordinary sound files, with the toolbar window disabled meanwhile.
+  main.Click(7);
+  ExpectBox("Media files added to new database: 5.", "Echolark", "OK",
+            [&] { EXPECT_FALSE(IsWindowEnabled(main.form)); });
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main.form) != FALSE; }, 5000));
+  EXPECT_TRUE(DatabaseExists());
+  const auto size = std::filesystem::file_size(std::filesystem::path(W(database)));
+
+  // A second create only says the database is there.
+  main.Click(7);
+  ExpectBox("The database already exists.  Please use the Delete Database icon to remove the existing database "
+            "first.",
+            "Error", "OK");
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(W(database))), size);
+
+  // Delete: No keeps it, Yes removes it.
+  main.Click(9);
+  ExpectBox("Delete the existing database (this operation cannot be undone)?", "Echolark", "No");
+  EXPECT_TRUE(DatabaseExists());
+  main.Click(9);
+  ExpectBox("Delete the existing database (this operation cannot be undone)?", "Echolark", "Yes");
+  EXPECT_TRUE(WaitFor([&] { return !DatabaseExists(); }, 5000));
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 500)) << "deleting reported a failure";
+
+  // Nothing left to delete.
+  main.Click(9);
+  ExpectBox("The database does not exist.  Use the Create Database icon to prepare a new database.", "Error", "OK");
+
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e
