@@ -929,6 +929,23 @@ LRESULT FormWindow::OnChildMessage(Control& c, HWND h, UINT msg, WPARAM wp, LPAR
     case WM_SETCURSOR:
       if (ws_.Busy()) { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); return TRUE; }
       break;
+    case WM_ERASEBKGND:
+      // A group box paints only its frame; the form's colour goes behind what it holds.
+      if (c.Kind() == ControlKind::Frame) {
+        RECT r;
+        GetClientRect(h, &r);
+        Colour bc = form_.BackColor() == kDefaultColour ? kSystemButtonFace : form_.BackColor();
+        FillRect(HDC(wp), &r, BrushFor(bc));
+        return 1;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+      // Controls inside a frame ask the frame for their colours; the form decides.
+      if (c.Kind() == ControlKind::Frame) return SendMessageW(hwnd_, msg, wp, lp);
+      break;
   }
   return DefSubclassProc(h, msg, wp, lp);
 }
@@ -994,7 +1011,11 @@ void Win32WindowSystem::CreateWindowFor(Form& form) {
 void Win32WindowSystem::DestroyWindowFor(Form& form) {
   form.AttachView(nullptr);
   order_.erase(std::remove(order_.begin(), order_.end(), &form), order_.end());
-  windows_.erase(&form);
+  auto it = windows_.find(&form);
+  if (it == windows_.end()) return;
+  it->second->Destroy();
+  retired_.push_back(std::move(it->second));
+  windows_.erase(it);
 }
 
 std::vector<Form*> Win32WindowSystem::LoadedForms() const { return order_; }
@@ -1010,6 +1031,13 @@ HWND Win32WindowSystem::WindowOf(const Control& control) const {
 }
 
 void Win32WindowSystem::Dispatch(MSG& msg) {
+  if (dispatchDepth_ == 0) retired_.clear();
+  ++dispatchDepth_;
+  DispatchOne(msg);
+  --dispatchDepth_;
+}
+
+void Win32WindowSystem::DispatchOne(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   if (root) {
     for (auto& [f, w] : windows_)

@@ -46,12 +46,17 @@ class Win32WindowSystem : public WindowSystem {
   void Dispatch(MSG& msg);
 
  private:
+  void DispatchOne(MSG& msg);
   HINSTANCE instance_;
   HWND hiddenOwner_ = nullptr;
   HANDLE instanceMutex_ = nullptr;
   bool busy_ = false;
   std::vector<Form*> order_;
   std::map<const Form*, std::unique_ptr<FormWindow>> windows_;
+  // Renderers of unloaded forms: a form may unload itself from inside one of its own
+  // window's messages, so the object lives on until the outermost loop is back.
+  std::vector<std::unique_ptr<FormWindow>> retired_;
+  int dispatchDepth_ = 0;
 };
 
 // Converts between a wide edit's UTF-16 positions and the model's UTF-8 byte positions.

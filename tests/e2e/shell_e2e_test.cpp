@@ -2,52 +2,12 @@
 
 #include <filesystem>
 
-#include "Driver.h"
+#include "Fixture.h"
 
 namespace e2e {
 namespace {
 
-std::string Exe() { return BuildDir() + "\\Elark32.exe"; }
-
-// Every scenario starts from an empty settings store and a known database path.
-class ShellE2E : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegDeleteAll();
-    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    program.Kill();
-    RegDeleteAll();
-  }
-  // Starts the program and waits for its toolbar window; answers nothing.
-  MainWindow StartAndWaitMain() {
-    program = Process::Start(Exe());
-    EXPECT_TRUE(program.Running());
-    auto m = WaitMainWindow(program.Id(), 20000);
-    EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
-    return m.value_or(MainWindow{});
-  }
-  // A started program with its settings written, the wizard and tips off, restarted.
-  MainWindow StartConfigured() {
-    StartAndWaitMain();
-    CloseNormally();
-    RegWrite("Options", "Display Wizard", "0");
-    RegWrite("Options", "Show Tips at Startup", "0");
-    RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
-    RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
-    return StartAndWaitMain();
-  }
-  void CloseNormally() {
-    auto m = WaitMainWindow(program.Id(), 5000);
-    ASSERT_TRUE(m);
-    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
-  }
-
-  Process program;
-  std::string folder;
-};
+using ShellE2E = ProgramE2E;
 
 TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   ASSERT_FALSE(RegExists("Version", "CurrentVersion"));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppInfo.h"
+#include "core/database/DatabaseWindows.h"
 #include "core/database/basDatabase.h"
 #include "core/ports/PlatformError.h"
 #include "core/settings/NumberReading.h"
@@ -63,6 +64,7 @@ bool Application::Main() {
   playError = std::make_unique<frmPlayError>(p_.windows);
   main = std::make_unique<frmMain>(p_.windows, *this);
   main->Load();
+  databaseWindows = std::make_unique<DatabaseWindows>(*this);
 
   // The splash closes itself after three seconds; serve events until then.
   while (startup->Loaded()) {

@@ -38,6 +38,8 @@ struct Platform {
 };
 
 // The running program: its windows, live settings, database, mIRC link and flags.
+class DatabaseWindows;
+
 class Application {
  public:
   explicit Application(Platform platform);
@@ -59,6 +61,7 @@ class Application {
   std::unique_ptr<frmMain> main;
   std::unique_ptr<frmProgress> progress;
   std::unique_ptr<frmPlayError> playError;
+  std::unique_ptr<DatabaseWindows> databaseWindows;  // the record editor and the category picker
 
   // --- shell operations
   void Dispatch(const std::string& key);

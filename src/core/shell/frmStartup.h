@@ -20,6 +20,6 @@ class frmStartup : public Form {
   void tmrUnload_Timer();
 };
 
-inline const char* const kLegalNotice = "Copyright (C) 1998-2026 the Echolark authors. All rights reserved.";
+inline const char* const kLegalNotice = "Copyright (C) 2026 the Echolark authors.";
 
 }  // namespace elark

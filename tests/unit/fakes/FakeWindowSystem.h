@@ -119,8 +119,10 @@ class FakeWindowSystem : public WindowSystem {
     View(FakeWindowSystem& ws, Form& form) : ws_(ws), form_(form) {}
     void SyncForm() override {
       ws_.syncLog.push_back(form_.Name());
-      if (form_.Visible() && !wasVisible_) form_.RaiseActivate();
+      const bool shown = form_.Visible() && !wasVisible_;
       wasVisible_ = form_.Visible();
+      // Last: an activate handler may unload the form, and this view with it.
+      if (shown) form_.RaiseActivate();
     }
     void Sync(Control& c, ChangeKind what, int) override {
       ws_.syncLog.push_back(c.Name() + ":" + std::to_string(int(what)));

@@ -1,0 +1,80 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "Driver.h"
+
+namespace e2e {
+
+inline std::string Exe() { return BuildDir() + "\\Elark32.exe"; }
+inline std::string FakeMircExe() { return BuildDir() + "\\tools\\fakemirc\\fakemirc.exe"; }
+
+// Tells the running stand-in (of the current mIRC's window class) what to do, and waits.
+inline void FakeMircCtl(const std::string& command) {
+  Process p = Process::Start(FakeMircExe(), "-mirc -ctl " + command);
+  p.WaitExit(10000);
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(std::filesystem::path(W(path)), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every scenario starts from an empty settings store and its own folder for the
+// database and the catch log.
+class ProgramE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteAll();
+    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    program.Kill();
+    RegDeleteAll();
+  }
+  // Starts the program and waits for its toolbar window; answers nothing.
+  MainWindow StartAndWaitMain() {
+    program = Process::Start(Exe());
+    EXPECT_TRUE(program.Running());
+    auto m = WaitMainWindow(program.Id(), 20000);
+    EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
+    return m.value_or(MainWindow{});
+  }
+  // Writes the settings as a first start would, with the wizard and tips off and the
+  // files in this test's folder; extra lets a test add its own before the start.
+  MainWindow StartConfigured(const std::function<void()>& extra = {}) {
+    StartAndWaitMain();
+    CloseNormally();
+    RegWrite("Options", "Display Wizard", "0");
+    RegWrite("Options", "Show Tips at Startup", "0");
+    RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
+    RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
+    if (extra) extra();
+    return StartAndWaitMain();
+  }
+  void CloseNormally() {
+    auto m = WaitMainWindow(program.Id(), 5000);
+    ASSERT_TRUE(m);
+    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
+  }
+  // Waits for a message box, checks its text and presses OK.
+  void ExpectMessage(const std::string& text, int ms = 10000) {
+    auto box = WaitMessageBox(program.Id(), ms);
+    ASSERT_TRUE(box) << "no message box; expected: " << text;
+    EXPECT_EQ(box->text, text);
+    Answer(*box, "OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
+  }
+
+  Process program;
+  std::string folder;
+};
+
+}  // namespace e2e
