@@ -64,14 +64,19 @@ class ProgramE2E : public ::testing::Test {
     PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
   }
-  // Waits for a message box, checks its text and presses OK.
-  void ExpectMessage(const std::string& text, int ms = 10000) {
-    auto box = WaitMessageBox(program.Id(), ms);
-    ASSERT_TRUE(box) << "no message box; expected: " << text;
+  // Waits for a message box, checks it, runs whileShown and presses a button; the box must go away.
+  void ExpectBox(const std::string& text, const std::string& title, const std::string& press,
+                 const std::function<void()>& whileShown = {}) {
+    auto box = WaitMessageBox(program.Id(), 20000);
+    ASSERT_TRUE(box) << "no message box for: " << text;
     EXPECT_EQ(box->text, text);
-    Answer(*box, "OK");
+    EXPECT_EQ(box->title, title);
+    if (whileShown) whileShown();
+    Answer(*box, press);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
   }
+  // A box with the application title, answered with OK.
+  void ExpectMessage(const std::string& text) { ExpectBox(text, "Echolark", "OK"); }
 
   Process program;
   std::string folder;

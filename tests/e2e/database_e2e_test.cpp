@@ -4,12 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Driver.h"
+#include "Fixture.h"
 
 namespace e2e {
 namespace {
-
-std::string Exe() { return BuildDir() + "\\Elark32.exe"; }
 
 void Put32(std::string& s, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
@@ -46,45 +44,14 @@ void WriteMidi(const std::string& path) {
       .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-class DatabaseE2E : public ::testing::Test {
+class DatabaseE2E : public ProgramE2E {
  protected:
   void SetUp() override {
-    RegDeleteAll();
-    folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ProgramE2E::SetUp();
     database = folder + "\\Elark32.sdb";
   }
-  void TearDown() override {
-    program.Kill();
-    RegDeleteAll();
-  }
-  MainWindow StartAndWaitMain() {
-    program = Process::Start(Exe());
-    EXPECT_TRUE(program.Running());
-    auto m = WaitMainWindow(program.Id(), 20000);
-    EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
-    return m.value_or(MainWindow{});
-  }
-  void CloseNormally() {
-    auto m = WaitMainWindow(program.Id(), 5000);
-    ASSERT_TRUE(m);
-    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
-  }
-  // Waits for a message box, checks it and presses a button; the box must go away.
-  void ExpectBox(const std::string& text, const std::string& title, const std::string& press,
-                 const std::function<void()>& whileShown = {}) {
-    auto box = WaitMessageBox(program.Id(), 20000);
-    ASSERT_TRUE(box) << "no message box for: " << text;
-    EXPECT_EQ(box->text, text);
-    EXPECT_EQ(box->title, title);
-    if (whileShown) whileShown();
-    Answer(*box, press);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
-  }
   bool DatabaseExists() const { return std::filesystem::exists(std::filesystem::path(W(database))); }
-
-  Process program;
-  std::string folder, database;
+  std::string database;
 };
 
 TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
@@ -102,21 +69,16 @@ TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
   WriteMidi(mid + "\\Tune.mid");
   WriteMidi(mid + "\\other.MID");
 
-  // The first start writes the defaults; then the settings this scenario needs.
-  StartAndWaitMain();
-  CloseNormally();
-  RegWrite("Options", "Display Wizard", "0");
-  RegWrite("Options", "Show Tips at Startup", "0");
-  RegWrite("Data Files", "Database", database);
-  RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
-  RegWrite("Media Files", "NumFiles", "2");
-  RegWrite("Media Files", "0Type", "WAV");
-  RegWrite("Media Files", "0Folder", wav + "\\");
-  RegWrite("Media Files", "0Player", "");
-  RegWrite("Media Files", "1Type", "MID");
-  RegWrite("Media Files", "1Folder", mid + "\\");
-  RegWrite("Media Files", "1Player", "");
-  MainWindow main = StartAndWaitMain();
+  // The settings this scenario needs on top of a first start's defaults.
+  MainWindow main = StartConfigured([&] {
+    RegWrite("Media Files", "NumFiles", "2");
+    RegWrite("Media Files", "0Type", "WAV");
+    RegWrite("Media Files", "0Folder", wav + "\\");
+    RegWrite("Media Files", "0Player", "");
+    RegWrite("Media Files", "1Type", "MID");
+    RegWrite("Media Files", "1Folder", mid + "\\");
+    RegWrite("Media Files", "1Player", "");
+  });
   ASSERT_TRUE(main.form);
 
   // Maintain without a database.
