@@ -350,14 +350,11 @@ TEST_F(ShellTest, ClosingSavesPlacementAndShutsDownNewestFirst) {
   Form extra1(windows, "frmExtra1"), extra2(windows, "frmExtra2");
   extra1.Load();
   extra2.Load();
-  std::vector<std::string> unloaded;
   windows.onDoEvents = nullptr;
   PlayModeOn();
   app->main->Move(4500, 3000, app->main->Width(), app->main->Height());
   store.writes.clear();
   windows.sleptMs = 0;
-  // Order of closing is what LoadedForms saw; record by watching each form disappear.
-  auto loadedBefore = windows.LoadedForms();
   EXPECT_TRUE(app->main->Unload(CloseReason::CloseBox));
   EXPECT_FALSE(app->PlayModeActive);
   EXPECT_EQ(store.Get("Window", "MainLeft"), "4500");

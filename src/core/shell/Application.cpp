@@ -326,7 +326,7 @@ bool Application::OpenDatabase() {
       Message(f.code == kNotOpened ? "The attempt to open the database failed."
                                    : "The database does not exist - open attempt failed.",
               MsgIcon::Stop, "Error");
-    } catch (const PlatformError& e) {
+    } catch (const std::exception& e) {
       result = false;
       Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
     }
