@@ -14,8 +14,13 @@ source "$root/scripts/wine-env.sh"
 elark_start_display
 elark_init_prefix
 win="$root/build/windows"
+# On a display of our own (Xvfb) there is no window manager: a Wine desktop gives the
+# windows their frames.
+desk=()
+[ -n "${ELARK_XVFB_PID:-}" ] && desk=(explorer /desktop=Echolark,1024x768)
 if [ "$demo" = 1 ] && [ -f "$win/tools/fakemirc/fakemirc.exe" ]; then
-  wine "$win/tools/fakemirc/fakemirc.exe" -class mIRC &
+  wine "${desk[@]}" "$win/tools/fakemirc/fakemirc.exe" -mirc &
+  sleep 2
 fi
 echo "Starting Echolark (display $DISPLAY, prefix $WINEPREFIX)"
-wine "$win/Elark32.exe"
+wine "${desk[@]}" "$win/Elark32.exe"
