@@ -1,12 +1,14 @@
 #pragma once
 #include <string>
 
+#include "core/VersionInfo.h"
+
 namespace elark {
 
-inline const std::string kAppTitle = "Echolark";
+inline const std::string kAppTitle = ELARK_PRODUCT_NAME;
 inline const std::string kAppKey = "Elark32";  // settings key and the stem of the program's files
-constexpr int kVersionMajor = 3;
-constexpr int kVersionMinor = 40;
+constexpr int kVersionMajor = ELARK_VERSION_MAJOR;
+constexpr int kVersionMinor = ELARK_VERSION_MINOR;
 constexpr int kVersionStamp = kVersionMajor * 1000 + kVersionMinor;  // 3040
 
 }  // namespace elark

@@ -198,7 +198,10 @@ void FormWindow::Create() {
   hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, Px(form_.Left(), true),
                           Px(form_.Top(), false), Px(form_.Width(), true), Px(form_.Height(), false), owner,
                           nullptr, ws_.Instance(), this);
-  if (!hwnd_) throw PlatformError(ErrorDescription(GetLastError()), long(GetLastError()));
+  if (!hwnd_) {
+    const DWORD e = GetLastError();
+    throw PlatformError(ErrorDescription(e), long(e));
+  }
   if (!form_.Enabled()) {
     EnableWindow(hwnd_, FALSE);
     appliedEnabled_ = false;
@@ -600,11 +603,13 @@ void FormWindow::SyncForm() {
   if (bool(IsWindowVisible(hwnd_)) != vis) {
     if (vis) ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
     else ShowWindow(hwnd_, SW_HIDE);
+    if (!hwnd_) return;  // its activate event unloaded the form
   }
   if (vis) {
     if (form_.GetWindowState() == WindowState::Minimized && !IsIconic(hwnd_)) ShowWindow(hwnd_, SW_MINIMIZE);
     if (form_.GetWindowState() == WindowState::Normal && (IsIconic(hwnd_) || IsZoomed(hwnd_))) ShowWindow(hwnd_, SW_RESTORE);
     if (form_.GetWindowState() == WindowState::Maximized && !IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_MAXIMIZE);
+    if (!hwnd_) return;
   }
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -775,11 +780,13 @@ LRESULT FormWindow::OnNotify(NMHDR* hdr) {
     return 0;
   }
   if (hdr->code == TCN_SELCHANGE) {
+    // The event may unload the form and clear child_: leave the walk before raising it.
     for (auto& [c, h] : child_)
       if (h == hdr->hwndFrom) {
         auto& tabs = *static_cast<TabStrip*>(const_cast<Control*>(c));
         int i = int(SendMessageW(h, TCM_GETCURSEL, 0, 0));
         if (i >= 0 && i < tabs.TabCount()) tabs.SetSelectedTab(i);
+        break;
       }
   }
   return 0;
@@ -799,8 +806,10 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lp));
     case WM_HSCROLL:
       for (auto& [c, h] : child_)
-        if (h == HWND(lp) && c->Kind() == ControlKind::Slider && !pushing_)
+        if (h == HWND(lp) && c->Kind() == ControlKind::Slider && !pushing_) {
           static_cast<Slider*>(const_cast<Control*>(c))->SetValue(int(SendMessageW(h, TBM_GETPOS, 0, 0)));
+          break;  // the change event may have unloaded the form
+        }
       return 0;
     case WM_TIMER: {
       Control* c = ControlById(int(wp));
@@ -1004,7 +1013,13 @@ void Win32WindowSystem::CreateWindowFor(Form& form) {
   FormWindow* raw = w.get();
   windows_[&form] = std::move(w);
   order_.push_back(&form);
-  raw->Create();
+  try {
+    raw->Create();
+  } catch (...) {
+    order_.pop_back();
+    windows_.erase(&form);
+    throw;
+  }
   form.AttachView(raw);
 }
 
@@ -1062,6 +1077,7 @@ void Win32WindowSystem::RunModal(Form& form) {
       disabled.emplace_back(f, h);
     }
   }
+  HWND before = GetActiveWindow();
   SetForegroundWindow(self);
   MSG msg;
   while (form.Loaded() && form.Visible()) {
@@ -1075,6 +1091,10 @@ void Win32WindowSystem::RunModal(Form& form) {
     auto it = windows_.find(f);
     if (IsWindow(h) && !(it != windows_.end() && it->second->Hwnd() == h && !f->Enabled())) EnableWindow(h, TRUE);
   }
+  // While the modal form closed every other window of ours was disabled, so the system
+  // may have activated another program; the window that was active before gets it back.
+  if (before && before != self && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before))
+    SetForegroundWindow(before);
 }
 
 void Win32WindowSystem::SetTopmost(Form& form, bool onTop, const PixelRect& rect) {

@@ -24,6 +24,15 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
     return false;
   }, 15000));
   EXPECT_TRUE(FindChildByText(splash, "Echolark"));
+  // The legal notice is the one of the program's version information.
+  std::wstring exe = W(Exe());
+  std::vector<char> info(GetFileVersionInfoSizeW(exe.c_str(), nullptr));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, DWORD(info.size()), info.data()));
+  wchar_t* notice = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\LegalCopyright", (void**)&notice, &len));
+  EXPECT_TRUE(FindChildByText(splash, U(notice))) << U(notice);
   EXPECT_FALSE(WaitMainWindow(program.Id(), 0)) << "the toolbar window showed together with the splash";
 
   auto main = WaitMainWindow(program.Id(), 20000);

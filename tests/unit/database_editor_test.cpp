@@ -201,6 +201,7 @@ TEST_F(DatabaseEditorTest, PickedCategoryIsWrittenAtOnceAndSurvivesNo) {
   Edit("sound1.wav", true, [&](frmDatabase& ed) {
     Type(*ed.txtTitle, "Lost edit");
     ed.cmdSelectCategory->RaiseClick();
+    EXPECT_FALSE(app->main->TopMost());  // the editor is still open over it
     EXPECT_EQ(Get("sound1.wav", "Category"), "7");
     EXPECT_EQ(ed.txtCategory->Text(), app->settings.Categories[7]);
   });

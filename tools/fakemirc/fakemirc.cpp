@@ -102,8 +102,23 @@ void PostAck(HWND self, const PendingAck& a) {
   }
 }
 
+// Acknowledgements still waiting for a conversation that has ended are never sent:
+// a new conversation from the same client window must not receive them.
+void DropPendingAcks(HWND self, HWND client) {
+  for (auto it = g_acks.begin(); it != g_acks.end();) {
+    if (it->second.client == client) {
+      KillTimer(self, it->first);
+      if (it->second.item) GlobalDeleteAtom(it->second.item);
+      it = g_acks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void TerminateAll(HWND self) {
   for (HWND c : g_clients) {
+    DropPendingAcks(self, c);
     PostMessageW(c, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(self), 0);
     g_terminating.insert(c);
     Record("*** TERMINATE");
@@ -205,6 +220,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND client = reinterpret_cast<HWND>(wParam);
       if (g_terminating.erase(client)) return 0;  // the reply to ours
       if (g_clients.erase(client)) {
+        DropPendingAcks(hwnd, client);
         PostMessageW(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(hwnd), 0);
         Record("*** TERMINATE");
       }
@@ -215,6 +231,7 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto it = g_acks.find(wParam);
       if (it != g_acks.end()) {
         if (g_clients.count(it->second.client)) PostAck(hwnd, it->second);
+        else if (it->second.item) GlobalDeleteAtom(it->second.item);
         g_acks.erase(it);
       }
       return 0;

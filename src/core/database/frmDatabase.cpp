@@ -216,7 +216,7 @@ void frmDatabase::cmdPrevious_Click() { Step(false); }
 
 void frmDatabase::cmdSelectCategory_Click() {
   picker_.SyncNames();
-  app_.ShowModal(picker_);
+  picker_.ShowModal();  // over the editor, which already keeps the main window out of the top band
   if (picker_.Tag.empty()) return;
   // The category is stored at once; it does not wait for Save.
   db().Field("Category") = picker_.Tag;

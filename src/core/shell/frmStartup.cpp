@@ -1,6 +1,7 @@
 #include "core/shell/frmStartup.h"
 
 #include "core/AppInfo.h"
+#include "core/VersionInfo.h"
 #include "core/shell/Resources.h"
 
 namespace elark {
@@ -38,7 +39,7 @@ void frmStartup::Form_Load() {
   lblProductName->SetCaption(kAppTitle);
   lblVersion->SetCaption("Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
   lblPlatform->SetCaption("Windows 32-bit");
-  lblCopyright->SetCaption(kLegalNotice);
+  lblCopyright->SetCaption(ELARK_LEGAL_NOTICE);  // the LegalCopyright of the version information
 }
 
 void frmStartup::tmrUnload_Timer() { Unload(CloseReason::ProgramClose); }

@@ -20,6 +20,5 @@ class frmStartup : public Form {
   void tmrUnload_Timer();
 };
 
-inline const char* const kLegalNotice = "Copyright (C) 2026 the Echolark authors.";
 
 }  // namespace elark

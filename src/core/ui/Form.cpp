@@ -83,7 +83,12 @@ void Form::Load() {
   if (loaded_) return;
   loaded_ = true;
   placed_ = false;
-  windows_.CreateWindowFor(*this);
+  try {
+    windows_.CreateWindowFor(*this);
+  } catch (...) {
+    loaded_ = false;  // no window was made
+    throw;
+  }
   Form_Load();
 }
 
