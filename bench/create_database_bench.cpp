@@ -13,6 +13,7 @@
 
 #include "core/database/basDatabase.h"
 #include "core/shell/Application.h"
+#include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeSettingsStore.h"
@@ -48,7 +49,7 @@ double TimeCreateDatabase(const std::string& path) {
   test::FakeSettingsStore store;
   test::FakeDialogs dialogs;
   test::FakeWindowSystem windows;
-  test::SimpleFakeDde dde;
+  test::FakeDdeClient dde;
   BenchFileSystem files;
   test::FakeShell shell;
   test::FakeRandom random;

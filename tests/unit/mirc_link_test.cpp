@@ -6,48 +6,16 @@
 
 #include "core/mirc/MircLink.h"
 #include "core/ports/PlatformError.h"
+#include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 
 namespace elark {
 namespace {
 
 using namespace std::chrono_literals;
+using test::FakeDdeClient;
 
 // A DDE client whose server is scripted by the test; every call lands in a shared log.
-class FakeDdeClient : public DdeClient {
- public:
-  explicit FakeDdeClient(std::vector<std::string>& log) : log_(log) {}
-
-  bool Open(const std::string& service, const std::string& topic,
-            std::chrono::milliseconds timeout) override {
-    log_.push_back("open " + service + "|" + topic + " " + std::to_string(timeout.count()));
-    ++opens;
-    if (openThrows) throw PlatformError("platform failure");
-    open = serverOn;
-    return open;
-  }
-  bool IsOpen() override { return open; }
-  void Poke(const std::string& item, const std::string& text) override {
-    log_.push_back("poke [" + item + "] " + text);
-    if (!open) throw PlatformError("no conversation");
-    if (pokeError) throw PlatformError(*pokeError);
-    received.push_back(text);
-  }
-  void Close() override {
-    log_.push_back("close");
-    open = false;
-  }
-
-  bool serverOn = true;
-  bool openThrows = false;
-  bool open = false;
-  int opens = 0;
-  std::optional<std::string> pokeError;
-  std::vector<std::string> received;
-
- private:
-  std::vector<std::string>& log_;
-};
 
 class FakeWindows : public MircWindowFinder {
  public:

@@ -383,7 +383,7 @@ TEST_F(ShellTest, ShutDownClosesWindowsFromTheNewest) {
 
 TEST_F(ShellTest, ClosingWhileLinkedWaitsTwoSecondsWithTheProgressText) {
   windows.topLevelClasses.insert("mIRC");
-  dde.serverUp = true;
+  dde.serverOn = true;
   Start();
   ASSERT_TRUE(dde.open);  // the silent connect at creation
   app->CheckMircLink();
@@ -411,7 +411,7 @@ TEST_F(ShellTest, ConnectKeyShowsLinkStateOnButtonTwo) {
   EXPECT_EQ(dialogs.messages[0].text, "Unable to establish DDE link: mIRC is not running.");
   EXPECT_FALSE(app->main->Button(2).Pressed());
   windows.topLevelClasses.insert("mIRC32");
-  dde.serverUp = true;
+  dde.serverOn = true;
   app->Dispatch("CONNECT");
   EXPECT_TRUE(app->main->Button(2).Pressed());
   // The server goes away: the next timer tick releases the button.

@@ -84,6 +84,32 @@ std::string DatabaseFileName(const std::string& name) {
   return out;
 }
 
+bool OpenDatabase(Application& app) {
+  bool result = true;
+  if (!app.tdbMain.IsOpen()) {
+    app.ShowProgress("Opening database");
+    try {
+      if (!app.Files().FileExists(app.settings.Database)) throw DatabaseFailure{kNoFile};
+      app.tdbMain.Open(app.settings.Database);
+      if (!app.tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
+    } catch (const DatabaseFailure& f) {
+      result = false;
+      app.Message(f.code == kNotOpened ? "The attempt to open the database failed."
+                                       : "The database does not exist - open attempt failed.",
+                  MsgIcon::Stop, "Error");
+    } catch (const std::exception& e) {
+      result = false;
+      app.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+    }
+  }
+  app.CloseProgress();
+  return result;
+}
+
+void CloseDatabase(Application& app) {
+  if (app.tdbMain.IsOpen()) app.tdbMain.Close();
+}
+
 void CreateDatabase(Application& app) {
   TinyDB& db = app.tdbMain;
   const std::string path = app.settings.Database;

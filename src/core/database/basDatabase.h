@@ -5,7 +5,10 @@ namespace elark {
 
 class Application;
 
-// Creating, deleting and maintaining the sound database on the program's one store.
+// Opening, creating, deleting and maintaining the sound database on the program's one store.
+// True when the store is open on the database file afterwards.
+bool OpenDatabase(Application& app);
+void CloseDatabase(Application& app);
 void CreateDatabase(Application& app);
 // One record per media file of every configured type; the number added, or -1 after a failure.
 // The count is wide: a folder of any size is added whole and reported with its true count.

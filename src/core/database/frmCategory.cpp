@@ -14,10 +14,7 @@ std::string Trimmed(const std::string& s) {
 
 frmCategory::frmCategory(Application& app) : Form(app.Windows(), "frmCategory"), app_(app) {
   SetCaption("Select Category");
-  SetBorderStyle(BorderStyle::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   SetOwner(app.main.get());
   Move(0, 0, 5130, 2985);

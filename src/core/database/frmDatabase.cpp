@@ -48,10 +48,7 @@ class LoadingFlag {
 frmDatabase::frmDatabase(Application& app, frmCategory& picker)
     : Form(app.Windows(), "frmDatabase"), app_(app), picker_(picker) {
   SetCaption("frmDatabase");
-  SetBorderStyle(BorderStyle::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   SetOwner(app.main.get());
   Move(0, 0, 5535, 3690);

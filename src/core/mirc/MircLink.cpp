@@ -19,12 +19,7 @@ bool MircLink::IsMircRunning() {
 }
 
 void MircLink::Tell(const char* text) {
-  MessageRequest box;
-  box.text = text;
-  box.buttons = MsgButtons::OK;
-  box.icon = MsgIcon::Exclamation;
-  box.title = appTitle_;
-  dialogs_.Message(box);
+  ShowMessage(dialogs_, text, MsgIcon::Exclamation, appTitle_);
 }
 
 void MircLink::ConnectMirc(bool quiet) {

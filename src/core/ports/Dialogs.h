@@ -28,4 +28,10 @@ class Dialogs {
   virtual void SetBusyPointer(bool busy) = 0;
 };
 
+// Shows a box built from its parts.
+inline MsgAnswer ShowMessage(Dialogs& dialogs, const std::string& text, MsgIcon icon, const std::string& title,
+                             MsgButtons buttons = MsgButtons::OK, int defaultButton = 1) {
+  return dialogs.Message(MessageRequest{text, buttons, icon, title, defaultButton});
+}
+
 }  // namespace elark

@@ -72,12 +72,7 @@ std::string basRegistry::DefaultDatabasePath() const { return appFolder_ + "\\" 
 std::string basRegistry::DefaultLogFilePath() const { return appFolder_ + "\\" + kAppKey + ".cat"; }
 
 void basRegistry::WarnReadFailure() {
-  MessageRequest m;
-  m.text = kReadWarning;
-  m.icon = MsgIcon::Exclamation;
-  m.buttons = MsgButtons::OK;
-  m.title = kAppTitle;
-  dialogs_.Message(m);
+  ShowMessage(dialogs_, kReadWarning, MsgIcon::Exclamation, kAppTitle);
 }
 
 void basRegistry::LoadSettings(Settings& s) {

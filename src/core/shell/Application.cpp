@@ -11,14 +11,6 @@
 
 namespace elark {
 
-namespace {
-// Failure codes that route a failing database step to its handler's message.
-constexpr int kNoFile = 32767;
-constexpr int kNotOpened = 32766;
-struct DatabaseFailure {
-  int code;
-};
-}  // namespace
 
 Application::Application(Platform platform)
     : p_(std::move(platform)),
@@ -31,13 +23,7 @@ Application::~Application() = default;
 
 MsgAnswer Application::Message(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
                                int defaultButton) {
-  MessageRequest m;
-  m.text = text;
-  m.icon = icon;
-  m.title = title.empty() ? kAppTitle : title;
-  m.buttons = buttons;
-  m.defaultButton = defaultButton;
-  return p_.dialogs.Message(m);
+  return ShowMessage(p_.dialogs, text, icon, title.empty() ? kAppTitle : title, buttons, defaultButton);
 }
 
 bool Application::Main() {
@@ -313,34 +299,12 @@ void Application::ShowPlayError(const std::string& text) { playError->ShowText(t
 
 void Application::CheckMircLink() { main->Button(2).SetPressed(mirc_.CheckMircLink()); }
 
-bool Application::OpenDatabase() {
-  bool result = true;
-  if (!tdbMain.IsOpen()) {
-    ShowProgress("Opening database");
-    try {
-      if (!p_.files.FileExists(settings.Database)) throw DatabaseFailure{kNoFile};
-      tdbMain.Open(settings.Database);
-      if (!tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
-    } catch (const DatabaseFailure& f) {
-      result = false;
-      Message(f.code == kNotOpened ? "The attempt to open the database failed."
-                                   : "The database does not exist - open attempt failed.",
-              MsgIcon::Stop, "Error");
-    } catch (const std::exception& e) {
-      result = false;
-      Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
-    }
-  }
-  CloseProgress();
-  return result;
-}
+bool Application::OpenDatabase() { return ::elark::OpenDatabase(*this); }
 
 void Application::CreateDatabase() { ::elark::CreateDatabase(*this); }
 void Application::MaintainDatabase() { ::elark::MaintainDatabase(*this); }
 void Application::DeleteDatabase() { ::elark::DeleteDatabase(*this); }
 
-void Application::CloseDatabase() {
-  if (tdbMain.IsOpen()) tdbMain.Close();
-}
+void Application::CloseDatabase() { ::elark::CloseDatabase(*this); }
 
 }  // namespace elark

@@ -3,7 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/ports/WindowSystem.h"
 #include "core/shell/Application.h"
-#include "core/shell/Resources.h"
+#include "core/ui/ResourceIds.h"
 
 namespace elark {
 
@@ -53,14 +53,14 @@ frmMain::frmMain(WindowSystem& windows, Application& app) : Form(windows, "frmMa
   SetMinButton(true);
   SetMaxButton(false);
   SetShowInTaskbar(true);
-  SetIcon(res::kProgramIcon);
+  SetIcon(ELARK_RES_ICON);
   SetCaption(kAppTitle);
 
   tbarMain = Add<Toolbar>("tbarMain", 0, 0, 0, 0);
   tbarMain->SetAlignTop(true);
   ImageList images;
-  images.bitmapResource = res::kToolbarStrip;
-  images.count = 25;
+  images.bitmapResource = ELARK_RES_TOOLBAR;
+  images.count = ELARK_TOOLBAR_IMAGES;
   images.maskColour = 0xC0C0C0;
   tbarMain->SetImages(images);
   for (const auto& row : kButtons) {

@@ -5,18 +5,9 @@
 
 namespace elark {
 
-namespace {
-void DialogFrame(Form& f) {
-  f.SetBorderStyle(BorderStyle::FixedDialog);
-  f.SetMinButton(false);
-  f.SetMaxButton(false);
-  f.SetShowInTaskbar(false);
-  f.SetBackColor(kSystemWindow);
-}
-}  // namespace
-
 frmProgress::frmProgress(WindowSystem& windows, Application& app) : Form(windows, "frmProgress"), app_(app) {
-  DialogFrame(*this);
+  SetDialogFrame();
+  SetBackColor(kSystemWindow);
   SetCaption("Working...");
   Move(0, 0, 4545, 660);
   lblProgress = Add<Label>("lblProgress", 150, 150, 4245, 315);
@@ -35,7 +26,8 @@ void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
 }
 
 frmPlayError::frmPlayError(WindowSystem& windows) : Form(windows, "frmPlayError") {
-  DialogFrame(*this);
+  SetDialogFrame();
+  SetBackColor(kSystemWindow);
   SetCaption("Play Error:");
   Move(0, 0, 4545, 1470);
   lblPlayError = Add<Label>("lblPlayError", 150, 150, 4245, 1140);

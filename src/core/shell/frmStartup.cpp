@@ -2,7 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/VersionInfo.h"
-#include "core/shell/Resources.h"
+#include "core/ui/ResourceIds.h"
 
 namespace elark {
 
@@ -20,7 +20,7 @@ frmStartup::frmStartup(WindowSystem& windows) : Form(windows, "frmStartup") {
   fraStartup = Add<Frame>("fraStartup", 120, 60, 7065, 4050);
   imgLogo = Add<Image>("imgLogo", 360, 675, 1590, 2700, {}, fraStartup);
   imgLogo->SetStretch(true);
-  imgLogo->SetPicture(res::kLogo);
+  imgLogo->SetPicture(ELARK_RES_LOGO);
   lblProductName = Add<Label>("lblProductName", 2520, 840, 4305, 615, {}, fraStartup);
   lblProductName->SetFont("Arial", 26.25, true);
   lblVersion = Add<Label>("lblVersion", 2520, 1860, 4305, 360, {}, fraStartup);

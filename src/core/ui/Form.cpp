@@ -79,6 +79,13 @@ void Form::SetEnabled(bool v) {
   NotifyForm();
 }
 
+void Form::SetDialogFrame() {
+  SetBorderStyle(BorderStyle::FixedDialog);
+  SetMinButton(false);
+  SetMaxButton(false);
+  SetShowInTaskbar(false);
+}
+
 void Form::Load() {
   if (loaded_) return;
   loaded_ = true;

@@ -69,6 +69,8 @@ class Form {
   void SetWidth(int v) { Move(left_, top_, v, height_); }
   void SetHeight(int v) { Move(left_, top_, width_, v); }
 
+  // A fixed dialog frame without minimize or maximize button, kept out of the task bar.
+  void SetDialogFrame();
   BorderStyle GetBorderStyle() const { return border_; }
   void SetBorderStyle(BorderStyle b) { border_ = b; NotifyForm(); }
   bool TitleBar() const { return titleBar_; }

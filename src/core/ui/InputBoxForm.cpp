@@ -3,10 +3,7 @@
 namespace elark {
 
 InputBoxForm::InputBoxForm(WindowSystem& windows) : Form(windows, "frmInputBox") {
-  SetBorderStyle(BorderStyle::FixedDialog);
-  SetMinButton(false);
-  SetMaxButton(false);
-  SetShowInTaskbar(false);
+  SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
   Move(0, 0, 6210, 2400);
   lblPrompt = Add<Label>("lblPrompt", 120, 120, 4500, 1200);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/shell/Application.h"
+#include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeSettingsStore.h"
@@ -21,7 +22,7 @@ class AppFixtureT : public ::testing::Test {
   FakeSettingsStore store;
   FakeDialogs dialogs;
   FakeWindowSystem windows;
-  SimpleFakeDde dde;
+  FakeDdeClient dde;
   FakeFileSystem files;
   FakeShell shell;
   FakeRandom random;

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ports/DdeClient.h"
 #include "core/ports/PlatformError.h"
 #include "core/ports/Shell.h"
 
@@ -38,26 +37,5 @@ class FakeRandom : public Random {
   size_t next_ = 0;
 };
 
-// A conversation with a server that answers when 'serverUp'.
-class SimpleFakeDde : public DdeClient {
- public:
-  bool Open(const std::string&, const std::string&, std::chrono::milliseconds) override {
-    ++opens;
-    open = serverUp;
-    return open;
-  }
-  bool IsOpen() override { return open; }
-  void Poke(const std::string&, const std::string& text) override {
-    if (!open) throw PlatformError("No conversation is open.");
-    poked.push_back(text);
-  }
-  void Close() override {
-    if (open) ++closes;
-    open = false;
-  }
-  bool serverUp = false, open = false;
-  int opens = 0, closes = 0;
-  std::vector<std::string> poked;
-};
 
 }  // namespace elark::test
