@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/database/basDatabase.h"
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 #include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
@@ -44,7 +44,7 @@ class BenchFileSystem : public test::FakeFileSystem {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The program's path: the "DCREATE" operation on a started application.
+// The program's path: the "DCREATE" operation on the program's services.
 double TimeCreateDatabase(const std::string& path) {
   test::FakeSettingsStore store;
   test::FakeDialogs dialogs;
@@ -53,19 +53,16 @@ double TimeCreateDatabase(const std::string& path) {
   BenchFileSystem files;
   test::FakeShell shell;
   test::FakeRandom random;
-  Application app(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
-  windows.onDoEvents = [&] { windows.Advance(100); };
+  Services services(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
   store.values[{"Version", "CurrentVersion"}] = "3040";
-  app.Registry().WriteDefaultSettings();
-  store.values[{"Options", "Display Wizard"}] = "0";
-  store.values[{"Options", "Show Tips at Startup"}] = "0";
-  if (!app.Main()) throw std::runtime_error("the program did not start");
+  services.Registry().WriteDefaultSettings();
+  services.Registry().LoadSettings(services.settings);
   dialogs.messages.clear();
-  app.settings.Database = path;
-  app.settings.MediaTypes = kTypes;
+  services.settings.Database = path;
+  services.settings.MediaTypes = kTypes;
 
   const auto start = std::chrono::steady_clock::now();
-  CreateDatabase(app);
+  CreateDatabase(services);
   const auto took = std::chrono::steady_clock::now() - start;
 
   const std::string expected = "Media files added to new database: " + std::to_string(2 * kPerType) + ".";

@@ -2,38 +2,43 @@
 
 #include <tuple>
 
-#include "core/database/DatabaseWindows.h"
+#include "core/database/DatabaseController.h"
 #include "fakes/AppFixture.h"
 
 namespace elark {
 namespace {
 
-class DatabaseEditorTest : public test::AppFixture {
+class DatabaseEditorTest : public test::ServicesFixture {
  protected:
-  std::unique_ptr<DatabaseWindows> dw;
+  std::unique_ptr<Form> mainWindow;
+  std::unique_ptr<DatabaseController> dw;
 
   void SetUp() override {
-    test::AppFixture::SetUp();
-    Start();
+    ServicesFixture::SetUp();
+    LoadDefaults();
+    mainWindow = std::make_unique<Form>(windows, "frmMain");
+    mainWindow->Show();
+    services->AttachMainWindow(mainWindow.get(), nullptr);
+    services->SetMainTopmost(true);
+    dw = std::make_unique<DatabaseController>(*services);
     MakeDatabase(5);  // sound0.wav .. sound4.wav
-    ASSERT_TRUE(app->OpenDatabase());
+    ASSERT_TRUE(dw->OpenDatabase());
     Set("sound1.wav", "Artist", "Ann");
     Set("sound1.wav", "Category", "2");
-    dw = std::make_unique<DatabaseWindows>(*app);
   }
   void TearDown() override {
     dw.reset();
-    test::AppFixture::TearDown();
+    ServicesFixture::TearDown();
   }
 
   void Set(const std::string& file, const std::string& field, const std::string& value) {
-    app->tdbMain.Search("Filename", "=", file);
-    ASSERT_FALSE(app->tdbMain.NoMatch());
-    app->tdbMain.Field(field) = value;
+    services->tdbMain.Search("Filename", "=", file);
+    ASSERT_FALSE(services->tdbMain.NoMatch());
+    services->tdbMain.Field(field) = value;
   }
   std::string Get(const std::string& file, const std::string& field) {
-    app->tdbMain.Search("Filename", "=", file);
-    return app->tdbMain.NoMatch() ? "<none>" : app->tdbMain.Field(field).Text();
+    services->tdbMain.Search("Filename", "=", file);
+    return services->tdbMain.NoMatch() ? "<none>" : services->tdbMain.Field(field).Text();
   }
   frmDatabase& Ed() { return dw->Editor(); }
   // The user types into a box.
@@ -82,22 +87,20 @@ TEST_F(DatabaseEditorTest, WindowHasItsControlsInPlace) {
   frmCategory& pick = dw->Category();
   EXPECT_EQ(pick.Caption(), "Select Category");
   EXPECT_EQ(pick.lstCategory->ListCount(), 31);
-  EXPECT_EQ(pick.lstCategory->List(2), app->settings.Categories[2]);
+  EXPECT_EQ(pick.lstCategory->List(2), services->settings.Categories[2]);
   EXPECT_TRUE(pick.cmdSave->Default());
   EXPECT_TRUE(pick.cmdCancel->Cancel());
   EXPECT_EQ(pick.cmdRename->Caption(), "&Rename");
 }
 
-TEST_F(DatabaseEditorTest, ShowsTheNamedRecordAndTakesItsTagOnce) {
+TEST_F(DatabaseEditorTest, ShowsTheNamedRecordOnlyOnTheFirstActivation) {
   Edit("sound1.wav", false, [&](frmDatabase& ed) {
     EXPECT_EQ(ed.Caption(), "Database Editor - Record: 2");
     EXPECT_EQ(ed.txtFilename->Text(), "sound1.wav");
-    EXPECT_EQ(ed.txtCategory->Text(), app->settings.Categories[2]);
+    EXPECT_EQ(ed.txtCategory->Text(), services->settings.Categories[2]);
     EXPECT_EQ(ed.txtArtist->Text(), "Ann");
-    EXPECT_TRUE(ed.Tag.empty());
     EXPECT_FALSE(ed.cmdSave->Enabled());  // filling the boxes is no change
     EXPECT_FALSE(ed.cmdNext->Enabled());
-    EXPECT_TRUE(app->tdbMain.Tag.empty());
     ed.RaiseActivate();  // a later activation keeps the record
     EXPECT_EQ(ed.Caption(), "Database Editor - Record: 2");
   });
@@ -166,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
                                            SaveCase{MsgAnswer::Cancel, "Ann", "sound1.wav", true}));
 
 TEST_F(DatabaseEditorTest, NavigationSkipsMarkedRecordsAndStopsAtTheEnds) {
-  app->tdbMain.Search("Filename", "=", "sound2.wav");
-  app->tdbMain.Delete();
+  services->tdbMain.Search("Filename", "=", "sound2.wav");
+  services->tdbMain.Delete();
   Edit("sound1.wav", true, [&](frmDatabase& ed) {
     ed.cmdNext->RaiseClick();
     EXPECT_EQ(ed.txtFilename->Text(), "sound3.wav");
@@ -180,12 +183,12 @@ TEST_F(DatabaseEditorTest, NavigationSkipsMarkedRecordsAndStopsAtTheEnds) {
     EXPECT_EQ(ed.Caption(), "Database Editor - Record: 1");
   });
   // Only marked records beyond: the editor stays where it was rather than show one.
-  app->tdbMain.Search("Filename", "=", "sound4.wav");
-  app->tdbMain.Delete();
+  services->tdbMain.Search("Filename", "=", "sound4.wav");
+  services->tdbMain.Delete();
   Edit("sound3.wav", true, [&](frmDatabase& ed) {
     ed.cmdNext->RaiseClick();
     EXPECT_EQ(ed.txtFilename->Text(), "sound3.wav");
-    EXPECT_FALSE(app->tdbMain.IsDeleted());
+    EXPECT_FALSE(services->tdbMain.IsDeleted());
   });
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -201,9 +204,9 @@ TEST_F(DatabaseEditorTest, PickedCategoryIsWrittenAtOnceAndSurvivesNo) {
   Edit("sound1.wav", true, [&](frmDatabase& ed) {
     Type(*ed.txtTitle, "Lost edit");
     ed.cmdSelectCategory->RaiseClick();
-    EXPECT_FALSE(app->main->TopMost());  // the editor is still open over it
+    EXPECT_FALSE(mainWindow->TopMost());  // the editor is still open over it
     EXPECT_EQ(Get("sound1.wav", "Category"), "7");
-    EXPECT_EQ(ed.txtCategory->Text(), app->settings.Categories[7]);
+    EXPECT_EQ(ed.txtCategory->Text(), services->settings.Categories[7]);
   });
   EXPECT_EQ(Get("sound1.wav", "Category"), "7");
   EXPECT_EQ(Get("sound1.wav", "Title"), "");
@@ -225,7 +228,6 @@ TEST_F(DatabaseEditorTest, PickerCancelAndCloseBoxChooseNothing) {
   EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmDatabase", "frmCategory", "frmCategory"}));
   EXPECT_EQ(Get("sound1.wav", "Category"), "2");
   EXPECT_TRUE(pick.Loaded());
-  EXPECT_TRUE(pick.Tag.empty());
   EXPECT_EQ(pick.lstCategory->ListIndex(), 9);  // the selection is kept for next time
   // Windows closing it is refused.
   EXPECT_FALSE(pick.Unload(CloseReason::WindowsShutdown));
@@ -236,7 +238,7 @@ TEST_F(DatabaseEditorTest, PickerCancelAndCloseBoxChooseNothing) {
 
 TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
   frmCategory& pick = dw->Category();
-  const std::string old = app->settings.Categories[3];
+  const std::string old = services->settings.Categories[3];
   dialogs.inputAnswers = {std::string("  Loops  "), std::string("   ")};
   windows.OnModal("frmCategory", [&](Form&) {
     pick.lstCategory->SelectFromUser(2);
@@ -256,17 +258,31 @@ TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
   EXPECT_EQ(dialogs.inputPrompts[0].prompt, "Enter category name:");
   EXPECT_EQ(dialogs.inputPrompts[0].title, "Rename Category");
   EXPECT_EQ(dialogs.inputPrompts[1].defaultText, "Loops");
-  EXPECT_EQ(app->settings.Categories[2], "Loops");
+  EXPECT_EQ(services->settings.Categories[2], "Loops");
   EXPECT_EQ(store.Get("Categories", "Category2"), "Loops");
   EXPECT_EQ(store.Get("Categories", "Category3"), old);
   Edit("sound1.wav", true, [&](frmDatabase& ed) { EXPECT_EQ(ed.txtCategory->Text(), "Loops"); });
+}
+
+// A store that refuses the write leaves the live name and the list as they were, and the
+// failure leaves the click for the event boundary to tell.
+TEST_F(DatabaseEditorTest, RenameThatCannotBeStoredChangesNothing) {
+  frmCategory& pick = dw->Category();
+  const std::string old = services->settings.Categories[2];
+  store.failWrites.insert({"Categories", "Category2"});
+  dialogs.inputAnswers = {std::string("Loops")};
+  pick.lstCategory->SelectFromUser(2);
+  EXPECT_THROW(pick.cmdRename->RaiseClick(), PlatformError);
+  EXPECT_EQ(services->settings.Categories[2], old);
+  EXPECT_EQ(pick.lstCategory->List(2), old);
+  EXPECT_EQ(store.Get("Categories", "Category2"), old);
 }
 
 TEST_F(DatabaseEditorTest, CategoryNumberOutsideTheNamesShowsAsItself) {
   for (auto [stored, shown] : {std::pair{"31", "31"}, std::pair{"-1", "-1"}, std::pair{"0", ""}}) {
     Set("sound1.wav", "Category", stored);
     Edit("sound1.wav", true, [&, shown = std::string(shown), stored = std::string(stored)](frmDatabase& ed) {
-      EXPECT_EQ(ed.txtCategory->Text(), stored == "0" ? app->settings.Categories[0] : shown) << stored;
+      EXPECT_EQ(ed.txtCategory->Text(), stored == "0" ? services->settings.Categories[0] : shown) << stored;
     });
   }
   EXPECT_TRUE(dialogs.messages.empty());

@@ -3,23 +3,13 @@
 #include <filesystem>
 #include <map>
 
+#include "core/database/DatabaseController.h"
 #include "core/database/basDatabase.h"
+#include "core/services/frmProgress.h"
 #include "fakes/AppFixture.h"
 
 namespace elark {
 namespace {
-
-// Sees whether the maintain window was asked for.
-class DbApp : public Application {
- public:
-  using Application::Application;
-  int maintainShown = 0;
-  bool maintainThrows = false;
-  void ShowMaintainWindow() override {
-    ++maintainShown;
-    if (maintainThrows) throw PlatformError("Object was unloaded.");
-  }
-};
 
 // Notes the progress text at each folder listing, and can list a made-up folder of
 // any size without holding its entries.
@@ -40,26 +30,45 @@ class SpyFileSystem : public test::FakeFileSystem {
   }
 };
 
-class DatabaseLifecycleTest : public test::AppFixtureT<DbApp> {
+class DatabaseLifecycleTest : public test::ServicesFixture {
  protected:
   SpyFileSystem fs;
+  std::unique_ptr<DatabaseController> database;
+  CommandTable commands;
+  std::unique_ptr<Form> mainWindow;
   std::string dbPath;
 
   void SetUp() override {
-    AppFixtureT::SetUp();
-    app = std::make_unique<DbApp>(Platform{store, dialogs, windows, dde, fs, shell, random, "C:\\Echolark"});
-    Start();
+    ServicesFixture::SetUp();
+    UseFileSystem(fs);
+    LoadDefaults();
+    mainWindow = std::make_unique<Form>(windows, "frmMain");
+    services->AttachMainWindow(mainWindow.get(), nullptr);
+    database = std::make_unique<DatabaseController>(*services);
+    database->RegisterCommands(commands);
     dbPath = (tempDir / "new.sdb").string();
-    app->settings.Database = dbPath;
-    app->settings.MediaTypes = {{"WAV", "C:\\snd\\", ""}, {"MID", "C:\\midi\\", ""}, {"MP3", "C:\\empty\\", ""}};
+    services->settings.Database = dbPath;
+    services->settings.MediaTypes = {{"WAV", "C:\\snd\\", ""}, {"MID", "C:\\midi\\", ""}, {"MP3", "C:\\empty\\", ""}};
     fs.progressNow = [this] {
-      return app->progress->Loaded() ? app->progress->lblProgress->Caption() : std::string("<closed>");
+      return services->Progress().Loaded() ? services->Progress().lblProgress->Caption() : std::string("<closed>");
     };
+  }
+  void TearDown() override {
+    database.reset();
+    ServicesFixture::TearDown();
+  }
+
+  // What a press of the key's toolbar button runs.
+  void Press(const std::string& key) {
+    const Command* row = commands.FindKey(key);
+    ASSERT_NE(row, nullptr) << key;
+    EXPECT_TRUE(row->leavesPlayMode) << key;
+    row->handler();
   }
 
   // Every record's file name and category, in store order, read from the file itself.
   std::vector<std::string> StoredRecords() {
-    app->CloseDatabase();
+    database->CloseDatabase();
     TinyDB db;
     db.Open(dbPath);
     std::vector<std::string> out;
@@ -100,25 +109,25 @@ TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInListingOrder) 
   bool mainEnabledAtMessage = true;
   std::string progressAtMessage;
   dialogs.onMessage = [&](const MessageRequest&) {
-    mainEnabledAtMessage = app->main->Enabled();
+    mainEnabledAtMessage = mainWindow->Enabled();
     progressAtMessage = fs.progressNow();
   };
 
-  app->Dispatch("DCREATE");
+  Press("DCREATE");
 
   ExpectOnlyMessage("Media files added to new database: 3.", MsgIcon::Information, "Echolark");
   EXPECT_FALSE(mainEnabledAtMessage);
   EXPECT_EQ(progressAtMessage, "<closed>");
-  EXPECT_TRUE(app->main->Enabled());
+  EXPECT_TRUE(mainWindow->Enabled());
   EXPECT_EQ(fs.progressAtListing, (std::vector<std::string>{"Creating database", "Please wait, adding WAV records",
                                                             "Please wait, adding MID records"}));
-  EXPECT_TRUE(app->tdbMain.IsOpen());
+  EXPECT_TRUE(services->tdbMain.IsOpen());
   EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"beep.wav:0:", "alarm.wav:0:", "tune.mid:0:"}));
 }
 
 TEST_F(DatabaseLifecycleTest, NoMediaTypesMakesAnEmptyDatabase) {
-  app->settings.MediaTypes.clear();
-  app->Dispatch("DCREATE");
+  services->settings.MediaTypes.clear();
+  Press("DCREATE");
   ExpectOnlyMessage("Media files added to new database: 0.", MsgIcon::Information, "Echolark");
   EXPECT_TRUE(std::filesystem::exists(dbPath));
   EXPECT_TRUE(StoredRecords().empty());
@@ -126,27 +135,27 @@ TEST_F(DatabaseLifecycleTest, NoMediaTypesMakesAnEmptyDatabase) {
 
 TEST_F(DatabaseLifecycleTest, CreateNeverOverwritesAnExistingDatabase) {
   fs.AddFile(dbPath);  // known to the file system only: nothing may be written at the path
-  app->Dispatch("DCREATE");
+  Press("DCREATE");
   ExpectOnlyMessage(
       "The database already exists.  Please use the Delete Database icon to remove the existing database first.",
       MsgIcon::Stop, "Error");
   EXPECT_FALSE(std::filesystem::exists(dbPath));
-  EXPECT_FALSE(app->tdbMain.IsOpen());
+  EXPECT_FALSE(services->tdbMain.IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, StoreThatCannotMakeTheFileIsReportedAsNoOutput) {
-  app->settings.Database = (tempDir / "missing-folder" / "x.sdb").string();
-  app->Dispatch("DCREATE");
+  services->settings.Database = (tempDir / "missing-folder" / "x.sdb").string();
+  Press("DCREATE");
   ExpectOnlyMessage("Unable to open the database for output.", MsgIcon::Exclamation, "Echolark");
-  EXPECT_FALSE(app->progress->Loaded());
-  EXPECT_TRUE(app->main->Enabled());
+  EXPECT_FALSE(services->Progress().Loaded());
+  EXPECT_TRUE(mainWindow->Enabled());
 }
 
 TEST_F(DatabaseLifecycleTest, FailurePartWayKeepsTheRecordsAddedSoFar) {
   fs.AddFile("C:\\snd\\one.wav").AddFile("C:\\snd\\two.wav").AddFile("C:\\midi\\three.mid");
   fs.Fail(test::FsOp::ListFiles, "The device is not ready.", "C:\\midi\\*.MID");
 
-  app->Dispatch("DCREATE");
+  Press("DCREATE");
 
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, "Unable to add records to the database.\nThe device is not ready.");
@@ -155,13 +164,13 @@ TEST_F(DatabaseLifecycleTest, FailurePartWayKeepsTheRecordsAddedSoFar) {
   EXPECT_EQ(dialogs.messages[1].text, "Database creation failed.");
   EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Stop);
   EXPECT_EQ(dialogs.messages[1].title, "Echolark");
-  EXPECT_FALSE(app->progress->Loaded());
-  EXPECT_TRUE(app->main->Enabled());
+  EXPECT_FALSE(services->Progress().Loaded());
+  EXPECT_TRUE(mainWindow->Enabled());
   EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"one.wav:0:", "two.wav:0:"}));
   // The file stays, so a second attempt only says it exists.
   fs.AddFile(dbPath);
   dialogs.messages.clear();
-  app->Dispatch("DCREATE");
+  Press("DCREATE");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_NE(dialogs.messages[0].text.find("already exists"), std::string::npos);
 }
@@ -170,13 +179,13 @@ TEST_F(DatabaseLifecycleTest, FailurePartWayKeepsTheRecordsAddedSoFar) {
 TEST_F(DatabaseLifecycleTest, CollectionBeyondSixteenBitsIsAddedWhole) {
   fs.generated["C:\\snd\\*.WAV"] = 33000;
   fs.AddFile("C:\\midi\\last.mid");
-  app->Dispatch("DCREATE");
+  Press("DCREATE");
   ExpectOnlyMessage("Media files added to new database: 33001.", MsgIcon::Information, "Echolark");
-  EXPECT_EQ(app->tdbMain.RecordCount(), 33001);
-  app->tdbMain.Search("Filename", "=", "sound32999.wav");
-  EXPECT_FALSE(app->tdbMain.NoMatch());
-  app->tdbMain.Search("Filename", "=", "last.mid");
-  EXPECT_FALSE(app->tdbMain.NoMatch());
+  EXPECT_EQ(services->tdbMain.RecordCount(), 33001);
+  services->tdbMain.Search("Filename", "=", "sound32999.wav");
+  EXPECT_FALSE(services->tdbMain.NoMatch());
+  services->tdbMain.Search("Filename", "=", "last.mid");
+  EXPECT_FALSE(services->tdbMain.NoMatch());
 }
 
 TEST(DatabaseFileName, LowersLettersAndKeepsTheRest) {
@@ -187,26 +196,26 @@ TEST(DatabaseFileName, LowersLettersAndKeepsTheRest) {
 
 TEST_F(DatabaseLifecycleTest, DeleteAsksThenClosesAndDeletes) {
   MakeRealDatabase();
-  ASSERT_TRUE(app->OpenDatabase());
+  ASSERT_TRUE(database->OpenDatabase());
 
   dialogs.answers = {MsgAnswer::No};
-  app->Dispatch("DDELETE");
+  Press("DDELETE");
   ExpectOnlyMessage("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "Echolark");
   EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(dialogs.messages[0].defaultButton, 2);
   EXPECT_TRUE(fs.FileExists(dbPath));
-  EXPECT_TRUE(app->tdbMain.IsOpen());
+  EXPECT_TRUE(services->tdbMain.IsOpen());
 
   dialogs.messages.clear();
   dialogs.answers = {MsgAnswer::Yes};
-  app->Dispatch("DDELETE");
+  Press("DDELETE");
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_FALSE(fs.FileExists(dbPath));
-  EXPECT_FALSE(app->tdbMain.IsOpen());
+  EXPECT_FALSE(services->tdbMain.IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
-  app->Dispatch("DDELETE");
+  Press("DDELETE");
   ExpectOnlyMessage(
       "The database does not exist.  Use the Create Database icon to prepare a new database.", MsgIcon::Stop,
       "Error");
@@ -215,7 +224,7 @@ TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
   fs.Fail(test::FsOp::Delete, "Access is denied.");
   dialogs.messages.clear();
   dialogs.answers = {MsgAnswer::Yes};
-  app->Dispatch("DDELETE");
+  Press("DDELETE");
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text, "Unable to delete the database.\nAccess is denied.");
   EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Exclamation);
@@ -224,28 +233,26 @@ TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
 }
 
 TEST_F(DatabaseLifecycleTest, MaintainNeedsADatabase) {
-  app->Dispatch("DMAINTAIN");
+  Press("DMAINTAIN");
   ExpectOnlyMessage(
       "The database does not exist.  Use the Create Database icon to prepare a new database before using this icon.",
       MsgIcon::Stop, "Error");
-  EXPECT_EQ(app->maintainShown, 0);
+  EXPECT_FALSE(services->tdbMain.IsOpen());
 }
 
-TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheWindow) {
+TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheDatabase) {
   MakeRealDatabase();
   windows.topLevelClasses.insert("mIRC");
-  app->maintainThrows = true;  // a window that unloads itself is no failure here
-  app->Dispatch("DMAINTAIN");
+  Press("DMAINTAIN");
   ExpectOnlyMessage("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation, "Echolark");
-  EXPECT_TRUE(app->tdbMain.IsOpen());
-  EXPECT_EQ(app->maintainShown, 1);
+  EXPECT_TRUE(services->tdbMain.IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, MaintainStopsWhenTheDatabaseWillNotOpen) {
   fs.AddFile(dbPath);  // listed, but no file the store can open
-  app->Dispatch("DMAINTAIN");
+  Press("DMAINTAIN");
   ExpectOnlyMessage("The attempt to open the database failed.", MsgIcon::Stop, "Error");
-  EXPECT_EQ(app->maintainShown, 0);
+  EXPECT_FALSE(services->tdbMain.IsOpen());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "core/ports/PlatformError.h"
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 #include "store/TextFold.h"
 
 namespace elark {
@@ -49,13 +49,17 @@ void AppendUtf8(std::string& out, char32_t c) {
 // Re-enables the main window however the work between ends.
 class MainWindowDisabled {
  public:
-  explicit MainWindowDisabled(Application& app) : app_(app) { app_.main->SetEnabled(false); }
-  ~MainWindowDisabled() { app_.main->SetEnabled(true); }
+  explicit MainWindowDisabled(Services& services) : main_(services.MainWindow()) {
+    if (main_) main_->SetEnabled(false);
+  }
+  ~MainWindowDisabled() {
+    if (main_) main_->SetEnabled(true);
+  }
   MainWindowDisabled(const MainWindowDisabled&) = delete;
   MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
 
  private:
-  Application& app_;
+  Form* main_;
 };
 
 }  // namespace
@@ -84,43 +88,43 @@ std::string DatabaseFileName(const std::string& name) {
   return out;
 }
 
-bool OpenDatabase(Application& app) {
+bool OpenDatabase(Services& services) {
   bool result = true;
-  if (!app.tdbMain.IsOpen()) {
-    app.ShowProgress("Opening database");
+  if (!services.tdbMain.IsOpen()) {
+    services.ShowProgress("Opening database");
     try {
-      if (!app.Files().FileExists(app.settings.Database)) throw DatabaseFailure{kNoFile};
-      app.tdbMain.Open(app.settings.Database);
-      if (!app.tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
+      if (!services.Files().FileExists(services.settings.Database)) throw DatabaseFailure{kNoFile};
+      services.tdbMain.Open(services.settings.Database);
+      if (!services.tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
     } catch (const DatabaseFailure& f) {
       result = false;
-      app.Message(f.code == kNotOpened ? "The attempt to open the database failed."
+      services.Message(f.code == kNotOpened ? "The attempt to open the database failed."
                                        : "The database does not exist - open attempt failed.",
                   MsgIcon::Stop, "Error");
     } catch (const std::exception& e) {
       result = false;
-      app.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+      services.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
     }
   }
-  app.CloseProgress();
+  services.CloseProgress();
   return result;
 }
 
-void CloseDatabase(Application& app) {
-  if (app.tdbMain.IsOpen()) app.tdbMain.Close();
+void CloseDatabase(Services& services) {
+  if (services.tdbMain.IsOpen()) services.tdbMain.Close();
 }
 
-void CreateDatabase(Application& app) {
-  TinyDB& db = app.tdbMain;
-  const std::string path = app.settings.Database;
-  if (app.Files().FileExists(path)) {
-    app.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
+void CreateDatabase(Services& services) {
+  TinyDB& db = services.tdbMain;
+  const std::string path = services.settings.Database;
+  if (services.Files().FileExists(path)) {
+    services.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
                     "remove the existing database first.",
                 MsgIcon::Stop, "Error");
     return;
   }
   try {
-    app.ShowProgress("Creating database");
+    services.ShowProgress("Creating database");
     db.ResetFields();
     db.AddField("Filename", TinyDB::kText, 250);
     db.AddField("Category", TinyDB::kNumber);
@@ -132,31 +136,31 @@ void CreateDatabase(Application& app) {
     if (!db.IsOpen()) throw DatabaseFailure{kNotOpened};
 
     // The user must not start other work on the store while it fills.
-    MainWindowDisabled disabled(app);
-    const long long n = AddMediaRecords(app);
-    if (n == -1) app.Message("Database creation failed.", MsgIcon::Stop);
-    else app.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
+    MainWindowDisabled disabled(services);
+    const long long n = AddMediaRecords(services);
+    if (n == -1) services.Message("Database creation failed.", MsgIcon::Stop);
+    else services.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
   } catch (const DatabaseFailure& f) {
-    app.CloseProgress();
-    app.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
+    services.CloseProgress();
+    services.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
                                      : "Unable to open the database for output.",
                 MsgIcon::Exclamation);
   } catch (const std::exception& e) {
-    app.CloseProgress();
-    app.Message(std::string("Unable to create a new database.") + '\n' + e.what(), MsgIcon::Exclamation);
+    services.CloseProgress();
+    services.Message(std::string("Unable to create a new database.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 
-long long AddMediaRecords(Application& app) {
-  TinyDB& db = app.tdbMain;
+long long AddMediaRecords(Services& services) {
+  TinyDB& db = services.tdbMain;
   long long count = 0;
   try {
     // One transaction for the whole collection; records written before a
     // failure are committed all the same.
     TinyDB::Bulk bulk(db);
-    for (const MediaType& type : app.settings.MediaTypes) {
-      const std::vector<std::string> names = app.Files().ListFiles(type.Folder + "*." + type.Type);
-      app.ShowProgress("Please wait, adding " + type.Type + " records");
+    for (const MediaType& type : services.settings.MediaTypes) {
+      const std::vector<std::string> names = services.Files().ListFiles(type.Folder + "*." + type.Type);
+      services.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
         db.AddNew();
         db.Field("Filename") = DatabaseFileName(name);
@@ -166,23 +170,23 @@ long long AddMediaRecords(Application& app) {
     }
     bulk.Commit();
   } catch (const std::exception& e) {
-    app.Message(std::string("Unable to add records to the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
-    app.CloseProgress();
+    services.Message(std::string("Unable to add records to the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+    services.CloseProgress();
     return -1;
   }
-  app.CloseProgress();
+  services.CloseProgress();
   return count;
 }
 
-void DeleteDatabase(Application& app) {
-  const std::string path = app.settings.Database;
-  if (!app.Files().FileExists(path)) {
-    app.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
+void DeleteDatabase(Services& services) {
+  const std::string path = services.settings.Database;
+  if (!services.Files().FileExists(path)) {
+    services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
                     "new database.",
                 MsgIcon::Stop, "Error");
     return;
   }
-  if (app.Message("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "",
+  if (services.Message("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "",
                   MsgButtons::YesNo, 2) != MsgAnswer::Yes)
     return;
 
@@ -190,35 +194,30 @@ void DeleteDatabase(Application& app) {
   std::string failure;
   bool failed = false;
   try {
-    app.CloseDatabase();
+    CloseDatabase(services);
   } catch (const std::exception& e) {
     failed = true;
     failure = e.what();
   }
   try {
-    app.Files().Delete(path);
+    services.Files().Delete(path);
   } catch (const std::exception& e) {
     failed = true;
     failure = e.what();
   }
-  if (failed) app.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
+  if (failed) services.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
 }
 
-void MaintainDatabase(Application& app) {
-  if (!app.Files().FileExists(app.settings.Database)) {
-    app.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
+void MaintainDatabase(Services& services) {
+  if (!services.Files().FileExists(services.settings.Database)) {
+    services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
                     "new database before using this icon.",
                 MsgIcon::Stop, "Error");
     return;
   }
-  if (app.Mirc().IsMircRunning())
-    app.Message("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation);
-  if (!app.OpenDatabase()) return;
-  try {
-    app.ShowMaintainWindow();
-  } catch (const std::exception&) {
-    // A maintain window whose scan failed has unloaded itself and said why.
-  }
+  if (services.Mirc().IsMircRunning())
+    services.Message("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation);
+  OpenDatabase(services);
 }
 
 }  // namespace elark

@@ -1,6 +1,6 @@
 #include "core/database/frmCategory.h"
 
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 
 namespace elark {
 
@@ -12,11 +12,11 @@ std::string Trimmed(const std::string& s) {
 }
 }  // namespace
 
-frmCategory::frmCategory(Application& app) : Form(app.Windows(), "frmCategory"), app_(app) {
+frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCategory"), services_(services) {
   SetCaption("Select Category");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(app.main.get());
+  SetOwner(services.MainWindow());
   Move(0, 0, 5130, 2985);
 
   lstCategory = Add<ListBox>("lstCategory", 150, 240, 3480, 2565);
@@ -36,7 +36,7 @@ frmCategory::frmCategory(Application& app) : Form(app.Windows(), "frmCategory"),
 }
 
 void frmCategory::SyncNames() {
-  const auto& names = app_.settings.Categories;
+  const auto& names = services_.settings.Categories;
   if (lstCategory->ListCount() != kCategoryCount) {
     const int keep = lstCategory->ListIndex();
     lstCategory->Clear();
@@ -56,11 +56,15 @@ std::string frmCategory::CategoryName(long long n) const {
 
 void frmCategory::Form_Load() { SyncNames(); }
 
+std::optional<int> frmCategory::Choose() {
+  SyncNames();
+  chosen_.reset();
+  ShowModal();
+  return chosen_;
+}
+
 void frmCategory::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (IsAbnormalClose(reason)) {
-    app_.RefuseAbnormalClose();
-    cancel = true;
-  }
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmCategory::Form_Unload(bool& cancel) {
@@ -82,26 +86,29 @@ void frmCategory::lstCategory_DblClick() { cmdSave_Click(); }
 void frmCategory::cmdSave_Click() {
   const int chosen = lstCategory->ListIndex();
   if (chosen < 0) return;  // Enter with nothing chosen chooses nothing
-  Tag = std::to_string(chosen);
+  chosen_ = chosen;
   Hide();
 }
 
 void frmCategory::cmdCancel_Click() {
-  Tag.clear();
+  chosen_.reset();
   Hide();
 }
 
 void frmCategory::cmdRename_Click() {
   const int a = lstCategory->ListIndex();
   if (a < 0) return;
-  auto answer = app_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
+  auto answer = services_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
   const std::string name = answer ? Trimmed(*answer) : std::string();
   if (name.empty()) return;
+  // Stored first: when the store refuses, the live name and the list stay as they were.
+  Settings renamed = services_.settings;
+  renamed.Categories[size_t(a)] = name;
+  services_.Registry().SaveSettings(renamed, false);
+  services_.settings.Categories[size_t(a)] = name;
   lstCategory->RemoveItem(a);
   lstCategory->AddItem(name, a);
   lstCategory->SetListIndex(a);
-  app_.settings.Categories[size_t(a)] = name;
-  app_.Registry().SaveSettings(app_.settings, false);
 }
 
 }  // namespace elark

@@ -1,24 +1,26 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Application;
+class Services;
 
 // "Select Category": chooses a category for the record editor and renames categories.
-// Loaded once and only hidden between uses; its Tag is the result, the chosen category
-// number in decimal or "" when the user cancelled.
+// Loaded once and only hidden between uses.
 class frmCategory : public Form {
  public:
-  explicit frmCategory(Application& app);
+  explicit frmCategory(Services& services);
 
   ListBox* lstCategory;
   Button* cmdSave;
   Button* cmdCancel;
   Button* cmdRename;
 
+  // Shows the picker modally; the chosen category number, or nothing when the user cancelled.
+  std::optional<int> Choose();
   // Brings the list in step with the live category names, keeping the selection.
   void SyncNames();
   // The name of category n, or n itself in decimal when no category has that number.
@@ -34,7 +36,8 @@ class frmCategory : public Form {
   void cmdRename_Click();
 
  private:
-  Application& app_;
+  Services& services_;
+  std::optional<int> chosen_;
 };
 
 }  // namespace elark

@@ -4,13 +4,11 @@
 
 #include "core/database/frmCategory.h"
 #include "core/play/basUtils.h"
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 
 namespace elark {
 
 namespace {
-
-constexpr const char* kLoading = "UPDATE";
 
 // The text box counts its caret in bytes, the key filter in characters.
 int CharsBefore(const std::string& s, int bytes) {
@@ -30,27 +28,26 @@ int BytesBefore(const std::string& s, int chars) {
   return int(i);
 }
 
-// While the editor fills its boxes the store's Tag says so, and ends up empty
-// however the filling ends.
+// Set while the editor fills its boxes, and cleared however the filling ends.
 class LoadingFlag {
  public:
-  explicit LoadingFlag(TinyDB& db) : db_(db) { db_.Tag = kLoading; }
-  ~LoadingFlag() { db_.Tag.clear(); }
+  explicit LoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~LoadingFlag() { flag_ = false; }
   LoadingFlag(const LoadingFlag&) = delete;
   LoadingFlag& operator=(const LoadingFlag&) = delete;
 
  private:
-  TinyDB& db_;
+  bool& flag_;
 };
 
 }  // namespace
 
-frmDatabase::frmDatabase(Application& app, frmCategory& picker)
-    : Form(app.Windows(), "frmDatabase"), app_(app), picker_(picker) {
+frmDatabase::frmDatabase(Services& services, frmCategory& picker)
+    : Form(services.Windows(), "frmDatabase"), services_(services), picker_(picker) {
   SetCaption("frmDatabase");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(app.main.get());
+  SetOwner(services.MainWindow());
   Move(0, 0, 5535, 3690);
 
   auto label = [this](const std::string& name, int top, const std::string& text) {
@@ -99,20 +96,20 @@ frmDatabase::frmDatabase(Application& app, frmCategory& picker)
   cmdClose->OnClick = [this] { cmdClose_Click(); };
 }
 
-TinyDB& frmDatabase::db() const { return app_.tdbMain; }
+TinyDB& frmDatabase::db() const { return services_.tdbMain; }
 
 void frmDatabase::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    app_.Message(e.what(), MsgIcon::Stop, "Error");
+    services_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 
 void frmDatabase::Form_Load() {
   // Every opening starts empty, unchanged and with both directions open.
   {
-    LoadingFlag loading(db());
+    LoadingFlag loading(loading_);
     for (TextBox* box : {txtFilename, txtCategory, txtArtist, txtTitle, txtComment}) box->SetText("");
   }
   SetCaption("frmDatabase");
@@ -122,9 +119,9 @@ void frmDatabase::Form_Load() {
 }
 
 void frmDatabase::Form_Activate() {
-  if (Tag.empty()) return;  // later activations (the picker closing) keep the record
-  const std::string name = Tag;
-  Tag.clear();
+  if (!recordToShow_) return;  // later activations (the picker closing) keep the record
+  const std::string name = *recordToShow_;
+  recordToShow_.reset();
   try {
     db().Search("Filename", "=", name);
     if (!db().NoMatch()) {
@@ -133,7 +130,7 @@ void frmDatabase::Form_Activate() {
     }
   } catch (const std::exception&) {
   }
-  app_.Message("Unable to find record.", MsgIcon::Exclamation);
+  services_.Message("Unable to find record.", MsgIcon::Exclamation);
   Unload(CloseReason::ProgramClose);
 }
 
@@ -142,14 +139,14 @@ void frmDatabase::ShowRecord() {
   txtFilename->SetText(db().Field("Filename"));
   picker_.SyncNames();
   txtCategory->SetText(picker_.CategoryName(db().GetNumber("Category")));
-  LoadingFlag loading(db());
+  LoadingFlag loading(loading_);
   txtArtist->SetText(db().Field("Artist"));
   txtTitle->SetText(db().Field("Title"));
   txtComment->SetText(db().Field("Comment"));
 }
 
 void frmDatabase::txtField_Change() {
-  if (db().Tag != kLoading) cmdSave->SetEnabled(true);
+  if (!loading_) cmdSave->SetEnabled(true);
 }
 
 void frmDatabase::txtField_KeyPress(TextBox& box, int& keyAscii) {
@@ -160,7 +157,7 @@ void frmDatabase::txtField_KeyPress(TextBox& box, int& keyAscii) {
   state.Text = text;
   state.SelStart = CharsBefore(text, box.SelStart());
   state.SelLength = CharsBefore(text, selEnd) - state.SelStart;
-  FilterKeyPress(state, false, true, app_.Dialog());
+  FilterKeyPress(state, false, true, services_.Dialog());
   keyAscii = state.KeyAscii;
   if (state.Text != text) {
     box.SetText(state.Text);
@@ -178,7 +175,7 @@ void frmDatabase::cmdSave_Click() {
 bool frmDatabase::ConfirmSaveRecord() {
   if (!cmdSave->Enabled()) return true;
   const MsgAnswer answer =
-      app_.Message("Save changes to this record?", MsgIcon::Question, "", MsgButtons::YesNoCancel);
+      services_.Message("Save changes to this record?", MsgIcon::Question, "", MsgButtons::YesNoCancel);
   cmdSave->SetEnabled(false);
   switch (answer) {
     case MsgAnswer::Yes:
@@ -212,21 +209,18 @@ void frmDatabase::cmdNext_Click() { Step(true); }
 void frmDatabase::cmdPrevious_Click() { Step(false); }
 
 void frmDatabase::cmdSelectCategory_Click() {
-  picker_.SyncNames();
-  picker_.ShowModal();  // over the editor, which already keeps the main window out of the top band
-  if (picker_.Tag.empty()) return;
+  // Over the editor, which already keeps the main window out of the top band.
+  const std::optional<int> chosen = picker_.Choose();
+  if (!chosen) return;
   // The category is stored at once; it does not wait for Save.
-  db().Field("Category") = picker_.Tag;
-  txtCategory->SetText(picker_.CategoryName(std::stoll(picker_.Tag)));
+  db().Field("Category") = *chosen;
+  txtCategory->SetText(picker_.CategoryName(*chosen));
 }
 
 void frmDatabase::cmdClose_Click() { Unload(CloseReason::ProgramClose); }
 
 void frmDatabase::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (IsAbnormalClose(reason)) {
-    app_.RefuseAbnormalClose();
-    cancel = true;
-  }
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmDatabase::Form_Unload(bool& cancel) {
@@ -234,7 +228,7 @@ void frmDatabase::Form_Unload(bool& cancel) {
   try {
     if (!ConfirmSaveRecord()) cancel = true;
   } catch (const std::exception& e) {
-    app_.Message(e.what(), MsgIcon::Stop, "Error");
+    services_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 

@@ -1,21 +1,22 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Application;
+class Services;
 class frmCategory;
 class TinyDB;
 
 // "Database Editor": shows one record of the store and edits its category, artist,
-// title and comment. Its Tag is its one input, the file name of the record to show,
-// set by the opener before showing it and cleared on first activation.
+// title and comment. Its one input is the file name of the record to show, given by the
+// opener before showing it and taken on first activation.
 class frmDatabase : public Form {
  public:
-  frmDatabase(Application& app, frmCategory& picker);
+  frmDatabase(Services& services, frmCategory& picker);
 
   Label* lblFilename;
   TextBox* txtFilename;
@@ -33,6 +34,8 @@ class frmDatabase : public Form {
   Button* cmdSave;
   Button* cmdClose;
 
+  // The record the next activation shows.
+  void SetRecordToShow(const std::string& fileName) { recordToShow_ = fileName; }
   // Fills the editor from the store's current record.
   void ShowRecord();
   // Asks about unsaved changes; false means stay on this record.
@@ -58,8 +61,10 @@ class frmDatabase : public Form {
   // instead of escaping the window event.
   void Guarded(const std::function<void()>& work);
 
-  Application& app_;
+  Services& services_;
   frmCategory& picker_;
+  std::optional<std::string> recordToShow_;
+  bool loading_ = false;  // the boxes are being filled, not edited
 };
 
 }  // namespace elark

@@ -1,33 +1,43 @@
 #pragma once
+#include "core/services/Commands.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Application;
+class Services;
+class ShellController;
 
-// The small always-on-top toolbar window: the one place where commands enter.
-class frmMain : public Form {
+// The small always-on-top toolbar window: the one place where commands enter. Its
+// toolbar shows one button for each row of the command table.
+class frmMain : public Form, public CommandButtons {
  public:
-  frmMain(WindowSystem& windows, Application& app);
+  frmMain(Services& services, ShellController& shell, const CommandTable& commands);
 
   Toolbar* tbarMain;
   Timer* tmrAutoDelay;     // its Tag holds the auto-play countdown
   Timer* tmrCheckDDELink;
   Label* lblDDE;           // invisible; carries the text sent to mIRC
 
-  // Button n (from 1) of the toolbar.
-  ToolbarButton& Button(int n) { return tbarMain->Buttons(n); }
-  void EnableButtons(int from, int to, bool enabled);
+  // The button of a command; nullptr when that command is not on the toolbar.
+  ToolbarButton* Button(ButtonId id);
+  const ToolbarButton* Button(ButtonId id) const;
+
+  // CommandButtons
+  bool Enabled(ButtonId id) const override;
+  void SetEnabled(ButtonId id, bool enabled) override;
+  bool Pressed(ButtonId id) const override;
+  void SetPressed(ButtonId id, bool pressed) override;
 
   void Form_Load() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
   void Form_Unload(bool& cancel) override;
   void tbarMain_ButtonClick(ToolbarButton& button);
-  void tmrAutoDelay_Timer();
   void tmrCheckDDELink_Timer();
 
  private:
-  Application& app_;
+  Services& services_;
+  ShellController& shell_;
+  const CommandTable& commands_;
 };
 
 }  // namespace elark

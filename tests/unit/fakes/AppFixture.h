@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 #include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
@@ -15,9 +15,8 @@
 
 namespace elark::test {
 
-// A fresh program on fake ports. Subclass TestApp to see the later operations called.
-template <class App = Application>
-class AppFixtureT : public ::testing::Test {
+// The services of a fresh program on fake ports, for building one controller on.
+class ServicesFixture : public ::testing::Test {
  protected:
   FakeSettingsStore store;
   FakeDialogs dialogs;
@@ -26,7 +25,7 @@ class AppFixtureT : public ::testing::Test {
   FakeFileSystem files;
   FakeShell shell;
   FakeRandom random;
-  std::unique_ptr<App> app;
+  std::unique_ptr<Services> services;
   std::filesystem::path tempDir;
 
   void SetUp() override {
@@ -34,29 +33,38 @@ class AppFixtureT : public ::testing::Test {
               ("elark-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(tempDir);
     std::filesystem::create_directories(tempDir);
-    app = std::make_unique<App>(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
+    UseFileSystem(files);
     // Each pass of the event loop lets 100 ms go by, so the splash closes itself.
     windows.onDoEvents = [this] { windows.Advance(100); };
   }
   void TearDown() override {
-    app.reset();
+    services.reset();
     std::filesystem::remove_all(tempDir);
   }
 
-  // Runs the startup sequence; the first load writes the defaults. Wizard and tips off.
-  void Start() {
+  // Makes the services anew over another file system (a spy of the test's own).
+  void UseFileSystem(FileSystem& fs) {
+    services = std::make_unique<Services>(Platform{store, dialogs, windows, dde, fs, shell, random, "C:\\Echolark"});
+  }
+
+  // The stored defaults, loaded as a start does; wizard and tips off.
+  void LoadDefaults() {
     store.values[{"Version", "CurrentVersion"}] = "3040";
-    app->Registry().WriteDefaultSettings();
+    services->Registry().WriteDefaultSettings();
     store.values[{"Options", "Display Wizard"}] = "0";
     store.values[{"Options", "Show Tips at Startup"}] = "0";
-    ASSERT_TRUE(app->Main());
+    services->Registry().LoadSettings(services->settings);
     dialogs.messages.clear();
+  }
+
+  void CloseStore() {
+    if (services->tdbMain.IsOpen()) services->tdbMain.Close();
   }
 
   // A real database file with n records, known to the fake file system too.
   std::string MakeDatabase(int n) {
     std::string path = (tempDir / "sounds.sdb").string();
-    app->CloseDatabase();
+    CloseStore();
     std::filesystem::remove(path);
     TinyDB db;
     db.AddField("Filename", 0, 250);
@@ -72,11 +80,9 @@ class AppFixtureT : public ::testing::Test {
     }
     db.Close();
     files.AddFile(path);
-    app->settings.Database = path;
+    services->settings.Database = path;
     return path;
   }
 };
-
-using AppFixture = AppFixtureT<>;
 
 }  // namespace elark::test

@@ -1,11 +1,11 @@
-#include "core/shell/frmProgress.h"
+#include "core/services/frmProgress.h"
 
 #include "core/ports/WindowSystem.h"
-#include "core/shell/Application.h"
+#include "core/services/Services.h"
 
 namespace elark {
 
-frmProgress::frmProgress(WindowSystem& windows, Application& app) : Form(windows, "frmProgress"), app_(app) {
+frmProgress::frmProgress(Services& services) : Form(services.Windows(), "frmProgress"), services_(services) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Working...");
@@ -19,13 +19,10 @@ frmProgress::frmProgress(WindowSystem& windows, Application& app) : Form(windows
 void frmProgress::Form_Load() { Move(0, 0, Width(), Height()); }
 
 void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (IsAbnormalClose(reason)) {
-    app_.RefuseAbnormalClose();
-    cancel = true;
-  }
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
-frmPlayError::frmPlayError(WindowSystem& windows) : Form(windows, "frmPlayError") {
+frmPlayError::frmPlayError(Services& services) : Form(services.Windows(), "frmPlayError"), services_(services) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Play Error:");
@@ -52,6 +49,10 @@ void frmPlayError::ShowText(const std::string& text) {
   tmrHide->SetEnabled(false);
   tmrHide->SetEnabled(true);
   if (!Visible()) Show();
+}
+
+void frmPlayError::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmPlayError::tmrHide_Timer() { Unload(CloseReason::ProgramClose); }

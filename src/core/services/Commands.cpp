@@ -1,0 +1,28 @@
+#include "core/services/Commands.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace elark {
+
+void CommandTable::Register(Command command) {
+  if (FindKey(command.key) || FindId(command.id))
+    throw std::logic_error("toolbar command registered twice: " + command.key);
+  const auto at = std::find_if(rows_.begin(), rows_.end(),
+                               [&](const Command& c) { return int(c.id) > int(command.id); });
+  rows_.insert(at, std::move(command));
+}
+
+const Command* CommandTable::FindKey(const std::string& key) const {
+  for (const Command& c : rows_)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
+const Command* CommandTable::FindId(ButtonId id) const {
+  for (const Command& c : rows_)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+}  // namespace elark

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace elark {
+
+// The toolbar's buttons by name. The number is the button's place in the full toolbar,
+// separators included; the gaps (6, 10, 12, 17, 22, 25) are the separators.
+enum class ButtonId {
+  Config = 1, Connect = 2, Help = 3, Tip = 4, About = 5,
+  DCreate = 7, DMaintain = 8, DDelete = 9,
+  Mode = 11,
+  Play = 13, Delete = 14, Select = 15, Notes = 16,
+  Pause = 18, Away = 19, Local = 20, Lock = 21,
+  SCategory = 23, SComment = 24,
+  Show = 26, Catch = 27, Skip = 28, Refresh = 29, Clear = 30,
+};
+
+// When a button may be pressed.
+enum class ButtonGate {
+  Always,          // from the start
+  PlayMode,        // while play mode is on
+  TimedPlay,       // while play mode is on with timed play configured
+  AutoCatch,       // while play mode is on with auto-catch configured
+  CatchListShown,  // enabled and disabled by the catch list itself
+};
+
+// One row of the toolbar's command table.
+struct Command {
+  std::string key;       // compared exactly, case counts
+  std::string toolTip;
+  int picture = 0;       // 1-based into the toolbar's image strip
+  ButtonId id{};
+  ButtonGate gate = ButtonGate::Always;
+  bool leavesPlayMode = false;      // play mode is switched off before the handler runs
+  bool greyedWhileRunning = false;  // the button is disabled while its handler runs
+  std::function<void()> handler;
+};
+
+// Every command the toolbar offers. Each subsystem registers the rows it serves; a
+// command whose subsystem is not there has no row and no button.
+class CommandTable {
+ public:
+  // Throws std::logic_error for a key or button that is registered already.
+  void Register(Command command);
+  // Rows in toolbar order.
+  const std::vector<Command>& Rows() const { return rows_; }
+  const Command* FindKey(const std::string& key) const;
+  const Command* FindId(ButtonId id) const;
+
+ private:
+  std::vector<Command> rows_;
+};
+
+// The toolbar's buttons as the subsystems see them: addressed by name; a button that is
+// not on the toolbar reads as disabled and unpressed and ignores changes.
+class CommandButtons {
+ public:
+  virtual ~CommandButtons() = default;
+  virtual bool Enabled(ButtonId id) const = 0;
+  virtual void SetEnabled(ButtonId id, bool enabled) = 0;
+  virtual bool Pressed(ButtonId id) const = 0;
+  virtual void SetPressed(ButtonId id, bool pressed) = 0;
+};
+
+}  // namespace elark

@@ -1,0 +1,72 @@
+#include "core/services/Services.h"
+
+#include <cmath>
+
+#include "core/AppInfo.h"
+#include "core/services/frmProgress.h"
+
+namespace elark {
+
+Services::Services(Platform platform)
+    : p_(std::move(platform)),
+      screen_(p_.windows),
+      registry_(p_.store, p_.dialogs, screen_, p_.appFolder),
+      finder_(p_.windows),
+      mirc_(p_.dde, finder_, p_.dialogs, [this] { p_.windows.DoEvents(); }, kAppTitle) {}
+
+Services::~Services() = default;
+
+CommandButtons& Services::Buttons() { return buttons_ ? *buttons_ : noButtons_; }
+
+MsgAnswer Services::Message(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
+                            int defaultButton) {
+  return ShowMessage(p_.dialogs, text, icon, title.empty() ? kAppTitle : title, buttons, defaultButton);
+}
+
+frmProgress& Services::Progress() {
+  if (!progress_) progress_ = std::make_unique<frmProgress>(*this);
+  return *progress_;
+}
+
+frmPlayError& Services::PlayError() {
+  if (!playError_) playError_ = std::make_unique<frmPlayError>(*this);
+  return *playError_;
+}
+
+void Services::ShowProgress(const std::string& text) {
+  frmProgress& progress = Progress();
+  if (!progress.Visible()) progress.Show();
+  progress.lblProgress->SetCaption(text);
+  progress.Refresh();
+}
+
+void Services::CloseProgress() {
+  if (progress_ && progress_->Loaded()) progress_->Unload(CloseReason::ProgramClose);
+}
+
+void Services::ShowPlayError(const std::string& text) { PlayError().ShowText(text); }
+
+bool Services::RefuseAbnormalClose(CloseReason reason) {
+  if (!IsAbnormalClose(reason)) return false;
+  Message("Please exit this application normally.", MsgIcon::Exclamation);
+  return true;
+}
+
+void Services::SetMainTopmost(bool onTop) {
+  if (!main_) return;
+  const ScreenMetrics m = p_.windows.Metrics();
+  PixelRect r;
+  r.left = int(std::lround(double(main_->Left()) / m.twipsPerPixelX));
+  r.width = int(std::lround(double(main_->Width()) / m.twipsPerPixelX));
+  r.top = int(std::lround(double(main_->Top()) / m.twipsPerPixelY));
+  r.height = int(std::lround(double(main_->Height()) / m.twipsPerPixelY));
+  p_.windows.SetTopmost(*main_, onTop, r);
+}
+
+void Services::ShowModal(Form& window) {
+  SetMainTopmost(false);
+  window.ShowModal();
+  SetMainTopmost(true);
+}
+
+}  // namespace elark

@@ -1,0 +1,129 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/mirc/MircLink.h"
+#include "core/ports/DdeClient.h"
+#include "core/ports/Dialogs.h"
+#include "core/ports/FileSystem.h"
+#include "core/ports/SettingsStore.h"
+#include "core/ports/Shell.h"
+#include "core/ports/WindowSystem.h"
+#include "core/services/Commands.h"
+#include "core/settings/Settings.h"
+#include "core/settings/basRegistry.h"
+#include "core/ui/Form.h"
+#include "store/TinyDB.h"
+
+namespace elark {
+
+class frmProgress;
+class frmPlayError;
+
+// What the program needs from the platform.
+struct Platform {
+  SettingsStore& store;
+  Dialogs& dialogs;
+  WindowSystem& windows;
+  DdeClient& dde;
+  FileSystem& files;
+  Shell& shell;
+  Random& random;
+  std::string appFolder;  // the folder of the program file, no trailing backslash
+};
+
+// Closes that Windows, logging off or the Task Manager ask for; these are refused.
+inline bool IsAbnormalClose(CloseReason r) {
+  return r == CloseReason::WindowsShutdown || r == CloseReason::LogOff || r == CloseReason::TaskManager;
+}
+
+// What every subsystem works with: the platform, the live settings, the record store,
+// the mIRC link, the program-wide flags, and the message, progress and modal helpers.
+// Subsystems take this, never the application or each other's windows.
+class Services {
+ public:
+  explicit Services(Platform platform);
+  ~Services();
+  Services(const Services&) = delete;
+  Services& operator=(const Services&) = delete;
+
+  // --- the platform
+  Dialogs& Dialog() { return p_.dialogs; }
+  WindowSystem& Windows() { return p_.windows; }
+  FileSystem& Files() { return p_.files; }
+  Shell& ShellPort() { return p_.shell; }
+  Random& Rand() { return p_.random; }
+  const std::string& AppFolder() const { return p_.appFolder; }
+  basRegistry& Registry() { return registry_; }
+  MircLink& Mirc() { return mirc_; }
+
+  // --- live state
+  Settings settings;
+  TinyDB tdbMain;
+  bool PlayModeActive = false;
+  bool ShuttingDown = false;
+
+  // --- the main window and its buttons, once the shell has made them
+  Form* MainWindow() const { return main_; }
+  CommandButtons& Buttons();
+  void AttachMainWindow(Form* main, CommandButtons* buttons) {
+    main_ = main;
+    buttons_ = buttons;
+  }
+
+  // --- helpers
+  // A message box; title "" means the application title.
+  MsgAnswer Message(const std::string& text, MsgIcon icon, const std::string& title = {},
+                    MsgButtons buttons = MsgButtons::OK, int defaultButton = 1);
+  // The progress window with this text (loaded and shown as needed), and its end.
+  void ShowProgress(const std::string& text);
+  void CloseProgress();
+  frmProgress& Progress();
+  // The play-error window with this text for the next five seconds.
+  void ShowPlayError(const std::string& text);
+  frmPlayError& PlayError();
+  // For a window's QueryUnload: refuses closes that Windows, logging off or the Task
+  // Manager ask for, telling the user. True when the close is refused.
+  bool RefuseAbnormalClose(CloseReason reason);
+  // Puts the main window into or out of the top-most band without activating it.
+  void SetMainTopmost(bool onTop);
+  // Shows a window modally with the main window out of the top-most band meanwhile.
+  void ShowModal(Form& window);
+
+ private:
+  class WindowFinder : public MircWindowFinder {
+   public:
+    explicit WindowFinder(WindowSystem& w) : w_(w) {}
+    bool TopLevelWindowExists(const std::string& className) override { return w_.TopLevelWindowExists(className); }
+   private:
+    WindowSystem& w_;
+  };
+  class ScreenOf : public Screen {
+   public:
+    explicit ScreenOf(WindowSystem& w) : w_(w) {}
+    ScreenMetrics Metrics() override { return w_.Metrics(); }
+   private:
+    WindowSystem& w_;
+  };
+  // Stands in for the toolbar before the main window exists.
+  class NoButtons : public CommandButtons {
+   public:
+    bool Enabled(ButtonId) const override { return false; }
+    void SetEnabled(ButtonId, bool) override {}
+    bool Pressed(ButtonId) const override { return false; }
+    void SetPressed(ButtonId, bool) override {}
+  };
+
+  Platform p_;
+  ScreenOf screen_;
+  basRegistry registry_;
+  WindowFinder finder_;
+  MircLink mirc_;
+  std::unique_ptr<frmProgress> progress_;
+  std::unique_ptr<frmPlayError> playError_;
+  Form* main_ = nullptr;
+  CommandButtons* buttons_ = nullptr;
+  NoButtons noButtons_;
+};
+
+}  // namespace elark

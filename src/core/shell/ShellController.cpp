@@ -1,0 +1,190 @@
+#include "core/shell/ShellController.h"
+
+#include "core/AppInfo.h"
+#include "core/database/DatabaseController.h"
+#include "core/ports/PlatformError.h"
+#include "core/services/Services.h"
+
+namespace elark {
+
+ShellController::ShellController(Services& services, DatabaseController& database)
+    : services_(services), database_(database), helpFile_(services.AppFolder() + "\\" + kAppKey + ".hlp") {}
+
+ShellController::~ShellController() {
+  if (main_) services_.AttachMainWindow(nullptr, nullptr);
+}
+
+void ShellController::RegisterCommands() {
+  commands_.Register({"CONNECT", "Connect to mIRC", 2, ButtonId::Connect, ButtonGate::Always, false, false, [this] {
+                        services_.Mirc().ConnectMirc(false);
+                        CheckMircLink();
+                      }});
+  commands_.Register({"HELP", "Help Contents", 4, ButtonId::Help, ButtonGate::Always, false, false, [this] {
+                        try {
+                          services_.ShellPort().OpenHelpContents(helpFile_);
+                        } catch (const PlatformError& e) {
+                          services_.Message(e.what(), MsgIcon::None);
+                        }
+                      }});
+  commands_.Register({"MODE", "Toggle Play Mode", 10, ButtonId::Mode, ButtonGate::Always, false, false,
+                      [this] { TogglePlayMode(false); }});
+}
+
+void ShellController::ShowSplash() {
+  startup_ = std::make_unique<frmStartup>(services_.Windows());
+  startup_->Show();
+  startup_->Refresh();
+}
+
+bool ShellController::ClaimSingleCopy() {
+  if (services_.Windows().ClaimSingleInstance(kAppKey + ".SingleCopy")) return true;
+  services_.Message(kAppTitle + " is already running.", MsgIcon::Stop, "Error");
+  if (startup_) startup_->Unload(CloseReason::ProgramClose);
+  return false;
+}
+
+void ShellController::StartMirc(const std::string& path) {
+  try {
+    if (services_.Files().FileExists(path)) {
+      if (!services_.Mirc().IsMircRunning()) services_.ShellPort().StartProgram(path, true);
+    } else {
+      services_.Message("The file " + path + " does not exist", MsgIcon::Information, "mIRC Auto-Start");
+    }
+  } catch (const PlatformError& e) {
+    services_.Message(std::string("Unable to start mIRC.") + '\n' + e.what(), MsgIcon::Exclamation,
+                      "mIRC Auto-Start");
+  }
+}
+
+void ShellController::CreateMainWindow() {
+  main_ = std::make_unique<frmMain>(services_, *this, commands_);
+  services_.AttachMainWindow(main_.get(), main_.get());
+  main_->Load();
+}
+
+void ShellController::WaitForSplash() {
+  // The splash closes itself after three seconds; serve events until then.
+  while (startup_ && startup_->Loaded()) {
+    services_.Windows().DoEvents();
+    if (startup_->Loaded()) services_.Windows().Sleep(10);
+  }
+}
+
+void ShellController::ShowMainWindow() {
+  main_->Show();
+  services_.SetMainTopmost(true);
+}
+
+void ShellController::Dispatch(const std::string& key) {
+  const Command* row = commands_.FindKey(key);
+  if (!row) return;
+  if (row->leavesPlayMode) TogglePlayMode(true);
+  if (row->greyedWhileRunning) {
+    services_.Buttons().SetEnabled(row->id, false);
+    row->handler();
+    services_.Buttons().SetEnabled(row->id, true);
+  } else {
+    row->handler();
+  }
+}
+
+void ShellController::TogglePlayMode(bool onlySwitchOff) {
+  bool& on = services_.PlayModeActive;
+  if (onlySwitchOff && !on) return;
+  on = !on;
+
+  if (!on) {
+    main_->SetCaption(kAppTitle);
+    for (const Command& row : commands_.Rows())
+      if (row.gate != ButtonGate::Always) main_->SetEnabled(row.id, false);
+    for (PlayModeParticipant* p : participants_) p->PlayModeEnded();
+    auto forms = services_.Windows().LoadedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+      if (*it != main_.get()) (*it)->Hide();
+    return;
+  }
+
+  const Settings& settings = services_.settings;
+  std::string failure;
+  if (settings.AutoCatch == 1 && !PrepareCatchLogFile()) {
+    failure = "Unable to create the Auto-Catch Log File.";
+  } else {
+    if (!database_.OpenDatabase()) {
+      on = false;
+      return;
+    }
+    if (services_.tdbMain.RecordCount() == 0) {
+      failure = "There are no files in the database to play.";
+    } else {
+      for (PlayModeParticipant* p : participants_) {
+        if (!p->PlayModeStarting()) {
+          on = false;
+          return;
+        }
+      }
+      EnablePlayControls();
+      return;
+    }
+  }
+  services_.Message(failure, MsgIcon::Stop, "Error");
+  on = false;
+}
+
+void ShellController::EnablePlayControls() {
+  const Settings& settings = services_.settings;
+  if (settings.Timed == 1) main_->tmrAutoDelay->Tag = "5";
+  for (const Command& row : commands_.Rows()) {
+    const bool enable = row.gate == ButtonGate::PlayMode ||
+                        (row.gate == ButtonGate::TimedPlay && settings.Timed == 1) ||
+                        (row.gate == ButtonGate::AutoCatch && settings.AutoCatch == 1);
+    if (enable) main_->SetEnabled(row.id, true);
+  }
+  for (PlayModeParticipant* p : participants_) p->PlayModeStarted();
+}
+
+bool ShellController::PrepareCatchLogFile() {
+  const std::string& log = services_.settings.LogFile;
+  try {
+    if (services_.Files().CanOpenForRead(log)) return true;
+    services_.Files().CreateEmptyFile(log);
+    services_.Files().Delete(log);
+    return true;
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+void ShellController::CheckMircLink() { main_->SetPressed(ButtonId::Connect, services_.Mirc().CheckMircLink()); }
+
+void ShellController::MainWindowClosing() {
+  TogglePlayMode(true);
+  main_->SetCaption("Closing - " + main_->Caption());
+  try {
+    WindowPlacement w{double(main_->Left()), double(main_->Top()), double(main_->Width()), double(main_->Height()),
+                      main_->GetWindowState() == WindowState::Minimized};
+    services_.Registry().SaveWindowPlacement(w, "Main", false);
+  } catch (const PlatformError&) {
+    // The program ends either way; an unsaved position only costs its place.
+  }
+  if (services_.Mirc().IsMircLinked()) {
+    try {
+      services_.ShowProgress("Please wait while " + kAppTitle + " closes");
+      services_.Mirc().DisconnectMirc();
+    } catch (const PlatformError&) {
+    }
+    services_.Windows().Sleep(2000);
+    services_.CloseProgress();
+  }
+  ShutDown();
+}
+
+void ShellController::ShutDown() {
+  services_.ShellPort().QuitHelp(helpFile_);
+  services_.ShuttingDown = true;
+  auto forms = services_.Windows().LoadedForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+    if (*it != main_.get()) (*it)->Unload(CloseReason::ProgramClose);
+  services_.Windows().Quit(0);
+}
+
+}  // namespace elark

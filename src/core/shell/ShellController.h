@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/services/Commands.h"
+#include "core/services/PlayMode.h"
+#include "core/shell/frmMain.h"
+#include "core/shell/frmStartup.h"
+
+namespace elark {
+
+class DatabaseController;
+class Services;
+
+// The application shell: the splash, the main window with its command table and
+// dispatch, play mode, and the orderly end of the program.
+class ShellController {
+ public:
+  ShellController(Services& services, DatabaseController& database);
+  ~ShellController();
+
+  // Every subsystem registers its rows here before the main window is made.
+  CommandTable& Commands() { return commands_; }
+  // The shell's own keys: "CONNECT", "HELP" and "MODE".
+  void RegisterCommands();
+  // Called in order when play mode is switched on and off.
+  void AddPlayModeParticipant(PlayModeParticipant& participant) { participants_.push_back(&participant); }
+
+  // --- startup steps, in the order the program runs them
+  void ShowSplash();
+  // False when another copy runs; the user has been told and the splash is gone.
+  bool ClaimSingleCopy();
+  void StartMirc(const std::string& path);
+  // Makes the main window from the command table (hidden) and loads it.
+  void CreateMainWindow();
+  // Serves events until the splash has closed itself.
+  void WaitForSplash();
+  // Shows the main window in the top-most band.
+  void ShowMainWindow();
+
+  // --- operations
+  void Dispatch(const std::string& key);
+  void TogglePlayMode(bool onlySwitchOff);
+  void EnablePlayControls();
+  // Whether the auto-catch log file can be created where the settings put it.
+  bool PrepareCatchLogFile();
+  void CheckMircLink();
+  // The main window is closing: leave play mode, save its place, end the link, shut down.
+  void MainWindowClosing();
+  void ShutDown();
+
+  frmStartup* startup() const { return startup_.get(); }
+  frmMain* main() const { return main_.get(); }
+  const std::string& HelpFile() const { return helpFile_; }
+
+ private:
+  Services& services_;
+  DatabaseController& database_;
+  CommandTable commands_;
+  std::vector<PlayModeParticipant*> participants_;
+  std::unique_ptr<frmStartup> startup_;
+  std::unique_ptr<frmMain> main_;
+  std::string helpFile_;
+};
+
+}  // namespace elark
