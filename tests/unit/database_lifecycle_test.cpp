@@ -19,7 +19,10 @@ class SpyFileSystem : public test::FakeFileSystem {
   std::vector<std::string> progressAtListing;
   std::map<std::string, int> generated;  // pattern -> number of names
 
+  std::vector<std::string> patterns;  // every folder listed, in order
+
   std::vector<std::string> ListFiles(const std::string& pattern) override {
+    patterns.push_back(pattern);
     if (progressNow) progressAtListing.push_back(progressNow());
     auto it = generated.find(pattern);
     if (it == generated.end()) return FakeFileSystem::ListFiles(pattern);
@@ -186,6 +189,35 @@ TEST_F(DatabaseLifecycleTest, CollectionBeyondSixteenBitsIsAddedWhole) {
   EXPECT_FALSE(services->tdbMain.NoMatch());
   services->tdbMain.Search("Filename", "=", "last.mid");
   EXPECT_FALSE(services->tdbMain.NoMatch());
+}
+
+// A type without extension or folder adds nothing (it would list the current folder);
+// a folder without its final backslash is still that folder.
+TEST_F(DatabaseLifecycleTest, IncompleteMediaTypesAddNothingAndFoldersNeedNoBackslash) {
+  fs.AddFile("C:\\snd\\one.wav").AddFile("C:\\midi\\tune.mid").AddFile("other.wav");
+  services->settings.MediaTypes = {{"", "C:\\snd\\", ""}, {"WAV", "", ""}, {"MID", "C:\\midi", ""}};
+  Press("DCREATE");
+  ExpectOnlyMessage("Media files added to new database: 1.", MsgIcon::Information, "Echolark");
+  EXPECT_EQ(fs.patterns, std::vector<std::string>{"C:\\midi\\*.MID"});
+  EXPECT_EQ(StoredRecords(), std::vector<std::string>{"tune.mid:0:"});
+}
+
+TEST_F(DatabaseLifecycleTest, RelativeDatabasePathIsTakenFromTheProgramFolder) {
+  struct Case { const char* given; const char* used; };
+  for (const Case& c : {Case{"rel.sdb", "C:\\Echolark\\rel.sdb"}, Case{"data\\x.sdb", "C:\\Echolark\\data\\x.sdb"},
+                        Case{"D:\\x.sdb", "D:\\x.sdb"}, Case{"\\\\server\\share\\x.sdb", "\\\\server\\share\\x.sdb"},
+                        Case{"\\x.sdb", "\\x.sdb"}}) {
+    services->settings.Database = c.given;
+    EXPECT_EQ(services->DatabasePath(), c.used) << c.given;
+  }
+  services->settings.LogFile = "Elark32.cat";
+  EXPECT_EQ(services->LogFilePath(), "C:\\Echolark\\Elark32.cat");
+
+  services->settings.Database = "rel.sdb";
+  fs.AddFile("C:\\Echolark\\rel.sdb");
+  dialogs.answers = {MsgAnswer::Yes};
+  Press("DDELETE");
+  EXPECT_FALSE(fs.FileExists("C:\\Echolark\\rel.sdb"));
 }
 
 TEST(DatabaseFileName, LowersLettersAndKeepsTheRest) {

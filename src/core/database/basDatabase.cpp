@@ -93,8 +93,9 @@ bool OpenDatabase(Services& services) {
   if (!services.tdbMain.IsOpen()) {
     services.ShowProgress("Opening database");
     try {
-      if (!services.Files().FileExists(services.settings.Database)) throw DatabaseFailure{kNoFile};
-      services.tdbMain.Open(services.settings.Database);
+      const std::string path = services.DatabasePath();
+      if (!services.Files().FileExists(path)) throw DatabaseFailure{kNoFile};
+      services.tdbMain.Open(path);
       if (!services.tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
     } catch (const DatabaseFailure& f) {
       result = false;
@@ -116,7 +117,7 @@ void CloseDatabase(Services& services) {
 
 void CreateDatabase(Services& services) {
   TinyDB& db = services.tdbMain;
-  const std::string path = services.settings.Database;
+  const std::string path = services.DatabasePath();
   if (services.Files().FileExists(path)) {
     services.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
                     "remove the existing database first.",
@@ -159,7 +160,11 @@ long long AddMediaRecords(Services& services) {
     // failure are committed all the same.
     TinyDB::Bulk bulk(db);
     for (const MediaType& type : services.settings.MediaTypes) {
-      const std::vector<std::string> names = services.Files().ListFiles(type.Folder + "*." + type.Type);
+      // A type without its extension or folder names no files (listing it would list
+      // the current folder); a folder without its final backslash is that folder still.
+      if (type.Type.empty() || type.Folder.empty()) continue;
+      const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+      const std::vector<std::string> names = services.Files().ListFiles(folder + "*." + type.Type);
       services.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
         db.AddNew();
@@ -179,7 +184,7 @@ long long AddMediaRecords(Services& services) {
 }
 
 void DeleteDatabase(Services& services) {
-  const std::string path = services.settings.Database;
+  const std::string path = services.DatabasePath();
   if (!services.Files().FileExists(path)) {
     services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
                     "new database.",
@@ -209,7 +214,7 @@ void DeleteDatabase(Services& services) {
 }
 
 void MaintainDatabase(Services& services) {
-  if (!services.Files().FileExists(services.settings.Database)) {
+  if (!services.Files().FileExists(services.DatabasePath())) {
     services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
                     "new database before using this icon.",
                 MsgIcon::Stop, "Error");

@@ -16,6 +16,15 @@ Services::Services(Platform platform)
 
 Services::~Services() = default;
 
+std::string Services::ResolvePath(const std::string& path) const {
+  if (path.empty()) return path;
+  const bool rooted = path[0] == '\\' || path[0] == '/';
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (rooted || drive) return path;
+  return p_.appFolder + "\\" + path;
+}
+
 CommandButtons& Services::Buttons() { return buttons_ ? *buttons_ : noButtons_; }
 
 MsgAnswer Services::Message(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,

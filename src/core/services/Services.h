@@ -57,6 +57,12 @@ class Services {
   basRegistry& Registry() { return registry_; }
   MircLink& Mirc() { return mirc_; }
 
+  // A path of the settings as the program uses it: a relative path is taken from the
+  // program's folder, as the defaults are, never from wherever the program was started.
+  std::string ResolvePath(const std::string& path) const;
+  std::string DatabasePath() const { return ResolvePath(settings.Database); }
+  std::string LogFilePath() const { return ResolvePath(settings.LogFile); }
+
   // --- live state
   Settings settings;
   TinyDB tdbMain;

@@ -143,7 +143,7 @@ void ShellController::EnablePlayControls() {
 }
 
 bool ShellController::PrepareCatchLogFile() {
-  const std::string& log = services_.settings.LogFile;
+  const std::string log = services_.LogFilePath();
   try {
     if (services_.Files().CanOpenForRead(log)) return true;
     services_.Files().CreateEmptyFile(log);
