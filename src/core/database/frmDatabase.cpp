@@ -5,30 +5,13 @@
 #include "core/database/frmCategory.h"
 #include "core/play/basUtils.h"
 #include "core/shell/Application.h"
+#include "text/Text.h"
 
 namespace elark {
 
 namespace {
 
 constexpr const char* kLoading = "UPDATE";
-
-// The text box counts its caret in bytes, the key filter in characters.
-int CharsBefore(const std::string& s, int bytes) {
-  int chars = 0;
-  for (int i = 0; i < bytes && i < int(s.size()); ++i)
-    if ((static_cast<unsigned char>(s[size_t(i)]) & 0xC0) != 0x80) ++chars;
-  return chars;
-}
-int BytesBefore(const std::string& s, int chars) {
-  size_t i = 0;
-  for (int n = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-  }
-  return int(i);
-}
 
 // While the editor fills its boxes the store's Tag says so, and ends up empty
 // however the filling ends.
