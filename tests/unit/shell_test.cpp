@@ -100,10 +100,12 @@ TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   Toolbar& bar = *app->shell().main()->tbarMain;
   std::vector<std::string> keys;
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"CONNECT", "HELP", "|", "DCREATE", "DMAINTAIN", "DDELETE", "|", "MODE"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"CONNECT", "HELP", "|", "DCREATE", "DMAINTAIN", "DDELETE", "|", "MODE", "|",
+                                            "PLAY", "DELETE", "SELECT", "|", "PAUSE", "AWAY", "LOCAL", "LOCK", "|",
+                                            "SCATEGORY", "SCOMMENT"}));
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
-  EXPECT_EQ(app->shell().main()->Button(ButtonId::Play), nullptr);
+  EXPECT_EQ(app->shell().main()->Button(ButtonId::Notes), nullptr);
 }
 
 // The shell on its own, with rows standing in for the later subsystems' commands.

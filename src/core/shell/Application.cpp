@@ -3,9 +3,16 @@
 namespace elark {
 
 Application::Application(Platform platform)
-    : services_(std::move(platform)), database_(services_), play_(services_), shell_(services_, database_) {
+    : services_(std::move(platform)),
+      database_(services_),
+      play_(services_, database_),
+      shell_(services_, database_) {
   shell_.RegisterCommands();
   database_.RegisterCommands(shell_.Commands());
+  play_.RegisterCommands(shell_.Commands());
+  shell_.AddPlayModeParticipant(play_);
+  // Maintenance may change the records: the next play mode builds the play list afresh.
+  database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
 }
 
 Application::~Application() = default;
@@ -20,8 +27,10 @@ bool Application::Main() {
 
   play_.SelectAllCategories();
   play_.SelectAllComments();
+  play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
+  play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
 
