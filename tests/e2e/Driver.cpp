@@ -141,11 +141,68 @@ HWND FindChildByText(HWND parent, const std::string& text) {
   return ctx.found;
 }
 
-bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTONENABLED, n, 0) != 0; }
-bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
+HWND FindChildByClass(HWND parent, const std::string& cls) {
+  struct Ctx { std::string cls; HWND found = nullptr; } ctx{cls};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        if (ClassOf(h) == c->cls) { c->found = h; return FALSE; }
+        return TRUE;
+      },
+      LPARAM(&ctx));
+  return ctx.found;
+}
+
+void ClickChild(HWND button) {
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
+}
+
+void TypeText(HWND control, const std::string& text) {
+  for (wchar_t c : W(text)) PostMessageW(control, WM_CHAR, WPARAM(c), 1);
+}
+
+void PressKey(HWND control, int virtualKey) {
+  const UINT scan = MapVirtualKeyW(UINT(virtualKey), MAPVK_VK_TO_VSC);
+  PostMessageW(control, WM_KEYDOWN, WPARAM(virtualKey), LPARAM(1 | (scan << 16)));
+  PostMessageW(control, WM_KEYUP, WPARAM(virtualKey), LPARAM(1 | (scan << 16) | (3u << 30)));
+}
+
+int ListIndexOf(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+std::string ListText(HWND list, int index) {
+  const int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));
+  if (n < 0) return {};
+  std::wstring w(size_t(n) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(w.data()));
+  w.resize(size_t(n));
+  return U(w);
+}
+
+int MainWindow::CommandOf(int n) const {
+  // The picture of each place of the full toolbar (0: a separator).
+  static const int kPicture[31] = {0, 1, 2, 4, 5, 6, 0, 7, 8, 9, 0, 10, 0, 11, 12, 13, 14,
+                                   0, 15, 16, 17, 18, 0, 19, 20, 0, 21, 22, 23, 24, 25};
+  if (n < 1 || n > 30 || kPicture[n] == 0) return 0;
+  const int count = ButtonCount();
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b{};
+    if (SendMessageW(toolbar, TB_GETBUTTON, i, LPARAM(&b)) && !(b.fsStyle & BTNS_SEP) && b.iBitmap == kPicture[n] - 1)
+      return b.idCommand;
+  }
+  return 0;
+}
+bool MainWindow::Enabled(int n) const {
+  const int id = CommandOf(n);
+  return id && SendMessageW(toolbar, TB_ISBUTTONENABLED, id, 0) != 0;
+}
+bool MainWindow::Pressed(int n) const {
+  const int id = CommandOf(n);
+  return id && SendMessageW(toolbar, TB_ISBUTTONCHECKED, id, 0) != 0;
+}
 int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
 void MainWindow::Click(int n) const {
-  PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(n, BN_CLICKED), LPARAM(toolbar));
+  if (const int id = CommandOf(n)) PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(toolbar));
 }
 
 std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms) {
