@@ -111,9 +111,19 @@ class ListControl : public Control {
   void SetItemData(int i, long v);
   // Adds at index (or at the end, or at its sorted place); returns where it went.
   int AddItem(const std::string& text, int index = -1);
+  // Adds many at once: appended in order, or for a sorted list sorted once into place
+  // (after equal texts already there, equal new ones in the order given), as the same
+  // AddItem calls would. NewIndex is where the last text went.
+  void AddItems(const std::vector<std::string>& texts);
   void RemoveItem(int i);
   void Clear();
   int NewIndex() const { return newIndex_; }
+
+  // A run of changes between BeginUpdate and EndUpdate (nestable) lets the view hold its
+  // redraw until the end, so filling a shown list costs what filling a hidden one does.
+  void BeginUpdate();
+  void EndUpdate();
+  bool Updating() const { return updates_ > 0; }
 
   // -1 when nothing is selected. Setting it to another value raises Click.
   int ListIndex() const { return listIndex_; }
@@ -126,14 +136,25 @@ class ListControl : public Control {
   static bool SortsBefore(const std::string& a, const std::string& b);
 
  protected:
-  virtual void OnItemInserted(int /*i*/) {}
-  virtual void OnItemRemoved(int /*i*/) {}
-  virtual void OnCleared() {}
   std::vector<std::string> items_;
   std::vector<long> itemData_;
+  std::vector<bool> selected_;  // beside each item; multiple-selection list boxes use it
   int listIndex_ = -1;
   int newIndex_ = -1;
   bool sorted_ = false;
+  int updates_ = 0;
+};
+
+// Holds a list's updates for as long as it lives.
+class ListUpdate {
+ public:
+  explicit ListUpdate(ListControl& list) : list_(list) { list_.BeginUpdate(); }
+  ~ListUpdate() { list_.EndUpdate(); }
+  ListUpdate(const ListUpdate&) = delete;
+  ListUpdate& operator=(const ListUpdate&) = delete;
+
+ private:
+  ListControl& list_;
 };
 
 enum class MultiSelect { None, Simple, Extended };
@@ -152,14 +173,8 @@ class ListBox : public ListControl {
   // the focused item; Click follows.
   void SelectionFromUser(const std::vector<bool>& selected, int focused);
 
- protected:
-  void OnItemInserted(int i) override;
-  void OnItemRemoved(int i) override;
-  void OnCleared() override;
-
  private:
   MultiSelect multi_ = MultiSelect::None;
-  std::vector<bool> selected_;
 };
 
 enum class ComboStyle { DropDownCombo, Simple, DropDownList };
@@ -255,6 +270,10 @@ class ToolbarButton {
       : bar_(&bar), index_(index), key_(std::move(key)), toolTip_(std::move(toolTip)),
         image_(image), style_(style) {}
   int Index() const { return index_; }  // 1-based, separators included
+  // The number the platform knows the button by; its index unless the toolbar was given
+  // another (0 for a separator).
+  int CommandId() const { return IsSeparator() ? 0 : (commandId_ > 0 ? commandId_ : index_); }
+  void SetCommandId(int id) { commandId_ = id; }
   const std::string& Key() const { return key_; }
   const std::string& ToolTipText() const { return toolTip_; }
   int Image() const { return image_; }  // 1-based into the image list; 0 none
@@ -274,6 +293,7 @@ class ToolbarButton {
   std::string toolTip_;
   int image_;
   ToolbarButtonStyle style_;
+  int commandId_ = 0;
   bool enabled_ = true;
   bool pressed_ = false;
 };
@@ -299,6 +319,8 @@ class Toolbar : public Control {
   const ToolbarButton& Buttons(int number) const;
   // nullptr when no button has the key (exact, case counts).
   ToolbarButton* ButtonByKey(const std::string& key);
+  // nullptr when no button has this command id.
+  ToolbarButton* ButtonByCommandId(int id);
 
   const ImageList& Images() const { return images_; }
   void SetImages(const ImageList& list) { images_ = list; Changed(); }
@@ -312,6 +334,8 @@ class Toolbar : public Control {
   // The renderer reports a click on button number n (disabled buttons and separators
   // do nothing).
   void ClickButton(int number);
+  // The same by the button's command id.
+  void ClickCommand(int commandId);
   // A change of one button.
   void ButtonChanged(ToolbarButton& b);
 
