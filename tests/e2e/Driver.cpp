@@ -179,30 +179,12 @@ std::string ListText(HWND list, int index) {
   return U(w);
 }
 
-int MainWindow::CommandOf(int n) const {
-  // The picture of each place of the full toolbar (0: a separator).
-  static const int kPicture[31] = {0, 1, 2, 4, 5, 6, 0, 7, 8, 9, 0, 10, 0, 11, 12, 13, 14,
-                                   0, 15, 16, 17, 18, 0, 19, 20, 0, 21, 22, 23, 24, 25};
-  if (n < 1 || n > 30 || kPicture[n] == 0) return 0;
-  const int count = ButtonCount();
-  for (int i = 0; i < count; ++i) {
-    TBBUTTON b{};
-    if (SendMessageW(toolbar, TB_GETBUTTON, i, LPARAM(&b)) && !(b.fsStyle & BTNS_SEP) && b.iBitmap == kPicture[n] - 1)
-      return b.idCommand;
-  }
-  return 0;
-}
-bool MainWindow::Enabled(int n) const {
-  const int id = CommandOf(n);
-  return id && SendMessageW(toolbar, TB_ISBUTTONENABLED, id, 0) != 0;
-}
-bool MainWindow::Pressed(int n) const {
-  const int id = CommandOf(n);
-  return id && SendMessageW(toolbar, TB_ISBUTTONCHECKED, id, 0) != 0;
-}
+bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTONENABLED, n, 0) != 0; }
+bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
+bool MainWindow::Present(int n) const { return SendMessageW(toolbar, TB_COMMANDTOINDEX, n, 0) >= 0; }
 int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
 void MainWindow::Click(int n) const {
-  if (const int id = CommandOf(n)) PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(toolbar));
+  PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(n, BN_CLICKED), LPARAM(toolbar));
 }
 
 std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms) {

@@ -71,9 +71,8 @@ struct MainWindow {
   bool Pressed(int n) const;
   void Click(int n) const;  // posted, so a message box it opens does not block the test
   int ButtonCount() const;
-  // The command id of the button at place n of the full toolbar, found by its picture;
-  // 0 when that button is not on the toolbar.
-  int CommandOf(int n) const;
+  // Whether the button of place n is on the toolbar.
+  bool Present(int n) const;
 };
 std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms);
 

@@ -37,6 +37,13 @@ void WriteTone(const std::string& path, int samples) {
   std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
 }
 
+// The text of another program's edit box (its caption is not its text).
+std::string EditText(HWND edit) {
+  wchar_t buf[512] = {};
+  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
+  return U(buf);
+}
+
 bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
 
 // The platform's short name of a file, without its folder.
@@ -173,7 +180,8 @@ TEST_F(PlayE2E, BroadcastLockedLocalAndUnlockedThenDeleteTheLastSound) {
       if (ClassOf(h) == "ElarkForm" && TextOf(h).rfind("Database Editor - Record: ", 0) == 0) return (editor = h) != nullptr;
     return false;
   }, 10000));
-  EXPECT_TRUE(FindChildByText(editor, "a long sound name.wav"));
+  HWND fileBox = FindChildByClass(editor, "Edit");  // the first box holds the file name
+  EXPECT_TRUE(WaitFor([&] { return EditText(fileBox) == "a long sound name.wav"; }, 5000)) << EditText(fileBox);
   ClickChild(FindChildByText(editor, "Close"));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
 

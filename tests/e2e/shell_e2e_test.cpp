@@ -64,7 +64,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_EQ(main->ButtonCount(), int(always.size() + play.size()) + 5);  // and five separators
   for (int n : always) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
   for (int n : play) {
-    EXPECT_NE(main->CommandOf(n), 0) << "button " << n;
+    EXPECT_TRUE(main->Present(n)) << "button " << n;
     EXPECT_FALSE(main->Enabled(n)) << "button " << n;
   }
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));

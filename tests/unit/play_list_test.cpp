@@ -110,8 +110,8 @@ TEST_F(PlayListTest, CategorySelectionWindow) {
             (std::vector<std::string>{Category(2), Category(0), Category(5), Category(4)}));
   // Confirmed: the list is built again at once.
   EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "gamma.wav", "last.wav"}));
-  EXPECT_FALSE(std::any_of(windows.LoadedForms().begin(), windows.LoadedForms().end(),
-                           [](Form* f) { return f->Name() == "frmSelect"; }));
+  const std::vector<Form*> loaded = windows.LoadedForms();
+  EXPECT_FALSE(std::any_of(loaded.begin(), loaded.end(), [](Form* f) { return f->Name() == "frmSelect"; }));
 
   // The next opening starts from the selection, in source order.
   windows.OnModal("frmSelect", [&](Form& f) {

@@ -123,6 +123,7 @@ void basPlay::BuildPlayList() {
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
   ListBox& list = *chooser_.lstSelect;
+  list.BeginUpdate();
   list.Clear();
   std::vector<std::string> names;
   try {
@@ -141,9 +142,8 @@ void basPlay::BuildPlayList() {
   } catch (const std::exception&) {
     services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
-  // Sorted here, so that each entry lands at the end of the sorted list.
-  std::stable_sort(names.begin(), names.end(), ListControl::SortsBefore);
-  for (const std::string& name : names) list.AddItem(name);
+  list.AddItems(names);
+  list.EndUpdate();
   chooser_.lblFiles->SetCaption(std::to_string(list.ListCount()));
 }
 
