@@ -158,9 +158,7 @@ long long AddMediaRecords(Application& app) {
       const std::vector<std::string> names = app.Files().ListFiles(type.Folder + "*." + type.Type);
       app.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
-        db.AddNew();
-        db.Field("Filename") = DatabaseFileName(name);
-        db.Field("Category") = 0;
+        db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
         ++count;
       }
     }
