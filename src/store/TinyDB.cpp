@@ -473,14 +473,17 @@ bool HoldsOurTables(const std::string& path, const std::string& name, int flags)
 
 }  // namespace
 
-// Makes a complete empty database at path (nothing may be there).
-void TinyDB::MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields) {
+// Makes a complete empty database at path (nothing may be there). A file that
+// is not yet in place needs no sync of its own: the commit that completes it
+// syncs it whole before it is put in place.
+void TinyDB::MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace) {
   Connection c;
   c.OpenFile(path, true);
-  c.SetDurability(path);
+  if (inPlace) c.SetDurability(path);
+  else Exec(c.db, "PRAGMA synchronous=OFF", "Unable to set up " + Quoted(path));
   Exec(c.db, "BEGIN IMMEDIATE", "Unable to write " + Quoted(path));
   WriteSchema(c.db, fields, path);
-  Exec(c.db, kKeyIndexSql, "Unable to write " + Quoted(path));
+  if (inPlace) Exec(c.db, kKeyIndexSql, "Unable to write " + Quoted(path));
   Exec(c.db, "COMMIT", "Unable to write " + Quoted(path));
   c.CloseOrThrow(path);
 }
@@ -519,9 +522,10 @@ TinyDB::Creation::Creation(TinyDB& db, const std::string& path) : db_(db), path_
     db_.Close();
     RemoveWithJournal(temp_);  // left by a creation that was cut short
     try {
-      MakeEmptyFile(temp_, db_.defined_);
-      db_.Open(temp_);
-      if (!db_.IsOpen()) throw PlatformError(db_.lastError_);
+      // The key index is made once the records are in (Commit): one sorted
+      // pass costs far less than keeping it up to date record by record.
+      MakeEmptyFile(temp_, db_.defined_, false);
+      db_.OpenConnection(temp_, false, nullptr, nullptr);
       db_.BeginBulk();
     } catch (...) {
       db_.AbandonCreation(temp_);
@@ -542,8 +546,19 @@ void TinyDB::Creation::Commit() {
   if (done_) return;
   done_ = true;
   Guarded(db_.lastError_, [&] {
+    // What the store knows of the records stays true across the rename, so
+    // the file need not be read again when it is opened in place.
+    std::vector<std::int64_t> ids;
+    std::vector<std::uint8_t> deleted;
+    bool known = false;
     try {
-      if (db_.IsOpen() && db_.path_ == temp_) db_.Close();  // commits the work
+      if (db_.IsOpen() && db_.path_ == temp_) {
+        Exec(db_.conn_->db, kKeyIndexSql, "Unable to index " + Quoted(temp_));
+        ids = std::move(db_.ids_);
+        deleted = std::move(db_.deleted_);
+        db_.Close();  // commits the work
+        known = true;
+      }
       std::error_code ec;
       if (fs::exists(PathOf(path_), ec)) throw PlatformError("A file already exists at " + Quoted(path_) + ".");
       if (!IsSoundDatabase(temp_)) throw PlatformError("The new database " + Quoted(temp_) + " is gone or damaged.");
@@ -552,8 +567,12 @@ void TinyDB::Creation::Commit() {
       db_.AbandonCreation(temp_);
       throw;
     }
-    db_.Open(path_);
-    if (!db_.IsOpen()) throw PlatformError(db_.lastError_);
+    if (known) {
+      db_.OpenConnection(path_, true, &ids, &deleted);
+    } else {
+      db_.Open(path_);
+      if (!db_.IsOpen()) throw PlatformError(db_.lastError_);
+    }
   });
 }
 
@@ -633,19 +652,20 @@ void TinyDB::Open(const std::string& path) {
       return;
     }
     if (!fs::is_regular_file(status)) throw PlatformError(Quoted(path) + " is not a file.");
-    OpenConnection(path);
+    OpenConnection(path, true, nullptr, nullptr);
     lastError_.clear();
   });
 }
 
-void TinyDB::OpenConnection(const std::string& path) {
+void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
+                            std::vector<std::uint8_t>* deleted) {
   auto conn = std::make_unique<Connection>();
   conn->OpenFile(path, false);
   auto fields = ReadSchema(conn->db, path);
   conn->SetDurability(path);
   conn->SetCache(tuning_.cacheKiB, path);
   const std::string what = "Unable to read " + Quoted(path);
-  {
+  if (indexKey) {
     Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);
     int rc = sqlite3_step(s.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn->db, rc, what);
@@ -674,7 +694,12 @@ void TinyDB::OpenConnection(const std::string& path) {
   fields_ = std::move(fields);
   path_ = path;
   try {
-    LoadIndex();
+    if (ids && deleted) {
+      ids_ = std::move(*ids);
+      deleted_ = std::move(*deleted);
+    } else {
+      LoadIndex();
+    }
   } catch (...) {
     conn_.reset();
     fields_.clear();
@@ -767,7 +792,7 @@ bool TinyDB::Create(const std::string& path) {
       const std::string temp = NewFileFor(path);
       RemoveWithJournal(temp);
       try {
-        MakeEmptyFile(temp, defined_);
+        MakeEmptyFile(temp, defined_, true);
         if (fs::exists(PathOf(path), ec)) throw PlatformError("A file already exists at " + Quoted(path) + ".");
         ReplaceFile(temp, path);
       } catch (...) {

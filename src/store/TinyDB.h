@@ -343,10 +343,12 @@ class TinyDB {
   // returns the columns they go to, in field order.
   const std::vector<std::size_t>& PrepareValues(std::span<const NamedValue> values);
   void StoreValues(std::span<const NamedValue> values);
-  static void MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields);
+  static void MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace);
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
-  void OpenConnection(const std::string& path);
+  // Opens path; ids and deleted, when given, are its records as known already.
+  void OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
+                      std::vector<std::uint8_t>* deleted);
   void AbandonCreation(const std::string& temp);
 
   std::unique_ptr<Connection> conn_;
