@@ -51,6 +51,24 @@ inline double PeakMemoryMB() {
 #endif
 }
 
+// Memory in use now, in MB: resident (Linux) or private bytes (Windows).
+inline double CurrentMemoryMB() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc))
+    return -1;
+  return double(pmc.PrivateUsage) / (1024.0 * 1024.0);
+#else
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+#endif
+}
+
 inline bool ResetPeakMemory() {
 #ifdef _WIN32
   return false;

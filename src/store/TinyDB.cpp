@@ -664,6 +664,8 @@ void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<
   auto fields = ReadSchema(conn->db, path);
   conn->SetDurability(path);
   conn->SetCache(tuning_.cacheKiB, path);
+  Exec(conn->db, "PRAGMA mmap_size=" + std::to_string(std::max(0LL, tuning_.mapKiB) * 1024),
+       "Unable to set up " + Quoted(path));
   const std::string what = "Unable to read " + Quoted(path);
   if (indexKey) {
     Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);

@@ -86,14 +86,16 @@ class TinyDB {
     FieldValue value;
   };
 
-  // How the store reads: the SQLite page cache and the number of records a
-  // walk reads in one query. The defaults are what measurements chose; a
-  // change takes effect at the next Open.
+  // How the store reads: the SQLite page cache, the number of records a walk
+  // reads in one query, and how much of the file SQLite reads through a
+  // memory map (0: none). The defaults are what measurements chose; a change
+  // takes effect at the next Open.
   struct Tuning {
     long long cacheKiB;
     long long walkBatch;
+    long long mapKiB = 0;
   };
-  static constexpr Tuning kDefaultTuning{16384, 1024};
+  static constexpr Tuning kDefaultTuning{16384, 4096, 0};
 
   // Reads or writes one field of the current record: db.Field("Title") = "x";
   // std::string t = db.Field("Title");
