@@ -39,10 +39,10 @@ using elark::TinyDB;
 
 namespace {
 
-constexpr int kRecords = 3000;
-constexpr int kCreated = 3000;
-constexpr int kDeleteEvery = 50;  // the scan's missing files
-constexpr int kAdded = 60;        // the scan's new files
+constexpr int kRecords = 20000;
+constexpr int kCreated = 20000;
+constexpr int kDeleteEvery = 250;  // the scan's missing files
+constexpr int kAdded = 80;         // the scan's new files
 constexpr int kMarkEvery = 10;    // marked before a rebuild
 
 std::string Name(int i) {
@@ -65,10 +65,10 @@ void Define(TinyDB& db) {
   db.AddField("Comment", TinyDB::kText, 80);
 }
 
-// Names kRecords records in store order, with their categories.
+// count records, their names in a scrambled store order, with categories.
 void Fill(TinyDB& db, int count) {
   for (int i = 0; i < count; ++i)
-    db.AddNew({{"Filename", Name((i * 7919) % count)}, {"Category", i % 31}, {"Artist", "artist"}});
+    db.AddNew({{"Filename", Name(int((i * 7919LL) % count))}, {"Category", i % 31}, {"Artist", "artist"}});
 }
 
 struct Record {
@@ -114,6 +114,7 @@ struct Outcome {
   bool lost = false;
   bool failed = false;    // the work itself reported an error
   bool finished = false;  // the child was done before the kill came
+  double seconds = 0;     // from the start of the child to its end
   std::string why;
 };
 
@@ -160,7 +161,7 @@ class Campaign {
     std::map<std::string, int> tried;
     for (int k = 0; k < kills; ++k) {
       const std::string kind = kinds[k % 4];
-      std::uniform_real_distribution<double> delay(0.0, duration[kind] * 1.1);
+      std::uniform_real_distribution<double> delay(0.0, duration[kind]);
       Outcome o = Round(kind, delay(random_));
       ++tried[kind];
       ++kills_;
@@ -221,7 +222,7 @@ class Campaign {
         const std::string v = "g" + std::to_string(g);
         db.SetFields({{"Artist", v}, {"Title", v}, {"Comment", v}});
         report(g);
-        if (calibrating_ && g == 50) break;
+        if (calibrating_ && g == 20) break;
       }
     } else if (kind == "rebuild") {
       db.Rebuild(db_, "Filename");
@@ -235,6 +236,7 @@ class Campaign {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -256,10 +258,11 @@ class Campaign {
       if (!exited) kill(child, SIGKILL);
     }
     if (!exited) waitpid(child, &status, 0);
+    Outcome o;
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::vector<int> reports = ReadReports(pipeFds[0]);
     close(pipeFds[0]);
 
-    Outcome o;
     o.finished = exited;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
       o.failed = true;
@@ -312,8 +315,9 @@ class Campaign {
         const Record& r = now[i];
         const Record& b = baseRecords_[i];
         if (r.name != b.name || r.category != b.category || r.deleted) return damaged("a saved record changed keys");
-        if (r.title != r.artist || r.comment != r.artist) return damaged("a save is there in part: " + r.name);
-        if (r.artist == b.artist) continue;  // never saved
+        if (r.artist == b.artist && r.title == b.title && r.comment == b.comment) continue;  // never saved
+        if (r.title != r.artist || r.comment != r.artist || r.artist.size() < 2 || r.artist[0] != 'g')
+          return damaged("a save is there in part: " + r.name);
         const int g = std::stoi(r.artist.substr(1));
         if (Name(g % kRecords) != r.name || g > last + 1) return damaged("a record holds a save meant for another");
       }
@@ -350,9 +354,8 @@ class Campaign {
     calibrating_ = true;
     double best = 1e9;
     for (int i = 0; i < 2; ++i) {
-      const auto start = std::chrono::steady_clock::now();
       Outcome o = Round(kind, -1);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      best = std::min(best, o.seconds);
       if (o.damaged || o.lost || o.failed) throw std::runtime_error(kind + " does not work unkilled: " + o.why);
     }
     calibrating_ = false;
