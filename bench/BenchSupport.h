@@ -16,6 +16,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <psapi.h>
+#else
+#include <malloc.h>
 #endif
 
 #include "store/TinyDB.h"
@@ -73,6 +75,7 @@ inline bool ResetPeakMemory() {
 #ifdef _WIN32
   return false;
 #else
+  malloc_trim(0);  // what earlier steps freed is not this step's
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
   return bool(clear);

@@ -671,7 +671,9 @@ void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<
     Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);
     int rc = sqlite3_step(s.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn->db, rc, what);
-    if (rc == SQLITE_DONE) Exec(conn->db, kKeyIndexSql, "Unable to index " + Quoted(path));
+    // A file that cannot take the index (read-only, a full disk) still works:
+    // its searches read the whole table.
+    if (rc == SQLITE_DONE) sqlite3_exec(conn->db, kKeyIndexSql, nullptr, nullptr, nullptr);
   }
   sqlite3_create_function_v2(conn->db, "elark_endslike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              &LikeFunction<true>, nullptr, nullptr, nullptr);
