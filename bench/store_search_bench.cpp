@@ -12,6 +12,21 @@ using namespace bench;
 namespace {
 
 constexpr int kLookups = 2000;
+constexpr int kRounds = 5;  // the lookups run in rounds; the best round counts (the machine is shared)
+
+// The mean time of one call of f over names, best of kRounds rounds.
+template <class F>
+double BestMean(const std::vector<std::string>& names, F&& f) {
+  const size_t per = names.size() / kRounds;
+  double best = 1e9;
+  for (int r = 0; r < kRounds; ++r) {
+    const auto first = names.begin() + static_cast<std::ptrdiff_t>(r * per);
+    best = std::min(best, Time([&] {
+                      for (auto it = first; it != first + static_cast<std::ptrdiff_t>(per); ++it) f(*it);
+                    }) / double(per));
+  }
+  return best;
+}
 
 // The baseline: one prepared, indexed lookup per name.
 double DirectLookups(const std::string& path, const std::vector<std::string>& names) {
@@ -20,17 +35,15 @@ double DirectLookups(const std::string& path, const std::vector<std::string>& na
   sqlite3_stmt* find = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT rowid, * FROM records WHERE Filename = ?", -1, &find, nullptr), db);
   long long found = 0;
-  double took = Time([&] {
-    for (const auto& name : names) {
-      sqlite3_bind_text(find, 1, name.data(), int(name.size()), SQLITE_STATIC);
-      if (sqlite3_step(find) == SQLITE_ROW) ++found;
-      sqlite3_reset(find);
-    }
+  const double mean = BestMean(names, [&](const std::string& name) {
+    sqlite3_bind_text(find, 1, name.data(), int(name.size()), SQLITE_STATIC);
+    if (sqlite3_step(find) == SQLITE_ROW) ++found;
+    sqlite3_reset(find);
   });
   sqlite3_finalize(find);
   sqlite3_close(db);
   if (found == 0) throw std::runtime_error("the baseline found nothing");
-  return took / double(names.size());
+  return mean;
 }
 
 void Measure(int perType, Scratch& dir) {
@@ -54,28 +67,18 @@ void Measure(int perType, Scratch& dir) {
   elark::TinyDB db;
   db.Open(path);
   long long found = 0, fields = 0;
-  const double hit = Time([&] {
-                       for (const auto& name : present) {
-                         db.Search("Filename", "=", name);
-                         if (!db.NoMatch()) ++found;
-                       }
-                     }) /
-                     kLookups;
-  const double miss = Time([&] {
-                        for (const auto& name : absent) {
-                          db.Search("Filename", "=", name);
-                          if (!db.NoMatch()) ++found;
-                        }
-                      }) /
-                      kLookups;
-  const double withRead = Time([&] {
-                            for (const auto& name : present) {
-                              db.Search("Filename", "=", name);
-                              for (const char* f : {"Filename", "Category", "Artist", "Title", "Comment"})
-                                fields += db.GetField(f).size();
-                            }
-                          }) /
-                          kLookups;
+  const double hit = BestMean(present, [&](const std::string& name) {
+    db.Search("Filename", "=", name);
+    if (!db.NoMatch()) ++found;
+  });
+  const double miss = BestMean(absent, [&](const std::string& name) {
+    db.Search("Filename", "=", name);
+    if (!db.NoMatch()) ++found;
+  });
+  const double withRead = BestMean(present, [&](const std::string& name) {
+    db.Search("Filename", "=", name);
+    for (const char* f : {"Filename", "Category", "Artist", "Title", "Comment"}) fields += db.GetField(f).size();
+  });
   if (found != kLookups || fields == 0) throw std::runtime_error("the searches found the wrong records");
   const double baseline = DirectLookups(direct, present);
 
@@ -93,7 +96,8 @@ void Measure(int perType, Scratch& dir) {
 int main() {
   Scratch dir("elark-bench-store-search");
   try {
-    std::printf("%s, SQLite %s; mean of %d searches\n", Platform(), sqlite3_libversion(), kLookups);
+    std::printf("%s, SQLite %s; mean of one search, best of %d rounds of %d\n", Platform(), sqlite3_libversion(),
+                kRounds, kLookups / kRounds);
     Measure(50000, dir);
     Measure(500000, dir);
   } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -668,9 +669,12 @@ void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<
        "Unable to set up " + Quoted(path));
   const std::string what = "Unable to read " + Quoted(path);
   if (indexKey) {
-    Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);
-    int rc = sqlite3_step(s.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn->db, rc, what);
+    int rc;
+    {
+      Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);
+      rc = sqlite3_step(s.get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn->db, rc, what);
+    }
     // A file that cannot take the index (read-only, a full disk) still works:
     // its searches read the whole table.
     if (rc == SQLITE_DONE) sqlite3_exec(conn->db, kKeyIndexSql, nullptr, nullptr, nullptr);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -88,8 +87,12 @@ class TinyDB {
 
   // How the store reads: the SQLite page cache, the number of records a walk
   // reads in one query, and how much of the file SQLite reads through a
-  // memory map (0: none). The defaults are what measurements chose; a change
-  // takes effect at the next Open.
+  // memory map (0: none). A change takes effect at the next Open. The
+  // defaults were measured under Wine (bench/store_tuning_bench.cpp): 16 MB
+  // hold a database of some 200,000 records whole, so walks do not read it
+  // again through the platform; 4096 records a query make a walk's queries
+  // few; a memory map stays off, since a read error through one would end the
+  // program instead of failing the call.
   struct Tuning {
     long long cacheKiB;
     long long walkBatch;
