@@ -5,8 +5,9 @@
 // The index on the file name is what the store writes beyond those rows, and
 // it uses a larger page cache. So the baseline is also timed with the store's
 // page cache, with and without such an index made once at the end (as the
-// store makes it), which shows what the index costs in time and file size; and
-// with the index kept up to date row by row, which is why the store does not.
+// store makes it when a bulk fills an empty store), which shows what the index
+// costs in time and file size; and with the index kept up to date row by row,
+// which is why the store does not.
 #include <cstdio>
 
 #include "BenchSupport.h"
@@ -36,7 +37,7 @@ int main() {
                             if (db.RecordCount() != 2 * kPerType) throw std::runtime_error("records missing");
                           }));
       // The steps the program's database creation takes today: Create, Open,
-      // then every record in one bulk (the index kept up to date row by row).
+      // then every record in one bulk.
       createOpen = std::min(createOpen, Time([&] {
                               elark::TinyDB db;
                               DefineSoundRecord(db);
@@ -63,8 +64,8 @@ int main() {
                 "baseline with the same index)\n",
                 creation, storeMB, creation / direct, creation / atEnd);
     std::printf("store, Create + Open + one bulk:            %.3f s           ratio %.2f  (%.2f against the "
-                "baseline with the index kept row by row)\n",
-                createOpen, createOpen / direct, createOpen / eachRow);
+                "baseline with the same index)\n",
+                createOpen, createOpen / direct, createOpen / atEnd);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "benchmark failed: %s\n", e.what());
     return 1;

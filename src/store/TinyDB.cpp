@@ -523,8 +523,8 @@ TinyDB::Creation::Creation(TinyDB& db, const std::string& path) : db_(db), path_
     db_.Close();
     RemoveWithJournal(temp_);  // left by a creation that was cut short
     try {
-      // The key index is made once the records are in (Commit): one sorted
-      // pass costs far less than keeping it up to date record by record.
+      // Its bulk starts on an empty store, so the key index is made when the
+      // work is committed.
       MakeEmptyFile(temp_, db_.defined_, false);
       db_.OpenConnection(temp_, false, nullptr, nullptr);
       db_.BeginBulk();
@@ -554,7 +554,6 @@ void TinyDB::Creation::Commit() {
     bool known = false;
     try {
       if (db_.IsOpen() && db_.path_ == temp_) {
-        Exec(db_.conn_->db, kKeyIndexSql, "Unable to index " + Quoted(temp_));
         ids = std::move(db_.ids_);
         deleted = std::move(db_.deleted_);
         db_.Close();  // commits the work
@@ -580,6 +579,7 @@ void TinyDB::Creation::Commit() {
 void TinyDB::AbandonCreation(const std::string& temp) {
   if (conn_ && path_ == temp) {
     if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    keyIndexDeferred_ = false;
     if (bulkDepth_ > 0) {
       bulkDepth_ = 0;
       ++bulkEpoch_;
@@ -739,13 +739,14 @@ void TinyDB::Close() {
   std::string failure;
   long code = 0;
   if (bulkDepth_ > 0 && !sqlite3_get_autocommit(conn_->db)) {
-    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = CommitWork();
     if (rc != SQLITE_OK) {
       failure = "Unable to save the last changes to " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) + ".";
       code = rc;
       sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   }
+  keyIndexDeferred_ = false;
   if (bulkDepth_ > 0) {
     bulkDepth_ = 0;
     ++bulkEpoch_;
@@ -825,6 +826,7 @@ void TinyDB::AfterWriteFailure(const std::string& description, int rc) {
     // the bulk is over and the index must match the file again.
     bulkDepth_ = 0;
     ++bulkEpoch_;
+    keyIndexDeferred_ = false;
     message += " The changes made since the bulk work began were undone.";
     try {
       LoadIndex();
@@ -1273,9 +1275,32 @@ bool TinyDB::IsDeleted() const {
 void TinyDB::BeginBulk() {
   Guarded(lastError_, [&] {
     RequireOpen();
-    if (bulkDepth_ == 0) Exec(conn_->db, "BEGIN IMMEDIATE", "Unable to start work on " + Quoted(path_));
+    if (bulkDepth_ == 0) {
+      Exec(conn_->db, "BEGIN IMMEDIATE", "Unable to start work on " + Quoted(path_));
+      if (ids_.empty()) {
+        // Filling an empty store: the key index is made in one sorted pass
+        // when the work is committed, which costs far less than keeping it up
+        // to date record by record. Searches in the meantime read the table.
+        int rc = sqlite3_exec(conn_->db, "DROP INDEX IF EXISTS main.records_key", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+          const std::string message = "Unable to start work on " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) + ".";
+          sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+          throw PlatformError(message, rc);
+        }
+        keyIndexDeferred_ = true;
+      }
+    }
     ++bulkDepth_;
   });
+}
+
+int TinyDB::CommitWork() {
+  if (keyIndexDeferred_) {
+    int rc = sqlite3_exec(conn_->db, kKeyIndexSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    keyIndexDeferred_ = false;
+  }
+  return sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void TinyDB::CommitBulk() {
@@ -1284,7 +1309,8 @@ void TinyDB::CommitBulk() {
     if (bulkDepth_ == 0) throw PlatformError("No bulk work is open.");
     if (--bulkDepth_ > 0) return;
     ++bulkEpoch_;
-    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = CommitWork();
+    keyIndexDeferred_ = false;  // made, or undone with the rest
     if (rc != SQLITE_OK) {
       std::string message = "Unable to save the changes to " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) +
                             ". The changes made since the bulk work began were undone.";

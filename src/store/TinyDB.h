@@ -323,6 +323,8 @@ class TinyDB {
   static std::string RebuildFileFor(const std::string& path);
 
   // --- bulk work ---------------------------------------------------------------------
+  // A bulk that starts on an empty store makes the key index when it commits
+  // (one sorted pass instead of an update per record).
   void BeginBulk();
   void CommitBulk();
   bool InBulk() const { return bulkDepth_ > 0; }
@@ -352,6 +354,8 @@ class TinyDB {
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
   // Opens path; ids and deleted, when given, are its records as known already.
+  // Makes a deferred key index, then commits; returns SQLite's answer.
+  int CommitWork();
   void OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
                       std::vector<std::uint8_t>* deleted);
   void AbandonCreation(const std::string& temp);
@@ -396,6 +400,7 @@ class TinyDB {
 
   int bulkDepth_ = 0;
   std::uint64_t bulkEpoch_ = 0;
+  bool keyIndexDeferred_ = false;  // the bulk makes the key index when it commits
 
   // Values being written: each field's text as stored (numbers in decimal)
   // and, for number fields, the number; set_ marks the fields given.

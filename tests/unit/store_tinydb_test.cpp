@@ -749,6 +749,7 @@ TEST_F(StoreTest, BulksNestAndCloseCommitsAnOpenOne) {
   EXPECT_THROW(db.CommitBulk(), PlatformError);
   db.Open(path);
   EXPECT_EQ(Walk(db), (Names{"one.wav", "two.wav"}));
+  EXPECT_EQ(KeyIndexColumns(path), Names{"c0"});  // a bulk that filled an empty store made it on commit
 }
 
 TEST_F(StoreTest, LargeDatabaseIsMadeWalkedAndSearched) {
@@ -1075,7 +1076,13 @@ TEST_F(StoreTest, LongFileNamesAreStoredWholeInNewAndOldDatabases) {
 
 TEST_F(StoreTest, TheKeyIndexIsInEveryFileTheStoreMakes) {
   TinyDB db;
-  std::string created = MakeDb(db, {"b.wav", "a.wav"});
+  std::string created = MakeDb(db, {"b.wav", "a.wav"});  // Create, Open, one bulk
+  EXPECT_EQ(KeyIndexColumns(created), Names{"c0"});
+  {
+    TinyDB::Bulk bulk(db);  // on a store that has records: the index stays
+    db.AddNew({{"Filename", "c.wav"}});
+    EXPECT_EQ(SearchAll(db, "Filename", "=", "c.wav"), Names{"c.wav"});
+  }
   EXPECT_EQ(KeyIndexColumns(created), Names{"c0"});
   db.Close();
   db.Rebuild(created, "Category");  // whatever the rebuild orders by
