@@ -175,9 +175,6 @@ class TinyDB {
   TinyDB(const TinyDB&) = delete;
   TinyDB& operator=(const TinyDB&) = delete;
 
-  // Free text on the store object; the store never reads it.
-  std::string Tag;
-
   // --- file ---------------------------------------------------------------
   bool IsOpen() const;
   const std::string& Path() const { return path_; }  // of the open file

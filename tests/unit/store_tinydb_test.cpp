@@ -673,9 +673,8 @@ TEST_F(StoreTest, OperationsOnAClosedStoreThrowReadably) {
   EXPECT_THROW(db.Delete(), PlatformError);
   EXPECT_THROW(db.IsDeleted(), PlatformError);
   EXPECT_THROW(db.BeginBulk(), PlatformError);
-  db.Tag = "UPDATE";  // Tag and the progress display need no file
-  db.SetProgressDisplay(3000, 1000, "Updating database...", true);
-  EXPECT_EQ(db.Tag, "UPDATE");
+  db.SetProgressDisplay(3000, 1000, "Updating database...", true);  // the progress display needs no file
+  EXPECT_FALSE(db.IsOpen());
 }
 
 TEST_F(StoreTest, UnknownFieldNamesAreReported) {
