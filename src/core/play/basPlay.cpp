@@ -128,6 +128,7 @@ void basPlay::BuildPlayList() {
   std::vector<std::string> names;
   try {
     TinyDB& db = services_.tdbMain;
+    names.reserve(size_t(db.RecordCount()));
     db.MoveFirst();
     while (db.HasCurrentRecord()) {
       // A marked record is gone from the disk and cannot be found to be played.
@@ -142,7 +143,7 @@ void basPlay::BuildPlayList() {
   } catch (const std::exception&) {
     services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
-  list.AddItems(names);
+  list.AddItems(std::move(names));
   list.EndUpdate();
   chooser_.lblFiles->SetCaption(std::to_string(list.ListCount()));
 }
