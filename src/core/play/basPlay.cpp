@@ -123,7 +123,7 @@ void basPlay::BuildPlayList() {
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
   ListBox& list = *chooser_.lstSelect;
-  list.BeginUpdate();
+  ListUpdate update(list);
   list.Clear();
   std::vector<std::string> names;
   try {
@@ -144,7 +144,6 @@ void basPlay::BuildPlayList() {
     services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
   list.AddItems(std::move(names));
-  list.EndUpdate();
   chooser_.lblFiles->SetCaption(std::to_string(list.ListCount()));
 }
 
