@@ -1,6 +1,7 @@
 #include "win32/Win32WindowSystem.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -924,6 +925,18 @@ LRESULT FormWindow::OnChildMessage(Control& c, HWND h, UINT msg, WPARAM wp, LPAR
       int code = c.RaiseKeyDown(int(wp), shift);
       if (code == 0 || !ChildOf(c)) return 0;
       return DefSubclassProc(h, msg, WPARAM(code), lp);
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      // Clicks still come as commands; this only tells which button went down and where.
+      const int button = msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
+      const int shift = ((wp & MK_SHIFT) ? kShift : 0) | ((wp & MK_CONTROL) ? kCtrl : 0) |
+                        (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+      const int x = Twips(GET_X_LPARAM(lp), true), y = Twips(GET_Y_LPARAM(lp), false);
+      c.RaiseMouseDown(button, shift, x, y);
+      if (!ChildOf(c)) return 0;  // the event unloaded the form
+      break;
     }
     case WM_SETFOCUS: {
       LRESULT r = DefSubclassProc(h, msg, wp, lp);
