@@ -41,6 +41,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_GE(shownAfter, 3000u);
   EXPECT_FALSE(IsWindowVisible(splash) && IsWindow(splash));
   EXPECT_EQ(TextOf(main->form), "Echolark");
+  CloseTipOfTheDay();  // shown at a first start; the toolbar window goes back on top after it
   EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
   // Cleared as the wizard became due, just after the window went on top.
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
