@@ -19,7 +19,7 @@
 #endif
 
 #include "core/ports/PlatformError.h"
-#include "store/TextFold.h"
+#include "text/Text.h"
 
 namespace elark {
 namespace fs = std::filesystem;
@@ -39,17 +39,6 @@ fs::path PathOf(const std::string& utf8) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string ColumnName(std::size_t index) { return "c" + std::to_string(index); }
 
@@ -163,14 +152,7 @@ bool ParseWhole(std::string_view text, long long& out) {
 
 // At most max characters (code points) of a UTF-8 text.
 std::string_view CutToChars(std::string_view text, std::size_t max) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == max) return text.substr(0, i);
-      ++chars;
-    }
-  }
-  return text;
+  return text.substr(0, BytesBefore(text, max));
 }
 
 void RemoveWithJournal(const std::string& path) {

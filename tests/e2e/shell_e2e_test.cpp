@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "Fixture.h"
 
@@ -58,12 +59,11 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_EQ(RegRead("Categories", "Category30"), "Category 30");
   EXPECT_FALSE(RegRead("Window", "CatchListLeft").empty());
 
-  // Buttons 1 to 12 usable, 13 to 30 greyed; no message on the way.
-  EXPECT_EQ(main->ButtonCount(), 30);
-  for (int n = 1; n <= 30; ++n) {
-    if (n == 6 || n == 10 || n == 12) continue;  // separators
-    EXPECT_EQ(main->Enabled(n), n <= 12) << "button " << n;
-  }
+  // The buttons of the subsystems that are there, each usable from the start (buttons
+  // are addressed by their place in the full toolbar); no message on the way.
+  const std::vector<int> present = {2, 3, 7, 8, 9, 11};  // CONNECT HELP DCREATE DMAINTAIN DDELETE MODE
+  EXPECT_EQ(main->ButtonCount(), int(present.size()) + 2);  // and two separators
+  for (int n : present) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
 }
 

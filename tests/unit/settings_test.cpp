@@ -188,12 +188,15 @@ TEST_F(SettingsTest, FailingReadsWarnPerStepAndLoadingGoesOn) {
 
 TEST_F(SettingsTest, CommentsAreKeptSortedIgnoringCase) {
   FirstLoad();
-  store.values[{"Comments", "NumPlayComments"}] = "3";
+  store.values[{"Comments", "NumPlayComments"}] = "5";
   store.values[{"Comments", "PlayComment0"}] = "zebra";
-  store.values[{"Comments", "PlayComment1"}] = "Apple";
-  store.values[{"Comments", "PlayComment2"}] = "banana";
+  store.values[{"Comments", "PlayComment1"}] = "\xC3\x89mile";   // "Emile" with a capital E-acute
+  store.values[{"Comments", "PlayComment2"}] = "Apple";
+  store.values[{"Comments", "PlayComment3"}] = "\xC3\xA9" "clair";  // "eclair" with a small e-acute
+  store.values[{"Comments", "PlayComment4"}] = "banana";
   reg.LoadSettings(s);
-  EXPECT_EQ(s.PlayComments, (std::vector<std::string>{"Apple", "banana", "zebra"}));
+  EXPECT_EQ(s.PlayComments,
+            (std::vector<std::string>{"Apple", "banana", "zebra", "\xC3\xA9" "clair", "\xC3\x89mile"}));
 }
 
 TEST_F(SettingsTest, SaveCategoriesOnlyTouchesTheNames) {

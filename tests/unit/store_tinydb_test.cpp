@@ -15,7 +15,6 @@
 #endif
 
 #include "core/ports/PlatformError.h"
-#include "store/TextFold.h"
 #include "store/TinyDB.h"
 
 namespace elark {
@@ -367,25 +366,6 @@ TEST_F(StoreTest, SearchNextWithoutASearchIsAnError) {
   EXPECT_THROW(db.Search("Nope", "=", "a"), PlatformError);
   EXPECT_THROW(db.Search("Filename", "LIKE", "a"), PlatformError);
   EXPECT_NE(db.LastError().find("LIKE"), std::string::npos);
-}
-
-TEST(StoreFold, FoldsLettersOfCommonScripts) {
-  auto fold = [](std::string_view s) {
-    std::u32string out;
-    FoldText(s, out);
-    return out;
-  };
-  EXPECT_EQ(fold("ABCxyz.WAV"), fold("abcxyz.wav"));
-  EXPECT_EQ(fold("ÀÉÎÕÜÞ"), fold("àéîõüþ"));
-  EXPECT_EQ(fold("ŁŃŚŹŻ"), fold("łńśźż"));
-  EXPECT_EQ(fold("ΣΟΦΊΑ"), fold("σοφία"));
-  EXPECT_EQ(fold("МУЗЫКА Ёж"), fold("музыка ёж"));
-  EXPECT_NE(fold("×"), fold("÷"));
-  EXPECT_NE(fold("ß"), fold("ss"));
-  // Invalid bytes stay distinct from each other and from real letters.
-  EXPECT_NE(fold("\xC3"), fold("\xC4"));
-  EXPECT_NE(fold("\xC3\x28"), fold("\xC3\xA8"));
-  EXPECT_EQ(fold("\xFF"), fold("\xFF"));
 }
 
 // --- marks ---------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
-#include "store/TextFold.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -17,34 +17,6 @@ constexpr int kNotOpened = 32766;  // the store did not open it
 struct DatabaseFailure {
   int code;
 };
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
-size_t SequenceLength(const std::string& s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 // Re-enables the main window however the work between ends.
 class MainWindowDisabled {
@@ -64,29 +36,7 @@ class MainWindowDisabled {
 
 }  // namespace
 
-std::string DatabaseFileName(const std::string& name) {
-  std::string out;
-  out.reserve(name.size());
-  std::u32string folded;
-  for (size_t i = 0; i < name.size();) {
-    const size_t n = SequenceLength(name, i);
-    if (n == 0) {  // not UTF-8: kept byte for byte
-      out += name[i++];
-      continue;
-    }
-    if (n == 1) {
-      const char c = name[i];
-      out += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    } else {
-      folded.clear();
-      FoldText(std::string_view(name).substr(i, n), folded);
-      if (folded.size() == 1) AppendUtf8(out, folded[0]);
-      else out.append(name, i, n);
-    }
-    i += n;
-  }
-  return out;
-}
+std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
 
 bool OpenDatabase(Services& services) {
   bool result = true;

@@ -5,28 +5,11 @@
 #include "core/database/frmCategory.h"
 #include "core/play/basUtils.h"
 #include "core/services/Services.h"
+#include "text/Text.h"
 
 namespace elark {
 
 namespace {
-
-// The text box counts its caret in bytes, the key filter in characters.
-int CharsBefore(const std::string& s, int bytes) {
-  int chars = 0;
-  for (int i = 0; i < bytes && i < int(s.size()); ++i)
-    if ((static_cast<unsigned char>(s[size_t(i)]) & 0xC0) != 0x80) ++chars;
-  return chars;
-}
-int BytesBefore(const std::string& s, int chars) {
-  size_t i = 0;
-  for (int n = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) break;
-      ++n;
-    }
-  }
-  return int(i);
-}
 
 // Set while the editor fills its boxes, and cleared however the filling ends.
 class LoadingFlag {

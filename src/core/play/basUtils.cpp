@@ -3,82 +3,20 @@
 #include <algorithm>
 
 #include "core/AppInfo.h"
+#include "text/Text.h"
 
 namespace elark {
 
 namespace {
 
-// Names and typed text are UTF-8; matching and caret positions work on
-// characters, so a multi-byte character is never cut in half.
-std::u32string Decode(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-      // A stray or truncated byte stands for itself.
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += extra + 1;
-  }
-  return out;
-}
-
-std::string Encode(const std::u32string& s) {
-  std::string out;
-  for (char32_t cp : s) {
-    if (cp < 0x80) {
-      out.push_back(char(cp));
-    } else if (cp < 0x800) {
-      out.push_back(char(0xC0 | (cp >> 6)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(char(0xE0 | (cp >> 12)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (cp >> 18)));
-      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// Upper case for ASCII and the Latin-1 letters, which covers what a user
-// types as a file extension.
-char32_t Upper(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  return c;
-}
-
 // The last three characters of a name, upper-cased; "" when it has fewer.
+// Characters, not bytes, so a multi-byte character is never cut in half.
 std::string LastThreeUpper(const std::string& name) {
-  std::u32string chars = Decode(name);
+  std::u32string chars = DecodeUtf8(name);
   if (chars.size() < 3) return "";
   std::u32string tail = chars.substr(chars.size() - 3);
-  std::transform(tail.begin(), tail.end(), tail.begin(), Upper);
-  return Encode(tail);
+  std::transform(tail.begin(), tail.end(), tail.begin(), UpperCase);
+  return EncodeUtf8(tail);
 }
 
 const std::string kMciSuffix = ":MCI";
@@ -178,12 +116,12 @@ void FilterKeyPress(KeyPressState& box, bool RefuseWildcards, bool TranslateForm
 
   if (TranslateFormatting) {
     if (int insert = FormattingCharacter(key)) {
-      std::u32string chars = Decode(box.Text);
+      std::u32string chars = DecodeUtf8(box.Text);
       size_t start = std::min<size_t>(std::max(box.SelStart, 0), chars.size());
       // The selected text goes first, as typing over a selection would.
       if (box.SelLength > 0) chars.erase(start, std::min<size_t>(box.SelLength, chars.size() - start));
       chars.insert(chars.begin() + start, char32_t(insert));
-      box.Text = Encode(chars);
+      box.Text = EncodeUtf8(chars);
       box.SelStart = int(start) + 1;
       box.SelLength = 0;
       box.KeyAscii = 0;

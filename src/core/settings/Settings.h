@@ -15,36 +15,41 @@ struct MediaType {
 constexpr int kCategoryCount = 31;
 
 // The live configuration. Check states are 0, 1 or 2 (2: indeterminate).
-// Numbers the configuration window shows as text are kept as text.
+// Numbers the configuration window shows as text are kept as text. Each
+// field's section, key, default and reading are in SettingsSchema.cpp; a new
+// Settings starts at those defaults (paths beside the program and the lists
+// of media types and comments start empty).
 struct Settings {
+  Settings();
+
   // "Data Files"
   std::string Executable;
-  int AutoStart = 0;
+  int AutoStart{};
   std::string Database;
-  int AutoCatch = 1;
-  int Delegate = 1;
+  int AutoCatch{};
+  int Delegate{};
   std::string LogFile;
   // "Media Files"
   std::vector<MediaType> MediaTypes;
   int SelectedMediaType = -1;  // list index shown by the configuration window
   // "Options"
-  int Timed = 0;
-  std::string TimedDelay = "90";
-  std::string PlayCommand = "/sound";
-  std::string LocalCommand = "/splay";
+  int Timed{};
+  std::string TimedDelay;
+  std::string PlayCommand;
+  std::string LocalCommand;
   // "Comments", kept sorted as their lists show them
   std::vector<std::string> PlayComments;
   std::vector<std::string> CatchComments;
   // "Display"
-  int RandomPlayComment = 0;
-  int RandomCatchComment = 0;
-  int DisplayName = 1;
-  int DisplaySize = 1;
-  int DisplayLength = 1;
-  int DisplayCategory = 0;
-  int DisplayArtist = 0;
-  int DisplayTitle = 0;
-  int DisplayComment = 0;
+  int RandomPlayComment{};
+  int RandomCatchComment{};
+  int DisplayName{};
+  int DisplaySize{};
+  int DisplayLength{};
+  int DisplayCategory{};
+  int DisplayArtist{};
+  int DisplayTitle{};
+  int DisplayComment{};
   // "Categories"
   std::array<std::string, kCategoryCount> Categories;
 };
