@@ -102,6 +102,9 @@ class FormWindow : public FormView {
   HFONT FontFor(const Font& f);
   HBRUSH BrushFor(Colour c);
   int Px(int twips, bool horizontal) const;
+  // Pixels the frame and title bar add to a client-sized form's width and height.
+  SIZE FrameExtra(DWORD style, DWORD ex) const;
+  SIZE FrameExtra() const;
   int Twips(int px, bool horizontal) const;
   Control* ControlById(int id) const;
   void ReadEditIntoModel(TextBox& t, bool raiseChange);
@@ -136,6 +139,18 @@ int FormWindow::Px(int twips, bool horizontal) const {
 }
 int FormWindow::Twips(int px, bool horizontal) const {
   return int(std::lround(px * (horizontal ? tppX_ : tppY_)));
+}
+
+SIZE FormWindow::FrameExtra(DWORD style, DWORD ex) const {
+  if (!form_.ClientSized()) return {0, 0};
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  return {r.right - r.left - 100, r.bottom - r.top - 100};
+}
+
+SIZE FormWindow::FrameExtra() const {
+  if (!hwnd_) return {0, 0};
+  return FrameExtra(DWORD(GetWindowLongW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
 }
 
 HFONT FormWindow::FontFor(const Font& f) {
@@ -196,9 +211,10 @@ void FormWindow::Create() {
   else if (!form_.ShowInTaskbar()) owner = ws_.HiddenOwner();
   if (form_.ShowInTaskbar()) ex |= WS_EX_APPWINDOW;
 
+  const SIZE extra = FrameExtra(style, ex);
   hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, Px(form_.Left(), true),
-                          Px(form_.Top(), false), Px(form_.Width(), true), Px(form_.Height(), false), owner,
-                          nullptr, ws_.Instance(), this);
+                          Px(form_.Top(), false), Px(form_.Width(), true) + extra.cx,
+                          Px(form_.Height(), false) + extra.cy, owner, nullptr, ws_.Instance(), this);
   if (!hwnd_) {
     const DWORD e = GetLastError();
     throw PlatformError(ErrorDescription(e), long(e));
@@ -596,7 +612,9 @@ void FormWindow::SyncForm() {
   if (!IsIconic(hwnd_)) {
     RECT r;
     GetWindowRect(hwnd_, &r);
-    int l = Px(form_.Left(), true), t = Px(form_.Top(), false), w = Px(form_.Width(), true), h = Px(form_.Height(), false);
+    const SIZE extra = FrameExtra();
+    int l = Px(form_.Left(), true), t = Px(form_.Top(), false), w = Px(form_.Width(), true) + extra.cx,
+        h = Px(form_.Height(), false) + extra.cy;
     if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h)
       SetWindowPos(hwnd_, nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -797,8 +815,9 @@ void FormWindow::ReportPlace() {
   if (pushing_ || !hwnd_ || IsIconic(hwnd_)) return;
   RECT r;
   GetWindowRect(hwnd_, &r);
-  form_.PlaceFromUser(Twips(r.left, true), Twips(r.top, false), Twips(r.right - r.left, true),
-                      Twips(r.bottom - r.top, false));
+  const SIZE extra = FrameExtra();
+  form_.PlaceFromUser(Twips(r.left, true), Twips(r.top, false), Twips(r.right - r.left - extra.cx, true),
+                      Twips(r.bottom - r.top - extra.cy, false));
 }
 
 LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -11,6 +11,7 @@ frmAbout::frmAbout(Services& services, std::function<void(const std::string&)> o
   SetCaption("About " + kAppTitle);
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
+  SetClientSized(true);
   SetIcon(ELARK_RES_ICON);
   Move(0, 0, 5730, 3555);
 

@@ -19,6 +19,7 @@ frmTip::frmTip(Services& services) : Form(services.Windows(), "frmTip"), service
   SetCaption("Tip of the Day");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
+  SetClientSized(true);
   Move(0, 0, 5310, 3285);
 
   picTipoftheDay = Add<PictureBox>("picTipoftheDay", 120, 120, 3735, 2715);
