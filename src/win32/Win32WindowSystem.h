@@ -1,8 +1,12 @@
 #pragma once
 #include <windows.h>
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ports/Screen.h"
@@ -33,6 +37,7 @@ class Win32WindowSystem : public WindowSystem {
   void Sleep(int milliseconds) override;
   void SetBusyPointer(bool busy) override;
   ScreenMetrics Metrics() override;
+  void SetEventErrorHandler(std::function<void(const std::string& description)> handler) override;
 
   // The window of a loaded form (nullptr otherwise); for tests and the app.
   HWND WindowOf(const Form& form) const;
@@ -45,18 +50,47 @@ class Win32WindowSystem : public WindowSystem {
   // Hands one message to our dialog navigation (Tab, Enter, Escape) or dispatches it.
   void Dispatch(MSG& msg);
 
+  // The one boundary of the program's events: every message our windows receive is
+  // handled inside it. An error escaping the handler goes to the error handler (or a
+  // stop message box) and the program goes on. Returns false when the event failed.
+  template <class Event>
+  bool RunEvent(Event&& event) noexcept {
+    EventScope scope(*this);
+    try {
+      event();
+      return true;
+    } catch (const std::exception& e) {
+      ReportEventError(e.what());
+    } catch (...) {
+      ReportEventError("An unexpected error occurred.");
+    }
+    return false;
+  }
+
  private:
+  // Renderers retired while an event runs live on until no event is running, as a form
+  // may unload itself from inside one of its own window's messages.
+  struct EventScope {
+    explicit EventScope(Win32WindowSystem& ws) : ws_(ws) { ++ws_.eventDepth_; }
+    ~EventScope() { --ws_.eventDepth_; }
+    Win32WindowSystem& ws_;
+  };
+  void ReportEventError(const std::string& description) noexcept;
+  void ShowEventError(const std::string& description);
   void DispatchOne(MSG& msg);
+
   HINSTANCE instance_;
+  ATOM formClass_ = 0;
   HWND hiddenOwner_ = nullptr;
   HANDLE instanceMutex_ = nullptr;
   bool busy_ = false;
   std::vector<Form*> order_;
   std::map<const Form*, std::unique_ptr<FormWindow>> windows_;
-  // Renderers of unloaded forms: a form may unload itself from inside one of its own
-  // window's messages, so the object lives on until the outermost loop is back.
   std::vector<std::unique_ptr<FormWindow>> retired_;
-  int dispatchDepth_ = 0;
+  int eventDepth_ = 0;
+  std::function<void(const std::string&)> errorHandler_;
+  bool reportingError_ = false;
+  std::optional<std::string> pendingError_;
 };
 
 // Converts between a wide edit's UTF-16 positions and the model's UTF-8 byte positions.

@@ -89,6 +89,115 @@ TEST(UiForm, IdenticalTextsStandTogetherInASortedList) {
   EXPECT_EQ(f.lstNames->Items(), (std::vector<std::string>{"A.wav", "a.wav", "a.wav"}));
 }
 
+// Rebuilds a list from the changes its model reports, the way a renderer does.
+class ListMirror : public FormView {
+ public:
+  explicit ListMirror(ListControl& list) : list_(list), items(list.Items()) {}
+  void SyncForm() override {}
+  void Sync(Control& c, ChangeKind what, int index) override {
+    if (&c != &list_) return;
+    switch (what) {
+      case ChangeKind::Items: items = list_.Items(); ++refills; break;
+      case ChangeKind::ItemInserted: items.insert(items.begin() + index, list_.List(index)); ++inserts; break;
+      case ChangeKind::ItemRemoved: items.erase(items.begin() + index); break;
+      case ChangeKind::ItemChanged: items[size_t(index)] = list_.List(index); break;
+      case ChangeKind::UpdateBegun: ++updates; ++open; break;
+      case ChangeKind::UpdateEnded: --open; break;
+      default: break;
+    }
+  }
+  void SetFocusTo(Control&) override {}
+  void Refresh() override {}
+
+  ListControl& list_;
+  std::vector<std::string> items;
+  int refills = 0, inserts = 0, updates = 0, open = 0;
+};
+
+TEST(UiForm, AddItemsPlacesItemsAsRepeatedAddItemWould) {
+  struct Case { std::vector<std::string> had; std::vector<std::string> add; int chosen; };
+  for (const Case& c : {Case{{}, {"delta", "Bravo", "alpha", "bravo", "Alpha", "_x"}, -1},
+                        Case{{"b.wav", "B.wav", "d.wav"}, {"a.wav", "B.wav", "b.wav", "c.wav", "z.wav", "b.wav"}, 1},
+                        Case{{"m"}, {"z", "a"}, 0}}) {
+    FakeWindowSystem ws;
+    frmSample bulk(ws), single(ws);
+    for (frmSample* f : {&bulk, &single}) {
+      for (const auto& s : c.had) f->lstNames->AddItem(s);
+      for (int i = 0; i < f->lstNames->ListCount(); ++i) f->lstNames->SetItemData(i, 100 + i);
+      if (c.chosen >= 0) f->lstNames->SetListIndex(c.chosen);
+    }
+    bulk.Load();
+    ListMirror mirror(*bulk.lstNames);
+    bulk.AttachView(&mirror);
+    bulk.lstNames->AddItems(c.add);
+    for (const auto& s : c.add) single.lstNames->AddItem(s);
+
+    const std::string label = c.had.empty() ? "into an empty list" : "into " + c.had.front() + "...";
+    EXPECT_EQ(bulk.lstNames->Items(), single.lstNames->Items()) << label;
+    EXPECT_EQ(bulk.lstNames->ListIndex(), single.lstNames->ListIndex()) << label;
+    EXPECT_EQ(bulk.lstNames->NewIndex(), single.lstNames->NewIndex()) << label;
+    for (int i = 0; i < bulk.lstNames->ListCount(); ++i)
+      EXPECT_EQ(bulk.lstNames->ItemData(i), single.lstNames->ItemData(i)) << label << " item " << i;
+    EXPECT_EQ(mirror.items, bulk.lstNames->Items()) << label;
+    EXPECT_EQ(mirror.open, 0) << label;
+  }
+}
+
+TEST(UiForm, AddItemsTellsTheViewItemByItemOnlyForAFew) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 1500; ++i) many.push_back("Sound " + std::to_string(i * 7919 % 1500) + ".wav");
+  struct Case { bool sorted; int had; int added; int refills; int inserts; };
+  for (Case c : {Case{true, 0, 1500, 1, 0}, Case{true, 1500, 3, 0, 3}, Case{true, 1500, 1500, 1, 0},
+                 Case{false, 1500, 1500, 0, 1500}}) {
+    FakeWindowSystem ws;
+    frmSample f(ws);
+    f.lstNames->SetSorted(c.sorted);
+    f.lstNames->AddItems({many.begin(), many.begin() + c.had});
+    f.Load();
+    ListMirror mirror(*f.lstNames);
+    f.AttachView(&mirror);
+    f.lstNames->AddItems({many.rbegin(), many.rbegin() + c.added});
+    const std::string label = std::to_string(c.added) + " into " + std::to_string(c.had) + (c.sorted ? " sorted" : "");
+    EXPECT_EQ(mirror.refills, c.refills) << label;
+    EXPECT_EQ(mirror.inserts, c.inserts) << label;
+    EXPECT_EQ(mirror.updates, c.inserts ? 1 : 0) << label;
+    EXPECT_EQ(mirror.items, f.lstNames->Items()) << label;
+    EXPECT_EQ(f.lstNames->ListCount(), c.had + c.added) << label;
+  }
+}
+
+TEST(UiForm, ListUpdatesNestAndTellTheViewOnce) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.Load();
+  ListMirror mirror(*f.lstNames);
+  f.AttachView(&mirror);
+  f.lstNames->EndUpdate();  // none open: nothing to end
+  {
+    ListUpdate outer(*f.lstNames);
+    ListUpdate inner(*f.lstNames);
+    f.lstNames->AddItem("one");
+    EXPECT_EQ(mirror.open, 1);
+  }
+  EXPECT_FALSE(f.lstNames->Updating());
+  EXPECT_EQ(mirror.open, 0);
+  EXPECT_EQ(mirror.updates, 1);
+  EXPECT_EQ(mirror.items, std::vector<std::string>{"one"});
+}
+
+TEST(UiForm, MultiSelectionStaysOnItsItemsWhenManyAreAdded) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  f.lstNames->SetMultiSelect(MultiSelect::Extended);
+  f.lstNames->AddItems({"m", "k"});
+  f.lstNames->SetSelected(1, true);  // "m"
+  f.lstNames->AddItems({"z", "a", "l"});
+  EXPECT_EQ(f.lstNames->Items(), (std::vector<std::string>{"a", "k", "l", "m", "z"}));
+  EXPECT_EQ(f.lstNames->SelCount(), 1);
+  EXPECT_TRUE(f.lstNames->Selected(3));
+  EXPECT_EQ(f.lstNames->ListIndex(), 3);
+}
+
 TEST(UiForm, ExtendedMultiSelection) {
   FakeWindowSystem ws;
   frmSample f(ws);

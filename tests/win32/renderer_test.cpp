@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "core/AppInfo.h"
+#include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
 #include "core/ui/ResourceIds.h"
+#include "win32/Win32Text.h"
 #include "win32/Win32WindowSystem.h"
 
 namespace elark {
@@ -22,6 +30,30 @@ std::wstring TextOf(HWND h) {
   wchar_t buf[512] = {};
   GetWindowTextW(h, buf, 512);
   return buf;
+}
+
+std::vector<std::string> ItemsOf(HWND list) {
+  std::vector<std::string> items;
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    std::wstring w(size_t(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+    w.resize(size_t(SendMessageW(list, LB_GETTEXT, i, LPARAM(w.data()))));
+    items.push_back(win32::Narrow(w));
+  }
+  return items;
+}
+
+std::set<int> SelectionOf(HWND list) {
+  std::vector<int> sel(size_t(SendMessageW(list, LB_GETSELCOUNT, 0, 0)));
+  if (!sel.empty()) SendMessageW(list, LB_GETSELITEMS, sel.size(), LPARAM(sel.data()));
+  return {sel.begin(), sel.end()};
+}
+
+std::set<int> SelectionOf(const ListBox& l) {
+  std::set<int> sel;
+  for (int i = 0; i < l.ListCount(); ++i)
+    if (l.Selected(i)) sel.insert(i);
+  return sel;
 }
 
 class frmRender : public Form {
@@ -43,6 +75,9 @@ class frmRender : public Form {
     txtName->SetMaxLength(5);
     lstNames = Add<ListBox>("lstNames", 3300, 1200, 2000, 1500);
     lstNames->SetSorted(true);
+    lstPicks = Add<ListBox>("lstPicks", 3300, 2800, 2000, 1200);
+    lstPicks->SetMultiSelect(MultiSelect::Extended);
+    tmrFail = AddTimer("tmrFail", 30, false);
     lblInfo = Add<Label>("lblInfo", 150, 3200, 3000, 300, "Info");
     lblInfo->SetAlignment(Alignment::Right);
 
@@ -54,6 +89,7 @@ class frmRender : public Form {
     lstNames->OnDblClick = [this] { clicks.push_back("lstNames_DblClick"); };
   }
   void Form_QueryUnload(CloseReason reason, bool& cancel) override {
+    if (failClose) throw PlatformError("Access is denied.");
     reasons.push_back(reason);
     cancel = reason != CloseReason::CloseBox && reason != CloseReason::ProgramClose;
   }
@@ -64,7 +100,10 @@ class frmRender : public Form {
   CheckBox* chkAuto;
   TextBox* txtName;
   ListBox* lstNames;
+  ListBox* lstPicks;
+  Timer* tmrFail;
   Label* lblInfo;
+  bool failClose = false;
   std::vector<std::string> clicks;
   std::vector<CloseReason> reasons;
 };
@@ -75,7 +114,6 @@ class Renderer : public ::testing::Test {
   frmRender form{ws};
   void SetUp() override { form.Show(); ws.DoEvents(); }
   HWND W(const Control& c) { return ws.WindowOf(c); }
-  int TppX() { return ws.Metrics().twipsPerPixelX; }
 };
 
 TEST_F(Renderer, ControlsExistWithClassTextStateAndPixelSize) {
@@ -93,13 +131,16 @@ TEST_F(Renderer, ControlsExistWithClassTextStateAndPixelSize) {
     EXPECT_EQ(_wcsicmp(ClassOf(h).c_str(), r.cls), 0) << r.c->Name();
     if (r.text) EXPECT_EQ(TextOf(h), r.text) << r.c->Name();
   }
-  // Twips to pixels, containers' places added.
+  // Twips to pixels from the screen's dots per inch, containers' places added.
+  const ScreenMetrics m = ws.Metrics();
+  HDC dc = GetDC(nullptr);
+  EXPECT_EQ(m.dpiX, GetDeviceCaps(dc, LOGPIXELSX));
+  ReleaseDC(nullptr, dc);
   RECT rc;
   GetWindowRect(W(*form.cmdOK), &rc);
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rc), 2);
-  const int tpp = TppX();
-  EXPECT_EQ(rc.right - rc.left, 1095 / tpp);
-  EXPECT_EQ(rc.left, (150 + 150) / tpp);
+  EXPECT_EQ(rc.right - rc.left, m.ToPixelsX(1095));
+  EXPECT_EQ(rc.left, m.ToPixelsX(150 + 150));
   EXPECT_EQ(SendMessageW(W(*form.txtName), EM_GETLIMITTEXT, 0, 0), 5);
   EXPECT_TRUE(GetWindowLongW(W(*form.lblInfo), GWL_STYLE) & SS_RIGHT);
   EXPECT_EQ(SendMessageW(W(*form.tbarMain), TB_BUTTONCOUNT, 0, 0), 3);
@@ -183,6 +224,146 @@ TEST_F(Renderer, TimersTickThroughTheMessageLoop) {
   DWORD start = GetTickCount();
   while (ticks < 2 && GetTickCount() - start < 3000) { ws.DoEvents(); Sleep(10); }
   EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(Renderer, SortedListFollowsItsModelInBulkAndItemByItem) {
+  ListBox& l = *form.lstNames;
+  HWND h = W(l);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back((i % 2 ? "Sound " : "sound ") + std::to_string(i * 37 % 300));
+  l.AddItems(names);
+  EXPECT_EQ(ItemsOf(h), l.Items());
+  l.SetListIndex(120);
+  EXPECT_EQ(SendMessageW(h, LB_GETCURSEL, 0, 0), 120);
+  const std::string chosen = l.List(120);
+
+  l.AddItems({"a first", "ZZZ last", "Sound 150x"});  // a few: mirrored item by item
+  l.AddItem("sound 0");
+  l.RemoveItem(10);
+  l.SetList(20, "changed");
+  EXPECT_EQ(ItemsOf(h), l.Items());
+  EXPECT_EQ(l.List(l.ListIndex()), chosen);
+  EXPECT_EQ(SendMessageW(h, LB_GETCURSEL, 0, 0), l.ListIndex());
+
+  // Changed item by item, the list held its redraw; it paints and sizes its scroll bar
+  // again once events run.
+  ws.DoEvents();
+  SCROLLINFO si{sizeof(si), SIF_RANGE};
+  ASSERT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, l.ListCount() - 1);
+
+  l.Clear();
+  EXPECT_EQ(SendMessageW(h, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(h, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(Renderer, MultipleSelectionFollowsOnlyWhatChanged) {
+  ListBox& l = *form.lstPicks;
+  HWND h = W(l);
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) names.push_back("item " + std::to_string(i));
+  {
+    ListUpdate update(l);
+    for (const auto& s : names) l.AddItem(s);
+  }
+  EXPECT_EQ(ItemsOf(h), l.Items());
+  l.SetSelected(5, true);
+  l.SetSelected(7, true);
+  l.SetSelected(5, false);
+  EXPECT_EQ(SelectionOf(h), (std::set<int>{7}));
+  EXPECT_EQ(SendMessageW(h, LB_GETCARETINDEX, 0, 0), 5);
+
+  // The user adds two items to the selection.
+  SendMessageW(h, LB_SETSEL, TRUE, 10);
+  SendMessageW(h, LB_SETSEL, TRUE, 11);
+  SendMessageW(h, LB_SETCARETINDEX, 11, FALSE);
+  SendMessageW(ws.WindowOf(form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), LBN_SELCHANGE), LPARAM(h));
+  EXPECT_EQ(SelectionOf(l), (std::set<int>{7, 10, 11}));
+  EXPECT_EQ(l.ListIndex(), 11);
+
+  // Items come and go around the selection; a replaced selected item stays selected.
+  l.AddItems({"item extra", "item extra 2"});
+  l.RemoveItem(0);
+  l.SetList(6, "item seven");
+  l.AddItem("item front", 0);
+  EXPECT_EQ(ItemsOf(h), l.Items());
+  EXPECT_EQ(SelectionOf(h), SelectionOf(l));
+  EXPECT_EQ(SelectionOf(l), (std::set<int>{7, 10, 11}));
+}
+
+// Fails as a failing port would.
+[[noreturn]] void Fail() { throw PlatformError("Access is denied."); }
+
+TEST_F(Renderer, AnErrorEscapingAnEventReachesTheHandlerAndTheWindowGoesOn) {
+  std::vector<std::string> errors;
+  ws.SetEventErrorHandler([&](const std::string& description) { errors.push_back(description); });
+  struct Source {
+    const char* event;
+    std::function<void()> arm;
+    std::function<void()> raise;
+  };
+  const Source sources[] = {
+      {"click", [&] { form.cmdOK->OnClick = [] { Fail(); }; },
+       [&] { SendMessageW(W(*form.cmdOK), BM_CLICK, 0, 0); }},
+      {"key press", [&] { form.txtName->OnKeyPress = [](int&) { Fail(); }; },
+       [&] { SendMessageW(W(*form.txtName), WM_CHAR, 'x', 1); }},
+      {"timer",
+       [&] {
+         form.tmrFail->OnTimer = [&] {
+           form.tmrFail->SetEnabled(false);
+           Fail();
+         };
+         form.tmrFail->SetEnabled(true);
+       },
+       [&] {
+         DWORD start = GetTickCount();
+         while (errors.empty() && GetTickCount() - start < 3000) { ws.DoEvents(); Sleep(10); }
+       }},
+      {"close", [&] { form.failClose = true; },
+       [&] { SendMessageW(ws.WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Source& s : sources) {
+    errors.clear();
+    form.clicks.clear();
+    s.arm();
+    s.raise();
+    EXPECT_EQ(errors, std::vector<std::string>{"Access is denied."}) << s.event;
+    // The program goes on: the window is there and a later click runs.
+    form.failClose = false;
+    form.cmdOK->OnClick = [this] { form.clicks.push_back("cmdOK_Click"); };
+    ASSERT_TRUE(form.Loaded()) << s.event;
+    SendMessageW(W(*form.cmdOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(form.clicks, std::vector<std::string>{"cmdOK_Click"}) << s.event;
+  }
+}
+
+TEST_F(Renderer, WithoutAHandlerAnEscapedErrorShowsAStopMessageBox) {
+  form.cmdOK->OnClick = [] { Fail(); };
+  std::vector<std::wstring> texts;
+  bool stopIcon = false;
+  // Reads the box the renderer shows, then answers it.
+  std::thread user([&] {
+    for (int i = 0; i < 200; ++i) {
+      HWND box = FindWindowW(L"#32770", win32::Widen(kAppTitle).c_str());
+      if (box) {
+        EnumChildWindows(box, [](HWND child, LPARAM p) {
+          reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(TextOf(child));
+          return TRUE;
+        }, LPARAM(&texts));
+        const LRESULT stop = LRESULT(LoadIconW(nullptr, IDI_HAND));
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+          if (SendMessageW(c, STM_GETICON, 0, 0) == stop) stopIcon = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  SendMessageW(W(*form.cmdOK), BM_CLICK, 0, 0);  // returns once the box is answered
+  user.join();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Access is denied."), texts.end());
+  EXPECT_TRUE(stopIcon);
+  EXPECT_TRUE(form.Loaded());
 }
 
 // A dialog laid out by its inside: the client area has the form's size, whatever the

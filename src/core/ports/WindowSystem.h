@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class WindowSystem {
   virtual void Sleep(int milliseconds) = 0;
   virtual void SetBusyPointer(bool busy) = 0;
   virtual ScreenMetrics Metrics() = 0;
+  // Called with the description of an error that escaped an event handler.
+  virtual void SetEventErrorHandler(std::function<void(const std::string& description)> handler) = 0;
 };
 
 }  // namespace elark

@@ -39,8 +39,10 @@ enum class ChangeKind {
   ItemInserted,  // list item at index added
   ItemRemoved,   // list item at index removed
   ItemChanged,   // list item at index has a new text
-  Items,         // the whole list changed (cleared, resorted)
-  Selection,     // list selection or caret
+  Items,         // the whole list changed (cleared, resorted, filled at once)
+  Selection,     // list selection or caret; index: the one item whose state changed, or -1
+  UpdateBegun,   // a run of list changes starts: the view may hold its redraw
+  UpdateEnded,   // ... and ends
 };
 
 // Shift state passed with KeyDown: bit 1 shift, 2 ctrl, 4 alt.

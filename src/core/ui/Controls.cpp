@@ -1,6 +1,7 @@
 #include "core/ui/Controls.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "core/ui/Form.h"
@@ -136,20 +137,21 @@ void ListControl::SetSorted(bool v) {
   sorted_ = v;
   if (!v || items_.empty()) return;
   std::vector<size_t> order(items_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::iota(order.begin(), order.end(), size_t(0));
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return SortsBefore(items_[a], items_[b]); });
   std::vector<std::string> items;
   std::vector<long> data;
+  items.reserve(order.size());
+  data.reserve(order.size());
   for (size_t i : order) {
-    items.push_back(items_[i]);
+    items.push_back(std::move(items_[i]));
     data.push_back(itemData_[i]);
   }
   items_ = std::move(items);
   itemData_ = std::move(data);
   listIndex_ = -1;
-  OnCleared();
-  for (int i = 0; i < ListCount(); ++i) OnItemInserted(i);
+  selected_.assign(items_.size(), false);
   Changed(ChangeKind::Items);
 }
 
@@ -168,30 +170,96 @@ int ListControl::AddItem(const std::string& text, int index) {
   }
   items_.insert(items_.begin() + at, text);
   itemData_.insert(itemData_.begin() + at, 0);
+  selected_.insert(selected_.begin() + at, false);
   if (listIndex_ >= at) ++listIndex_;
   newIndex_ = at;
-  OnItemInserted(at);
   Changed(ChangeKind::ItemInserted, at);
   return at;
+}
+
+void ListControl::AddItems(const std::vector<std::string>& texts) {
+  if (texts.empty()) return;
+  const size_t had = items_.size(), count = texts.size();
+  std::vector<int> added;  // where the new items stand now, ascending
+  added.reserve(count);
+  if (!sorted_) {
+    items_.insert(items_.end(), texts.begin(), texts.end());
+    for (size_t i = had; i < had + count; ++i) added.push_back(int(i));
+    newIndex_ = int(had + count - 1);
+  } else {
+    // Sort the new texts once and merge them in; on a tie the item already there
+    // goes first, as AddItem puts a text after its equals.
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return SortsBefore(texts[a], texts[b]); });
+    std::vector<std::string> items;
+    std::vector<long> data;
+    std::vector<bool> selected;
+    items.reserve(had + count);
+    data.reserve(had + count);
+    selected.reserve(had + count);
+    int listIndex = -1;
+    for (size_t i = 0, j = 0; i < had || j < count;) {
+      const int at = int(items.size());
+      if (j < count && (i == had || SortsBefore(texts[order[j]], items_[i]))) {
+        if (order[j] == count - 1) newIndex_ = at;
+        added.push_back(at);
+        items.push_back(texts[order[j++]]);
+        data.push_back(0);
+        selected.push_back(false);
+      } else {
+        if (int(i) == listIndex_) listIndex = at;
+        items.push_back(std::move(items_[i]));
+        data.push_back(itemData_[i]);
+        selected.push_back(selected_[i]);
+        ++i;
+      }
+    }
+    items_ = std::move(items);
+    itemData_ = std::move(data);
+    selected_ = std::move(selected);
+    listIndex_ = listIndex;
+  }
+  itemData_.resize(items_.size(), 0);
+  selected_.resize(items_.size(), false);
+  // A view mirrors a few insertions one by one; many into a sorted list, or any number
+  // into an empty one, it fills afresh in one pass.
+  constexpr size_t kFewInsertions = 1000;
+  if (had == 0 || (sorted_ && count > kFewInsertions)) {
+    Changed(ChangeKind::Items);
+    return;
+  }
+  ListUpdate update(*this);
+  for (int at : added) Changed(ChangeKind::ItemInserted, at);
 }
 
 void ListControl::RemoveItem(int i) {
   List(i);
   items_.erase(items_.begin() + i);
   itemData_.erase(itemData_.begin() + i);
+  selected_.erase(selected_.begin() + i);
   if (listIndex_ == i) listIndex_ = -1;
   else if (listIndex_ > i) --listIndex_;
-  OnItemRemoved(i);
   Changed(ChangeKind::ItemRemoved, i);
 }
 
 void ListControl::Clear() {
   items_.clear();
   itemData_.clear();
+  selected_.clear();
   listIndex_ = -1;
   newIndex_ = -1;
-  OnCleared();
   Changed(ChangeKind::Items);
+}
+
+void ListControl::BeginUpdate() {
+  if (updates_++ == 0) Changed(ChangeKind::UpdateBegun);
+}
+
+void ListControl::EndUpdate() {
+  if (updates_ == 0) return;
+  if (--updates_ == 0) Changed(ChangeKind::UpdateEnded);
 }
 
 void ListControl::SetListIndex(int i) {
@@ -230,7 +298,7 @@ void ListBox::SetSelected(int i, bool on) {
   if (selected_[size_t(i)] == on) return;
   selected_[size_t(i)] = on;
   listIndex_ = i;
-  Changed(ChangeKind::Selection);
+  Changed(ChangeKind::Selection, i);
   RaiseClick();
 }
 
@@ -245,7 +313,7 @@ void ListBox::SetListIndex(int i) {
     if (i == listIndex_ && selected_[size_t(i)]) return;
     listIndex_ = i;
     selected_[size_t(i)] = true;
-    Changed(ChangeKind::Selection);
+    Changed(ChangeKind::Selection, i);
     RaiseClick();
     return;
   }
@@ -261,10 +329,6 @@ void ListBox::SelectionFromUser(const std::vector<bool>& selected, int focused) 
   listIndex_ = (focused >= 0 && focused < ListCount()) ? focused : -1;
   RaiseClick();
 }
-
-void ListBox::OnItemInserted(int i) { selected_.insert(selected_.begin() + i, false); }
-void ListBox::OnItemRemoved(int i) { selected_.erase(selected_.begin() + i); }
-void ListBox::OnCleared() { selected_.assign(items_.size(), false); }
 
 // ComboBox: the text shows the chosen item.
 

@@ -111,9 +111,19 @@ class ListControl : public Control {
   void SetItemData(int i, long v);
   // Adds at index (or at the end, or at its sorted place); returns where it went.
   int AddItem(const std::string& text, int index = -1);
+  // Adds many at once: appended in order, or for a sorted list sorted once into place
+  // (after equal texts already there, equal new ones in the order given), as the same
+  // AddItem calls would. NewIndex is where the last text went.
+  void AddItems(const std::vector<std::string>& texts);
   void RemoveItem(int i);
   void Clear();
   int NewIndex() const { return newIndex_; }
+
+  // A run of changes between BeginUpdate and EndUpdate (nestable) lets the view hold its
+  // redraw until the end, so filling a shown list costs what filling a hidden one does.
+  void BeginUpdate();
+  void EndUpdate();
+  bool Updating() const { return updates_ > 0; }
 
   // -1 when nothing is selected. Setting it to another value raises Click.
   int ListIndex() const { return listIndex_; }
@@ -126,14 +136,25 @@ class ListControl : public Control {
   static bool SortsBefore(const std::string& a, const std::string& b);
 
  protected:
-  virtual void OnItemInserted(int /*i*/) {}
-  virtual void OnItemRemoved(int /*i*/) {}
-  virtual void OnCleared() {}
   std::vector<std::string> items_;
   std::vector<long> itemData_;
+  std::vector<bool> selected_;  // beside each item; multiple-selection list boxes use it
   int listIndex_ = -1;
   int newIndex_ = -1;
   bool sorted_ = false;
+  int updates_ = 0;
+};
+
+// Holds a list's updates for as long as it lives.
+class ListUpdate {
+ public:
+  explicit ListUpdate(ListControl& list) : list_(list) { list_.BeginUpdate(); }
+  ~ListUpdate() { list_.EndUpdate(); }
+  ListUpdate(const ListUpdate&) = delete;
+  ListUpdate& operator=(const ListUpdate&) = delete;
+
+ private:
+  ListControl& list_;
 };
 
 enum class MultiSelect { None, Simple, Extended };
@@ -152,14 +173,8 @@ class ListBox : public ListControl {
   // the focused item; Click follows.
   void SelectionFromUser(const std::vector<bool>& selected, int focused);
 
- protected:
-  void OnItemInserted(int i) override;
-  void OnItemRemoved(int i) override;
-  void OnCleared() override;
-
  private:
   MultiSelect multi_ = MultiSelect::None;
-  std::vector<bool> selected_;
 };
 
 enum class ComboStyle { DropDownCombo, Simple, DropDownList };

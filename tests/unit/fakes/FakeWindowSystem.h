@@ -106,6 +106,22 @@ class FakeWindowSystem : public WindowSystem {
   void Sleep(int ms) override { sleptMs += ms; now += ms; }
   void SetBusyPointer(bool busy) override { busyPointer = busy; }
   ScreenMetrics Metrics() override { return metrics; }
+  void SetEventErrorHandler(std::function<void(const std::string&)> handler) override {
+    eventErrorHandler = std::move(handler);
+  }
+
+  // The handler the program installed for errors escaping its event handlers.
+  std::function<void(const std::string&)> eventErrorHandler;
+  // Raises an event the way the renderer does: an error escaping it goes to the installed
+  // handler. Without one it propagates, so the test sees it.
+  void RaiseEvent(const std::function<void()>& event) {
+    try {
+      event();
+    } catch (const std::exception& e) {
+      if (!eventErrorHandler) throw;
+      eventErrorHandler(e.what());
+    }
+  }
 
   // Every Sync a form's view received, as "control:kind" texts, for tests that check
   // a change reached the renderer.

@@ -1,0 +1,432 @@
+#include "win32/Win32FormWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ports/PlatformError.h"
+#include "core/ui/Form.h"
+#include "win32/Win32ControlAdapter.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowSystem.h"
+
+namespace elark::win32 {
+
+namespace {
+
+const wchar_t kFormClass[] = L"ElarkForm";
+constexpr int kFirstControlId = 100;
+// Posted to a form whose lists hold their redraw after changes made item by item.
+constexpr UINT kReleaseRedraw = WM_APP + 1;
+
+bool IsInside(const Control& c, const Control& container) {
+  for (Control* p = c.Container(); p; p = p->Container())
+    if (p == &container) return true;
+  return false;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Win32WindowSystem& ws, Form& form) : ws_(ws), form_(form) {}
+
+FormWindow::~FormWindow() { Destroy(); }
+
+ATOM FormWindow::RegisterClass(HINSTANCE instance) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kFormClass;
+  if (ATOM atom = RegisterClassExW(&wc)) return atom;
+  // Already registered by an earlier window system of this process.
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  return ATOM(GetClassInfoExW(instance, kFormClass, &existing));
+}
+
+HINSTANCE FormWindow::Instance() const { return ws_.Instance(); }
+
+HWND FormWindow::ChildOf(const Control& c) const {
+  ControlAdapter* a = AdapterOf(c);
+  return a ? a->Hwnd() : nullptr;
+}
+
+ControlAdapter* FormWindow::AdapterOf(const Control& c) const {
+  auto it = byControl_.find(&c);
+  return it == byControl_.end() ? nullptr : it->second;
+}
+
+ControlAdapter* FormWindow::AdapterOf(HWND child) const {
+  auto it = byWindow_.find(child);
+  return it == byWindow_.end() ? nullptr : it->second;
+}
+
+void FormWindow::RegisterChild(HWND child, ControlAdapter& adapter) { byWindow_[child] = &adapter; }
+
+HFONT FormWindow::FontFor(const Font& f) {
+  std::string key = f.name + "|" + std::to_string(f.size) + (f.bold ? "b" : "") + (f.italic ? "i" : "") +
+                    (f.underline ? "u" : "");
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  HFONT font = CreateFontW(-int(std::lround(f.size * metrics_.dpiY / 72.0)), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL,
+                           f.italic, f.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, Widen(f.name).c_str());
+  fonts_[key] = font;
+  return font;
+}
+
+HBRUSH FormWindow::BrushFor(Colour c) {
+  auto it = brushes_.find(c);
+  if (it != brushes_.end()) return it->second;
+  HBRUSH b = CreateSolidBrush(ToColorRef(c));
+  brushes_[c] = b;
+  return b;
+}
+
+Colour FormWindow::BackColour() const {
+  return form_.BackColor() == kDefaultColour ? kSystemButtonFace : form_.BackColor();
+}
+
+void FormWindow::Create() {
+  metrics_ = ws_.Metrics();
+  const ScreenMetrics& m = metrics_;
+
+  DWORD style = WS_CLIPCHILDREN, ex = WS_EX_CONTROLPARENT;
+  switch (form_.GetBorderStyle()) {
+    case BorderStyle::None: style |= WS_POPUP; break;
+    case BorderStyle::FixedSingle: style |= WS_OVERLAPPED | WS_CAPTION | WS_BORDER; break;
+    case BorderStyle::Sizable: style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME; break;
+    case BorderStyle::FixedDialog: style |= WS_OVERLAPPED | WS_CAPTION; ex |= WS_EX_DLGMODALFRAME; break;
+    case BorderStyle::FixedToolWindow: style |= WS_OVERLAPPED | WS_CAPTION; ex |= WS_EX_TOOLWINDOW; break;
+  }
+  if (form_.GetBorderStyle() != BorderStyle::None && !form_.TitleBar()) {
+    style &= ~DWORD(WS_CAPTION | WS_OVERLAPPED);
+    style |= WS_POPUP | WS_DLGFRAME;
+  }
+  if (form_.ControlBox() && (style & WS_CAPTION) == WS_CAPTION) {
+    style |= WS_SYSMENU;
+    if (form_.MinButton() && form_.GetBorderStyle() != BorderStyle::FixedDialog) style |= WS_MINIMIZEBOX;
+    if (form_.MaxButton() && form_.GetBorderStyle() != BorderStyle::FixedDialog) style |= WS_MAXIMIZEBOX;
+  }
+  // Windows kept out of the task bar are owned by a hidden window.
+  HWND owner = nullptr;
+  if (form_.Owner() && ws_.WindowOf(*form_.Owner())) owner = ws_.WindowOf(*form_.Owner());
+  else if (!form_.ShowInTaskbar()) owner = ws_.HiddenOwner();
+  if (form_.ShowInTaskbar()) ex |= WS_EX_APPWINDOW;
+
+  const SIZE extra = FrameExtra(style, ex);
+  hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, m.ToPixelsX(form_.Left()),
+                          m.ToPixelsY(form_.Top()), m.ToPixelsX(form_.Width()) + extra.cx,
+                          m.ToPixelsY(form_.Height()) + extra.cy, owner, nullptr, ws_.Instance(), this);
+  if (!hwnd_) {
+    const DWORD e = GetLastError();
+    throw PlatformError(ErrorDescription(e), long(e));
+  }
+  if (!form_.Enabled()) {
+    EnableWindow(hwnd_, FALSE);
+    appliedEnabled_ = false;
+  }
+  if (form_.Icon()) {
+    HICON big = HICON(LoadImageW(ws_.Instance(), MAKEINTRESOURCEW(form_.Icon()), IMAGE_ICON, 32, 32, 0));
+    HICON small = HICON(LoadImageW(ws_.Instance(), MAKEINTRESOURCEW(form_.Icon()), IMAGE_ICON, 16, 16, 0));
+    if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, LPARAM(big));
+    if (small) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(small));
+  }
+  for (auto& c : form_.Controls()) {
+    adapters_.push_back(MakeControlAdapter(*this, *c));
+    byControl_[c.get()] = adapters_.back().get();
+  }
+  for (size_t i = 0; i < adapters_.size(); ++i) adapters_[i]->Create(kFirstControlId + int(i));
+  ApplyZOrder();
+  if (form_.GetWindowState() == WindowState::Minimized) ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void FormWindow::Destroy() {
+  if (hwnd_) {
+    HWND h = hwnd_;
+    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    for (auto& a : adapters_) a->Release();
+    heldRedraws_.clear();
+    byWindow_.clear();
+    hwnd_ = nullptr;
+    DestroyWindow(h);
+  }
+  for (auto& [k, f] : fonts_) DeleteObject(f);
+  fonts_.clear();
+  for (auto& [k, b] : brushes_) DeleteObject(b);
+  brushes_.clear();
+}
+
+void FormWindow::ApplyZOrder() {
+  // Tab strips lie lowest, then each container below what it holds.
+  std::vector<ControlAdapter*> order;
+  for (auto& a : adapters_)
+    if (a->Hwnd()) order.push_back(a.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](ControlAdapter* a, ControlAdapter* b) { return a->ZLayer() > b->ZLayer(); });
+  HWND after = HWND_TOP;
+  for (ControlAdapter* a : order) {
+    SetWindowPos(a->Hwnd(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = a->Hwnd();
+  }
+}
+
+// --- model -> window
+
+void FormWindow::SyncForm() {
+  if (!hwnd_) return;
+  Push push(*this);
+  int n = GetWindowTextLengthW(hwnd_);
+  std::wstring cur(size_t(n) + 1, L'\0');
+  GetWindowTextW(hwnd_, cur.data(), n + 1);
+  cur.resize(size_t(n));
+  std::wstring want = Widen(form_.Caption());
+  if (cur != want) SetWindowTextW(hwnd_, want.c_str());
+  // Only a change of the model touches the window, so a modal loop's disabling stays.
+  if (form_.Enabled() != appliedEnabled_) {
+    appliedEnabled_ = form_.Enabled();
+    EnableWindow(hwnd_, appliedEnabled_);
+  }
+  if (!IsIconic(hwnd_)) {
+    RECT r;
+    GetWindowRect(hwnd_, &r);
+    const ScreenMetrics& m = metrics_;
+    const SIZE extra = FrameExtra();
+    int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()) + extra.cx,
+        h = m.ToPixelsY(form_.Height()) + extra.cy;
+    if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h)
+      SetWindowPos(hwnd_, nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const bool vis = form_.Visible();
+  if (bool(IsWindowVisible(hwnd_)) != vis) {
+    if (vis) ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    else ShowWindow(hwnd_, SW_HIDE);
+    if (!hwnd_) return;  // its activate event unloaded the form
+  }
+  if (vis) {
+    if (form_.GetWindowState() == WindowState::Minimized && !IsIconic(hwnd_)) ShowWindow(hwnd_, SW_MINIMIZE);
+    if (form_.GetWindowState() == WindowState::Normal && (IsIconic(hwnd_) || IsZoomed(hwnd_))) ShowWindow(hwnd_, SW_RESTORE);
+    if (form_.GetWindowState() == WindowState::Maximized && !IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_MAXIMIZE);
+    if (!hwnd_) return;
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void FormWindow::Sync(Control& c, ChangeKind what, int index) {
+  if (!hwnd_) return;
+  ControlAdapter* a = AdapterOf(c);
+  if (!a) return;  // added after the window was made
+  Push push(*this);
+  switch (what) {
+    case ChangeKind::Place:
+      a->Place();
+      if (a->IsContainer())
+        for (auto& o : adapters_)
+          if (IsInside(o->Model(), c)) o->Place();
+      return;
+    case ChangeKind::Properties:
+      a->ApplyProperties();
+      if (a->IsContainer())
+        for (auto& o : adapters_)
+          if (IsInside(o->Model(), c)) o->ApplyState();
+      return;
+    case ChangeKind::Selection: a->ApplySelection(index); return;
+    case ChangeKind::Items: a->ApplyItems(); return;
+    case ChangeKind::ItemInserted:
+    case ChangeKind::ItemRemoved:
+    case ChangeKind::ItemChanged: a->ApplyItem(what, index); return;
+    case ChangeKind::UpdateBegun: a->HoldRedraw(true); return;
+    case ChangeKind::UpdateEnded: a->HoldRedraw(false); return;
+  }
+}
+
+void FormWindow::ReleaseRedrawLater(ControlAdapter& adapter) {
+  if (!hwnd_) return;
+  if (heldRedraws_.empty()) PostMessageW(hwnd_, kReleaseRedraw, 0, 0);
+  heldRedraws_.push_back(&adapter);
+}
+
+void FormWindow::ReleaseHeldRedraws() {
+  std::vector<ControlAdapter*> held;
+  held.swap(heldRedraws_);
+  for (ControlAdapter* a : held) a->ReleaseRedraw();
+}
+
+void FormWindow::SetFocusTo(Control& c) {
+  if (HWND h = ChildOf(c)) SetFocus(h);
+}
+
+void FormWindow::Refresh() {
+  if (!hwnd_) return;
+  ReleaseHeldRedraws();
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// --- window -> model
+
+void FormWindow::PressButton(Button* b) {
+  if (b && b->EffectiveEnabled() && b->EffectiveVisible()) b->RaiseClick();
+}
+
+void FormWindow::OnCommand(WPARAM wp, LPARAM lp) {
+  const int id = LOWORD(wp), code = HIWORD(wp);
+  if (lp == 0) {
+    // Enter and Escape, turned into IDOK / IDCANCEL by the dialog navigation.
+    if (id == IDOK || id == IDCANCEL) {
+      Button* b = id == IDOK ? form_.DefaultButton() : form_.CancelButton();
+      if (b) { PressButton(b); return; }
+      // Without such a button the key goes to the focused control as a key press.
+      if (ControlAdapter* a = AdapterOf(GetFocus())) a->Model().RaiseKeyPress(id == IDOK ? 13 : 27);
+    }
+    return;
+  }
+  if (ControlAdapter* a = AdapterOf(HWND(lp))) a->OnCommand(id, code);
+}
+
+void FormWindow::ReportPlace() {
+  if (pushing_ || !hwnd_ || IsIconic(hwnd_)) return;
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  const ScreenMetrics& m = metrics_;
+  const SIZE extra = FrameExtra();
+  form_.PlaceFromUser(m.ToTwipsX(r.left), m.ToTwipsY(r.top), m.ToTwipsX(r.right - r.left - extra.cx),
+                      m.ToTwipsY(r.bottom - r.top - extra.cy));
+}
+
+SIZE FormWindow::FrameExtra(DWORD style, DWORD ex) const {
+  if (!form_.ClientSized()) return {0, 0};
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  return {r.right - r.left - 100, r.bottom - r.top - 100};
+}
+
+SIZE FormWindow::FrameExtra() const {
+  if (!hwnd_) return {0, 0};
+  return FrameExtra(DWORD(GetWindowLongW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+}
+
+LRESULT FormWindow::OnControlColour(UINT msg, HDC dc, HWND child) {
+  ControlAdapter* a = AdapterOf(child);
+  if (!a) return DefWindowProcW(hwnd_, msg, WPARAM(dc), LPARAM(child));
+  const Control& c = a->Model();
+  if (c.ForeColor() != kDefaultColour) SetTextColor(dc, ToColorRef(c.ForeColor()));
+  Colour back = c.BackColor();
+  // Labels and buttons sit on the form's colour unless they have their own.
+  if (back == kDefaultColour && msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORLISTBOX) {
+    back = BackColour();
+    for (Control* p = c.Container(); p; p = p->Container()) {
+      ControlAdapter* pa = AdapterOf(*p);
+      if (p->BackColor() != kDefaultColour && pa && pa->LendsBackColour()) {
+        back = p->BackColor();
+        break;
+      }
+    }
+  }
+  if (back == kDefaultColour) return DefWindowProcW(hwnd_, msg, WPARAM(dc), LPARAM(child));
+  SetBkColor(dc, ToColorRef(back));
+  return LRESULT(BrushFor(back));
+}
+
+LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND: OnCommand(wp, lp); return 0;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      // A tool tip is owned by the control it serves.
+      ControlAdapter* a = AdapterOf(hdr->hwndFrom);
+      if (!a) a = AdapterOf(GetParent(hdr->hwndFrom));
+      return a ? a->OnNotify(*hdr) : 0;
+    }
+    case WM_HSCROLL:
+      if (ControlAdapter* a = AdapterOf(HWND(lp))) a->OnScroll();
+      return 0;
+    case WM_TIMER: {
+      const size_t i = size_t(int(wp) - kFirstControlId);
+      if (i < adapters_.size()) adapters_[i]->OnTimer();
+      return 0;
+    }
+    case kReleaseRedraw: ReleaseHeldRedraws(); return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) form_.RaiseDeactivate();
+      else form_.RaiseActivate();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_CLOSE) {
+        // The close box, the system menu and Alt+F4 all come this way; see WM_CLOSE.
+        closeFromFrame_ = true;
+        LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
+        closeFromFrame_ = false;
+        return r;
+      }
+      break;
+    case WM_CLOSE: {
+      // A WM_CLOSE that does not follow our own frame's SC_CLOSE was sent from outside
+      // the program, which is how the Task Manager's "End task" asks a window to close.
+      const CloseReason reason = closeFromFrame_ ? CloseReason::CloseBox : CloseReason::TaskManager;
+      closeFromFrame_ = false;
+      form_.Unload(reason);
+      return 0;
+    }
+    case WM_QUERYENDSESSION:
+      return form_.QueryUnload((lp & ENDSESSION_LOGOFF) ? CloseReason::LogOff : CloseReason::WindowsShutdown) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      if (wp) form_.Unload((lp & ENDSESSION_LOGOFF) ? CloseReason::LogOff : CloseReason::WindowsShutdown);
+      return 0;
+    case WM_MOVE: ReportPlace(); return 0;
+    case WM_SIZE:
+      if (!pushing_) {
+        if (wp == SIZE_MINIMIZED) form_.WindowStateFromUser(WindowState::Minimized);
+        else if (wp == SIZE_MAXIMIZED) form_.WindowStateFromUser(WindowState::Maximized);
+        else if (wp == SIZE_RESTORED) form_.WindowStateFromUser(WindowState::Normal);
+      }
+      if (!hwnd_) return 0;  // the resize event unloaded the form
+      for (auto& a : adapters_) a->OnFormResized();
+      ReportPlace();
+      return 0;
+    case WM_SETCURSOR:
+      if (ws_.Busy()) { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); return TRUE; }
+      break;
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(hwnd_, &r);
+      FillRect(HDC(wp), &r, BrushFor(BackColour()));
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      for (auto& a : adapters_) a->Paint(dc);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN: return OnControlColour(msg, HDC(wp), HWND(lp));
+    case DM_GETDEFID: {
+      Button* b = form_.DefaultButton();
+      ControlAdapter* a = b ? AdapterOf(*b) : nullptr;
+      return a ? MAKELRESULT(a->Id(), DC_HASDEFID) : 0;
+    }
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT CALLBACK FormWindow::FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+    auto* self = static_cast<FormWindow*>(cs->lpCreateParams);
+    self->hwnd_ = h;
+    SetWindowLongPtrW(h, GWLP_USERDATA, LONG_PTR(self));
+  }
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  if (!self || !self->hwnd_) return DefWindowProcW(h, msg, wp, lp);
+  LRESULT result = 0;
+  if (!self->ws_.RunEvent([&] { result = self->OnMessage(msg, wp, lp); })) return 0;
+  return result;
+}
+
+}  // namespace elark::win32

@@ -1,0 +1,108 @@
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ports/Screen.h"
+#include "core/ui/FormView.h"
+
+namespace elark {
+class Button;
+class Form;
+}
+
+namespace elark::win32 {
+
+class ControlAdapter;
+class Win32WindowSystem;
+
+// The generic renderer of one loaded Form: its top-level window, whose window procedure
+// turns messages into the form's events, and one adapter per control that keeps the
+// control's window in step with its model.
+class FormWindow : public FormView {
+ public:
+  FormWindow(Win32WindowSystem& ws, Form& form);
+  ~FormWindow() override;
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Registers the window class of forms (once per process); returns its atom.
+  static ATOM RegisterClass(HINSTANCE instance);
+
+  void Create();
+  // Destroys the windows; the adapters live on with this object, as a form may be
+  // unloaded from inside one of their own events.
+  void Destroy();
+  HWND Hwnd() const { return hwnd_; }
+  HWND ChildOf(const Control& c) const;
+
+  // FormView
+  void SyncForm() override;
+  void Sync(Control& control, ChangeKind what, int index) override;
+  void SetFocusTo(Control& control) override;
+  void Refresh() override;
+
+  // --- for the control adapters
+  Win32WindowSystem& System() const { return ws_; }
+  Form& Model() const { return form_; }
+  HINSTANCE Instance() const;
+  const ScreenMetrics& Metrics() const { return metrics_; }
+  HFONT FontFor(const Font& f);
+  HBRUSH BrushFor(Colour c);
+  // The colour behind the form's controls.
+  Colour BackColour() const;
+  ControlAdapter* AdapterOf(const Control& c) const;
+  ControlAdapter* AdapterOf(HWND child) const;
+  // Windows of controls report to the adapter that made them.
+  void RegisterChild(HWND child, ControlAdapter& adapter);
+  // True while the renderer itself sets window state from the models: notifications the
+  // windows send meanwhile are echoes, not the user's doing.
+  bool Pushing() const { return pushing_ > 0; }
+  class Push {
+   public:
+    explicit Push(FormWindow& w) : w_(w) { ++w_.pushing_; }
+    ~Push() { --w_.pushing_; }
+    Push(const Push&) = delete;
+    Push& operator=(const Push&) = delete;
+
+   private:
+    FormWindow& w_;
+  };
+  // Lets a control paint again once pending events run: a list changed item by item
+  // holds its redraw until then, however many changes come first.
+  void ReleaseRedrawLater(ControlAdapter& adapter);
+
+ private:
+  static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void OnCommand(WPARAM wp, LPARAM lp);
+  LRESULT OnControlColour(UINT msg, HDC dc, HWND child);
+  void ApplyZOrder();
+  void ReportPlace();
+  // Pixels the frame and title bar add to a client-sized form's width and height.
+  SIZE FrameExtra(DWORD style, DWORD ex) const;
+  SIZE FrameExtra() const;
+  void PressButton(Button* b);
+  void ReleaseHeldRedraws();
+
+  Win32WindowSystem& ws_;
+  Form& form_;
+  HWND hwnd_ = nullptr;
+  ScreenMetrics metrics_;
+  // One adapter per control, in the form's control order (control id = kFirstId + index).
+  std::vector<std::unique_ptr<ControlAdapter>> adapters_;
+  std::unordered_map<const Control*, ControlAdapter*> byControl_;
+  std::unordered_map<HWND, ControlAdapter*> byWindow_;
+  std::map<std::string, HFONT> fonts_;
+  std::map<Colour, HBRUSH> brushes_;
+  std::vector<ControlAdapter*> heldRedraws_;
+  int pushing_ = 0;
+  bool closeFromFrame_ = false;
+  bool appliedEnabled_ = true;  // what the form's Enabled last made of the window
+};
+
+}  // namespace elark::win32

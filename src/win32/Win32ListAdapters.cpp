@@ -1,0 +1,276 @@
+// List boxes and combo boxes (with the drive, folder and file lists built on them).
+// A list may hold a whole collection, so nothing here walks every item per change:
+// an item change touches that item, selection is synced for what changed, and a list
+// changed item by item holds its redraw until pending events run.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ui/Controls.h"
+#include "win32/Win32ControlAdapter.h"
+#include "win32/Win32FormWindow.h"
+#include "win32/Win32Text.h"
+
+namespace elark::win32 {
+
+namespace {
+
+// The messages of one kind of list window.
+struct ListMessages {
+  UINT reset, add, insert, remove, initStorage, getCurSel, setCurSel;
+};
+
+class ListAdapter : public ControlAdapter {
+ public:
+  using ControlAdapter::ControlAdapter;
+
+  void Create(int id) override {
+    ControlAdapter::Create(id);
+    if (List().Updating()) HoldRedraw(true);
+  }
+  void Release() override {
+    held_ = heldUntilIdle_ = false;
+    ControlAdapter::Release();
+  }
+
+  void ApplyItems() override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    const ListMessages& m = Messages();
+    const bool quiet = held_ || heldUntilIdle_;
+    if (!quiet) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(hwnd_, m.reset, 0, 0);
+    const auto& items = List().Items();
+    std::vector<std::wstring> wide;
+    wide.reserve(items.size());
+    size_t bytes = 0;
+    for (const auto& s : items) {
+      wide.push_back(Widen(s));
+      bytes += (wide.back().size() + 1) * sizeof(wchar_t);
+    }
+    // Room for the whole list at once rather than growing it item by item.
+    SendMessageW(hwnd_, m.initStorage, WPARAM(wide.size()), LPARAM(bytes));
+    for (const auto& w : wide) SendMessageW(hwnd_, m.add, 0, LPARAM(w.c_str()));
+    AfterRefill();
+    if (!quiet) Redraw();
+  }
+
+  void ApplyItem(ChangeKind what, int index) override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    HoldUntilIdle();
+    const ListMessages& m = Messages();
+    switch (what) {
+      case ChangeKind::ItemInserted:
+        SendMessageW(hwnd_, m.insert, WPARAM(index), LPARAM(Widen(List().List(index)).c_str()));
+        break;
+      case ChangeKind::ItemRemoved: SendMessageW(hwnd_, m.remove, WPARAM(index), 0); break;
+      case ChangeKind::ItemChanged:
+        SendMessageW(hwnd_, m.remove, WPARAM(index), 0);
+        SendMessageW(hwnd_, m.insert, WPARAM(index), LPARAM(Widen(List().List(index)).c_str()));
+        break;
+      default: break;
+    }
+    AfterItemChange(what, index);
+  }
+
+  void HoldRedraw(bool hold) override {
+    if (!hwnd_ || hold == held_) return;
+    held_ = hold;
+    if (heldUntilIdle_) return;  // already held; released when pending events run
+    if (hold) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    else Redraw();
+  }
+
+  void ReleaseRedraw() override {
+    if (!heldUntilIdle_) return;
+    heldUntilIdle_ = false;
+    if (hwnd_ && !held_) Redraw();
+  }
+
+ protected:
+  ListControl& List() const { return static_cast<ListControl&>(control_); }
+  virtual const ListMessages& Messages() const = 0;
+  // The window's selection after its items were all added afresh.
+  virtual void AfterRefill() { ApplySelection(-1); }
+  // After one item changed: the window moved its selection with its items as the model
+  // did, except where the item itself was replaced.
+  virtual void AfterItemChange(ChangeKind, int) { SyncCurrent(); }
+  // The chosen item, when the window disagrees.
+  void SyncCurrent() {
+    const ListMessages& m = Messages();
+    const int want = List().ListIndex();
+    if (int(SendMessageW(hwnd_, m.getCurSel, 0, 0)) != want) SendMessageW(hwnd_, m.setCurSel, WPARAM(want), 0);
+  }
+
+ private:
+  // A list changed item by item outside an update paints (and sizes its scroll bar,
+  // which costs even while hidden) once when the program next lets events run, instead
+  // of after every item.
+  void HoldUntilIdle() {
+    if (held_ || heldUntilIdle_) return;
+    heldUntilIdle_ = true;
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    form_.ReleaseRedrawLater(*this);
+  }
+  void Redraw() {
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  bool held_ = false;           // inside the model's BeginUpdate / EndUpdate
+  bool heldUntilIdle_ = false;  // see HoldUntilIdle
+};
+
+class ListBoxAdapter : public ListAdapter {
+ public:
+  using ListAdapter::ListAdapter;
+
+  void ApplySelection(int index) override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    if (Box().GetMultiSelect() == MultiSelect::None) {
+      SyncCurrent();
+      return;
+    }
+    if (index >= 0 && index < Box().ListCount()) {
+      const bool want = Box().Selected(index);
+      if ((SendMessageW(hwnd_, LB_GETSEL, WPARAM(index), 0) > 0) != want)
+        SendMessageW(hwnd_, LB_SETSEL, want, LPARAM(index));
+    } else {
+      SyncAllSelected();
+    }
+    SyncCaret();
+  }
+
+  void OnCommand(int, int code) override {
+    if (form_.Pushing()) return;
+    if (code == LBN_DBLCLK) {
+      control_.RaiseDblClick();
+      return;
+    }
+    if (code != LBN_SELCHANGE) return;
+    if (Box().GetMultiSelect() == MultiSelect::None) {
+      Box().SelectFromUser(int(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
+      return;
+    }
+    const int caret = int(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0));
+    std::vector<bool> selected(size_t(Box().ListCount()), false);
+    for (int i : WindowSelection())
+      if (i >= 0 && size_t(i) < selected.size()) selected[size_t(i)] = true;
+    Box().SelectionFromUser(selected, caret);
+  }
+
+ protected:
+  WindowClass Class() const override {
+    const MultiSelect m = Box().GetMultiSelect();
+    const DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                        (m == MultiSelect::Extended ? LBS_EXTENDEDSEL : m == MultiSelect::Simple ? LBS_MULTIPLESEL : 0);
+    return {L"LISTBOX", style, WS_EX_CLIENTEDGE, false};
+  }
+  const ListMessages& Messages() const override {
+    static const ListMessages m{LB_RESETCONTENT, LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING,
+                                LB_INITSTORAGE,  LB_GETCURSEL, LB_SETCURSEL};
+    return m;
+  }
+  void AfterItemChange(ChangeKind what, int index) override {
+    if (Box().GetMultiSelect() == MultiSelect::None) {
+      SyncCurrent();
+      return;
+    }
+    // A replaced item comes back unselected; inserted and removed ones carry their state.
+    if (what == ChangeKind::ItemChanged && Box().Selected(index)) SendMessageW(hwnd_, LB_SETSEL, TRUE, LPARAM(index));
+    SyncCaret();
+  }
+
+ private:
+  ListBox& Box() const { return static_cast<ListBox&>(control_); }
+
+  std::vector<int> WindowSelection() const {
+    const int n = int(SendMessageW(hwnd_, LB_GETSELCOUNT, 0, 0));
+    std::vector<int> items(size_t(n > 0 ? n : 0));
+    if (n > 0) items.resize(size_t(std::max<LRESULT>(0, SendMessageW(hwnd_, LB_GETSELITEMS, WPARAM(n), LPARAM(items.data())))));
+    return items;
+  }
+
+  // Selects and clears only the items on which the window and the model differ.
+  void SyncAllSelected() {
+    std::vector<bool> shown(size_t(Box().ListCount()), false);
+    for (int i : WindowSelection()) {
+      if (i < 0 || size_t(i) >= shown.size()) continue;
+      shown[size_t(i)] = true;
+      if (!Box().Selected(i)) SendMessageW(hwnd_, LB_SETSEL, FALSE, LPARAM(i));
+    }
+    for (int i = 0; i < Box().ListCount(); ++i)
+      if (Box().Selected(i) && !shown[size_t(i)]) SendMessageW(hwnd_, LB_SETSEL, TRUE, LPARAM(i));
+  }
+
+  void SyncCaret() {
+    const int want = Box().ListIndex();
+    if (want >= 0 && int(SendMessageW(hwnd_, LB_GETCARETINDEX, 0, 0)) != want)
+      SendMessageW(hwnd_, LB_SETCARETINDEX, WPARAM(want), FALSE);
+  }
+};
+
+class ComboBoxAdapter : public ListAdapter {
+ public:
+  using ListAdapter::ListAdapter;
+
+  void Place() override {
+    if (!hwnd_) return;
+    // A drop-down combo's window includes its opened list.
+    const int height = form_.Metrics().ToPixelsY(control_.Height());
+    MoveTo(Combo().Style() == ComboStyle::Simple ? height : height + 200);
+  }
+
+  void ApplySelection(int) override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    SyncCurrent();
+  }
+
+  void OnCommand(int, int code) override {
+    if (form_.Pushing()) return;
+    if (code == CBN_SELCHANGE) Combo().SelectFromUser(int(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
+    else if (code == CBN_EDITCHANGE) Combo().SetCaption(Narrow(WindowText()));
+  }
+
+ protected:
+  WindowClass Class() const override {
+    const ComboStyle s = Combo().Style();
+    const DWORD style = WS_TABSTOP | WS_VSCROLL |
+                        (s == ComboStyle::DropDownList ? CBS_DROPDOWNLIST
+                         : s == ComboStyle::Simple     ? CBS_SIMPLE
+                                                       : CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    return {L"COMBOBOX", style, 0, false};
+  }
+  const ListMessages& Messages() const override {
+    static const ListMessages m{CB_RESETCONTENT, CB_ADDSTRING,  CB_INSERTSTRING, CB_DELETESTRING,
+                                CB_INITSTORAGE,  CB_GETCURSEL, CB_SETCURSEL};
+    return m;
+  }
+  void ApplyOwnProperties() override {
+    if (Combo().Style() != ComboStyle::DropDownList) SetTextIfDiffers(control_.Text());
+  }
+  void AfterRefill() override {
+    SyncCurrent();
+    // Emptying the list empties the edit too; the typed text stays the model's.
+    if (Combo().Style() != ComboStyle::DropDownList && Combo().ListIndex() < 0) SetTextIfDiffers(control_.Text());
+  }
+
+ private:
+  ComboBox& Combo() const { return static_cast<ComboBox&>(control_); }
+};
+
+}  // namespace
+
+std::unique_ptr<ControlAdapter> MakeListBoxAdapter(FormWindow& form, Control& control) {
+  return std::make_unique<ListBoxAdapter>(form, control);
+}
+std::unique_ptr<ControlAdapter> MakeComboBoxAdapter(FormWindow& form, Control& control) {
+  return std::make_unique<ComboBoxAdapter>(form, control);
+}
+
+}  // namespace elark::win32
