@@ -43,7 +43,7 @@ class ToolbarAdapter : public ControlAdapter {
     for (int n = 1; n <= bar.ButtonCount(); ++n) {
       const ToolbarButton& b = bar.Buttons(n);
       TBBUTTON tb{};
-      tb.idCommand = n;
+      tb.idCommand = b.CommandId();
       if (b.IsSeparator()) {
         tb.fsStyle = BTNS_SEP;
         tb.iBitmap = 8;
@@ -66,19 +66,19 @@ class ToolbarAdapter : public ControlAdapter {
     }
     if (!hwnd_ || number < 1 || number > Bar().ButtonCount()) return;
     const ToolbarButton& b = Bar().Buttons(number);
-    if (!b.IsSeparator()) SendMessageW(hwnd_, TB_SETSTATE, number, MAKELPARAM(State(b), 0));
+    if (!b.IsSeparator()) SendMessageW(hwnd_, TB_SETSTATE, b.CommandId(), MAKELPARAM(State(b), 0));
   }
 
   // Button clicks come even while the renderer sets state: the toolbar sends them only
   // for the user's clicks.
-  void OnCommand(int id, int) override { Bar().ClickButton(id); }
+  void OnCommand(int id, int) override { Bar().ClickCommand(id); }
 
   LRESULT OnNotify(NMHDR& hdr) override {
     if (hdr.code != TTN_GETDISPINFOW) return 0;
-    const int n = int(hdr.idFrom);
-    if (n < 1 || n > Bar().ButtonCount()) return 0;
+    const ToolbarButton* b = Bar().ButtonByCommandId(int(hdr.idFrom));
+    if (!b) return 0;
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-    tipText_ = Widen(Bar().Buttons(n).ToolTipText());
+    tipText_ = Widen(b->ToolTipText());
     info.lpszText = tipText_.data();
     return 0;
   }

@@ -265,14 +265,18 @@ TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
 }
 
 // A store that refuses the write leaves the live name and the list as they were, and the
-// failure leaves the click for the event boundary to tell.
+// failure reaches the user through the event boundary as a stop message.
 TEST_F(DatabaseEditorTest, RenameThatCannotBeStoredChangesNothing) {
   frmCategory& pick = dw->Category();
   const std::string old = services->settings.Categories[2];
   store.failWrites.insert({"Categories", "Category2"});
   dialogs.inputAnswers = {std::string("Loops")};
   pick.lstCategory->SelectFromUser(2);
-  EXPECT_THROW(pick.cmdRename->RaiseClick(), PlatformError);
+  windows.RaiseEvent([&] { pick.cmdRename->RaiseClick(); });
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Access is denied.");
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Stop);
+  EXPECT_EQ(dialogs.messages[0].title, "Error");
   EXPECT_EQ(services->settings.Categories[2], old);
   EXPECT_EQ(pick.lstCategory->List(2), old);
   EXPECT_EQ(store.Get("Categories", "Category2"), old);

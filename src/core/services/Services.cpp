@@ -1,7 +1,5 @@
 #include "core/services/Services.h"
 
-#include <cmath>
-
 #include "core/AppInfo.h"
 #include "core/services/frmProgress.h"
 
@@ -12,9 +10,13 @@ Services::Services(Platform platform)
       screen_(p_.windows),
       registry_(p_.store, p_.dialogs, screen_, p_.appFolder),
       finder_(p_.windows),
-      mirc_(p_.dde, finder_, p_.dialogs, [this] { p_.windows.DoEvents(); }, kAppTitle) {}
+      mirc_(p_.dde, finder_, p_.dialogs, [this] { p_.windows.DoEvents(); }, kAppTitle) {
+  // Whatever escapes an event handler is told like any failure, and the program goes on.
+  p_.windows.SetEventErrorHandler(
+      [this](const std::string& description) { Message(description, MsgIcon::Stop, "Error"); });
+}
 
-Services::~Services() = default;
+Services::~Services() { p_.windows.SetEventErrorHandler(nullptr); }
 
 std::string Services::ResolvePath(const std::string& path) const {
   if (path.empty()) return path;
@@ -65,10 +67,10 @@ void Services::SetMainTopmost(bool onTop) {
   if (!main_) return;
   const ScreenMetrics m = p_.windows.Metrics();
   PixelRect r;
-  r.left = int(std::lround(double(main_->Left()) / m.twipsPerPixelX));
-  r.width = int(std::lround(double(main_->Width()) / m.twipsPerPixelX));
-  r.top = int(std::lround(double(main_->Top()) / m.twipsPerPixelY));
-  r.height = int(std::lround(double(main_->Height()) / m.twipsPerPixelY));
+  r.left = m.ToPixelsX(main_->Left());
+  r.width = m.ToPixelsX(main_->Width());
+  r.top = m.ToPixelsY(main_->Top());
+  r.height = m.ToPixelsY(main_->Height());
   p_.windows.SetTopmost(*main_, onTop, r);
 }
 

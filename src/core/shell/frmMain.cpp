@@ -31,6 +31,7 @@ frmMain::frmMain(Services& services, ShellController& shell, const CommandTable&
     const int place = int(row.id);
     if (last != 0 && place > last + 1) tbarMain->AddSeparator();
     ToolbarButton& b = tbarMain->AddButton(row.key, row.toolTip, row.picture);
+    b.SetCommandId(place);  // the platform and the tests know a button by its place in the full toolbar
     b.SetEnabled(row.gate == ButtonGate::Always);
     last = place;
   }

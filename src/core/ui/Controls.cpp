@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/ui/Form.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -94,18 +95,6 @@ void OptionButton::SetValue(bool v) {
 
 // ---------------------------------------------------------------- lists
 
-namespace {
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-}  // namespace
 
 bool ListControl::SortsBefore(const std::string& a, const std::string& b) {
   const int c = CompareNoCase(a, b);
@@ -396,6 +385,17 @@ ToolbarButton* Toolbar::ButtonByKey(const std::string& key) {
   for (auto& b : buttons_)
     if (!b->IsSeparator() && b->Key() == key) return b.get();
   return nullptr;
+}
+
+ToolbarButton* Toolbar::ButtonByCommandId(int id) {
+  if (id <= 0) return nullptr;
+  for (auto& b : buttons_)
+    if (b->CommandId() == id) return b.get();
+  return nullptr;
+}
+
+void Toolbar::ClickCommand(int commandId) {
+  if (ToolbarButton* b = ButtonByCommandId(commandId)) ClickButton(b->Index());
 }
 
 void Toolbar::ClickButton(int number) {

@@ -270,6 +270,10 @@ class ToolbarButton {
       : bar_(&bar), index_(index), key_(std::move(key)), toolTip_(std::move(toolTip)),
         image_(image), style_(style) {}
   int Index() const { return index_; }  // 1-based, separators included
+  // The number the platform knows the button by; its index unless the toolbar was given
+  // another (0 for a separator).
+  int CommandId() const { return IsSeparator() ? 0 : (commandId_ > 0 ? commandId_ : index_); }
+  void SetCommandId(int id) { commandId_ = id; }
   const std::string& Key() const { return key_; }
   const std::string& ToolTipText() const { return toolTip_; }
   int Image() const { return image_; }  // 1-based into the image list; 0 none
@@ -289,6 +293,7 @@ class ToolbarButton {
   std::string toolTip_;
   int image_;
   ToolbarButtonStyle style_;
+  int commandId_ = 0;
   bool enabled_ = true;
   bool pressed_ = false;
 };
@@ -314,6 +319,8 @@ class Toolbar : public Control {
   const ToolbarButton& Buttons(int number) const;
   // nullptr when no button has the key (exact, case counts).
   ToolbarButton* ButtonByKey(const std::string& key);
+  // nullptr when no button has this command id.
+  ToolbarButton* ButtonByCommandId(int id);
 
   const ImageList& Images() const { return images_; }
   void SetImages(const ImageList& list) { images_ = list; Changed(); }
@@ -327,6 +334,8 @@ class Toolbar : public Control {
   // The renderer reports a click on button number n (disabled buttons and separators
   // do nothing).
   void ClickButton(int number);
+  // The same by the button's command id.
+  void ClickCommand(int commandId);
   // A change of one button.
   void ButtonChanged(ToolbarButton& b);
 
