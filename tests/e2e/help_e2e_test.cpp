@@ -9,8 +9,8 @@ namespace e2e {
 namespace {
 
 // Toolbar buttons of the help keys and those a scenario passes on the way, by their
-// place on today's toolbar.
-constexpr int kHelp = 2, kTip = 3, kAbout = 4, kCreate = 6, kMode = 10, kNotes = 12;
+// place in the full toolbar.
+constexpr int kHelp = 3, kTip = 4, kAbout = 5, kCreate = 7, kMode = 11, kNotes = 16;
 
 const char* const kTip1 =
     "Echolark supports MPEG, graphics and text files!  Simply prepare the file types by using the Configure "
