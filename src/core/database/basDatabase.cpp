@@ -117,9 +117,7 @@ long long AddMediaRecords(Services& services) {
       const std::vector<std::string> names = services.Files().ListFiles(folder + "*." + type.Type);
       services.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
-        db.AddNew();
-        db.Field("Filename") = DatabaseFileName(name);
-        db.Field("Category") = 0;
+        db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
         ++count;
       }
     }
