@@ -3,9 +3,15 @@
 namespace elark {
 
 Application::Application(Platform platform)
-    : services_(std::move(platform)), database_(services_), play_(services_), shell_(services_, database_) {
+    : services_(std::move(platform)),
+      database_(services_),
+      play_(services_),
+      help_(services_),
+      shell_(services_, database_) {
   shell_.RegisterCommands();
+  help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
+  shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
 
 Application::~Application() = default;
@@ -24,6 +30,7 @@ bool Application::Main() {
   shell_.CreateMainWindow();
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
+  help_.ShowTipAtStartup();
 
   services_.Rand().SeedFromTimeOfDay();
   return true;

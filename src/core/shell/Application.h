@@ -1,5 +1,6 @@
 #pragma once
 #include "core/database/DatabaseController.h"
+#include "core/help/HelpController.h"
 #include "core/play/PlayController.h"
 #include "core/services/Services.h"
 #include "core/shell/ShellController.h"
@@ -20,11 +21,13 @@ class Application {
   ShellController& shell() { return shell_; }
   DatabaseController& database() { return database_; }
   PlayController& play() { return play_; }
+  HelpController& help() { return help_; }
 
  private:
   Services services_;
   DatabaseController database_;
   PlayController play_;
+  HelpController help_;
   ShellController shell_;
 };
 
