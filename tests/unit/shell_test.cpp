@@ -116,11 +116,12 @@ TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   std::vector<std::string> keys;
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
   EXPECT_EQ(keys, (std::vector<std::string>{"CONNECT", "HELP", "TIP", "ABOUT", "|", "DCREATE", "DMAINTAIN", "DDELETE",
-                                            "|", "MODE", "|", "NOTES"}));
+                                            "|", "MODE", "|", "PLAY", "DELETE", "SELECT", "NOTES", "|", "PAUSE", "AWAY",
+                                            "LOCAL", "LOCK", "|", "SCATEGORY", "SCOMMENT"}));
   EXPECT_TRUE(windows.modalShown.empty());  // tips are off in these settings
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
-  EXPECT_EQ(app->shell().main()->Button(ButtonId::Play), nullptr);
+  EXPECT_EQ(app->shell().main()->Button(ButtonId::Show), nullptr);  // the catch list is not there
 }
 
 // The shell on its own, with rows standing in for the later subsystems' commands.

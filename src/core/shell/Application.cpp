@@ -5,12 +5,16 @@ namespace elark {
 Application::Application(Platform platform)
     : services_(std::move(platform)),
       database_(services_),
-      play_(services_),
+      play_(services_, database_),
       help_(services_),
       shell_(services_, database_) {
   shell_.RegisterCommands();
   help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
+  play_.RegisterCommands(shell_.Commands());
+  shell_.AddPlayModeParticipant(play_);
+  // Maintenance may change the records: the next play mode builds the play list afresh.
+  database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
 
@@ -26,8 +30,10 @@ bool Application::Main() {
 
   play_.SelectAllCategories();
   play_.SelectAllComments();
+  play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
+  play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
   help_.ShowTipAtStartup();
