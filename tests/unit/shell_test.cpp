@@ -35,8 +35,11 @@ TEST_F(AppTest, StartupShowsSplashThenMainWindowOnTopNoEarlierThanThreeSeconds) 
     frmMain* main = app->shell().main();
     if (main && main->Visible() && shownAt < 0) shownAt = windows.now;
   };
+  windows.OnModal("frmWizard", [](Form& wizard) { wizard.Unload(CloseReason::CloseBox); });
   ASSERT_TRUE(app->Main());
-  EXPECT_TRUE(dialogs.messages.empty());  // first start: defaults written silently
+  // First start: defaults written silently; the wizard's welcome is the one message.
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text.substr(0, 20), "Welcome to Echolark!");
   EXPECT_FALSE(app->shell().startup()->Loaded());
   EXPECT_TRUE(app->shell().main()->Visible());
   EXPECT_EQ(shownAt, -1);  // not shown while the splash was up
@@ -96,11 +99,13 @@ TEST_F(AppTest, AutoStartOfMirc) {
 TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   store.values[{"Version", "CurrentVersion"}] = "3040";
   app->services().Registry().WriteDefaultSettings();
+  store.values[{"Options", "Display Wizard"}] = "0";
   ASSERT_TRUE(app->Main());
   Toolbar& bar = *app->shell().main()->tbarMain;
   std::vector<std::string> keys;
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"CONNECT", "HELP", "|", "DCREATE", "DMAINTAIN", "DDELETE", "|", "MODE"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG", "CONNECT", "HELP", "|", "DCREATE", "DMAINTAIN", "DDELETE", "|",
+                                            "MODE"}));
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Play), nullptr);

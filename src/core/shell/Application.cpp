@@ -3,9 +3,15 @@
 namespace elark {
 
 Application::Application(Platform platform)
-    : services_(std::move(platform)), database_(services_), play_(services_), shell_(services_, database_) {
+    : services_(std::move(platform)),
+      database_(services_),
+      config_(services_, database_),
+      play_(services_),
+      shell_(services_, database_) {
   shell_.RegisterCommands();
+  config_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
+  config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
 }
 
 Application::~Application() = default;
@@ -14,8 +20,8 @@ bool Application::Main() {
   shell_.ShowSplash();
   if (!shell_.ClaimSingleCopy()) return false;
 
-  // The live settings exist from here on.
-  services_.Registry().LoadSettings(services_.settings);
+  // The configuration window holds the live settings from here on.
+  config_.LoadSettings();
   if (services_.settings.AutoStart == 1) shell_.StartMirc(services_.settings.Executable);
 
   play_.SelectAllCategories();
@@ -24,6 +30,7 @@ bool Application::Main() {
   shell_.CreateMainWindow();
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
+  config_.ShowWizardIfDue();
 
   services_.Rand().SeedFromTimeOfDay();
   return true;

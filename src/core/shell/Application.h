@@ -1,4 +1,5 @@
 #pragma once
+#include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
 #include "core/play/PlayController.h"
 #include "core/services/Services.h"
@@ -19,11 +20,13 @@ class Application {
   Services& services() { return services_; }
   ShellController& shell() { return shell_; }
   DatabaseController& database() { return database_; }
+  ConfigurationController& config() { return config_; }
   PlayController& play() { return play_; }
 
  private:
   Services services_;
   DatabaseController database_;
+  ConfigurationController config_;
   PlayController play_;
   ShellController shell_;
 };
