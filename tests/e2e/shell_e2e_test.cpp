@@ -42,9 +42,10 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_GE(shownAfter, 3000u);
   EXPECT_FALSE(IsWindowVisible(splash) && IsWindow(splash));
   EXPECT_EQ(TextOf(main->form), "Echolark");
-  EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
   // Cleared as the wizard became due, just after the window went on top.
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
+  CloseWizard();
+  EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
 
   // Every default is in the registry.
   EXPECT_EQ(RegRead("Version", "CurrentVersion"), "3040");
@@ -60,7 +61,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
 
   // The buttons of the subsystems that are there, each usable from the start (buttons
   // are addressed by their place in the full toolbar); no message on the way.
-  const std::vector<int> present = {2, 3, 7, 8, 9, 11};  // CONNECT HELP DCREATE DMAINTAIN DDELETE MODE
+  const std::vector<int> present = {1, 2, 3, 7, 8, 9, 11};  // CONFIG CONNECT HELP DCREATE DMAINTAIN DDELETE MODE
   EXPECT_EQ(main->ButtonCount(), int(present.size()) + 2);  // and two separators
   for (int n : present) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));

@@ -155,6 +155,7 @@ TEST_F(ConfigureTest, FoldersComeFromThePickerAndCancelChangesNothing) {
   live().MediaTypes = {{"WAV", "D:\\wav\\", ""}, {"MID", "D:\\mid\\", ""}};
   live().SelectedMediaType = 1;
   form().ShowSettings();
+  form().Show();
 
   PickNext("D:\\sounds");
   form().cmdSelectMediaFolder->RaiseClick();
@@ -168,6 +169,7 @@ TEST_F(ConfigureTest, FoldersComeFromThePickerAndCancelChangesNothing) {
   EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select .MID File Folder", "Select .MID File Folder",
                                                       "Select mIRC32.exe Location", "Select mIRC32.exe Location"}));
   EXPECT_EQ(MediaRows(), (std::vector<std::string>{"WAV|D:\\wav\\|", "MID|D:\\sounds\\|"}));
+  EXPECT_EQ(pickerOwners, std::vector<std::string>(4, "frmConfigure"));
   ExpectListsInStep();
   EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mIRC32.exe");
   EXPECT_EQ(form().txtExecutable->Text(), "C:\\WINDOWS\\mIRC32.exe");

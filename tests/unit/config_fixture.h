@@ -16,6 +16,7 @@ class ConfigFixture : public ServicesFixture {
   std::unique_ptr<DatabaseController> database;
   std::unique_ptr<ConfigurationController> config;
   std::vector<std::string> pickerCaptions;
+  std::vector<std::string> pickerOwners;  // the window each picker was centred on
 
   void SetUp() override {
     ServicesFixture::SetUp();
@@ -43,6 +44,7 @@ class ConfigFixture : public ServicesFixture {
     windows.OnModal("frmSelectFolder", [this, folder](Form& f) {
       auto& picker = static_cast<frmSelectFolder&>(f);
       pickerCaptions.push_back(picker.Caption());
+      pickerOwners.push_back(picker.Owner() ? picker.Owner()->Name() : "");
       if (!folder) {
         picker.cmdCancel->RaiseClick();
         return;

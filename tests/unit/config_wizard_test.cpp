@@ -125,6 +125,7 @@ TEST_F(WizardTest, EachStepWorksWhenNextLeavesIt) {
   EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select mIRC32.exe Location", "Select .WAV File Folder",
                                                       "Select .MID File Folder", "Select .WAV File Folder",
                                                       "Select .MID File Folder"}));
+  EXPECT_EQ(pickerOwners, std::vector<std::string>(5, "frmWizard"));
   EXPECT_EQ(store.Get("Media Files", "NumFiles"), "2");
   EXPECT_EQ(store.Get("Media Files", "0Player"), "WaveAudio:MCI");
   EXPECT_EQ(store.Get("Media Files", "1Folder"), "D:\\sounds\\wav\\");

@@ -349,7 +349,7 @@ void frmConfigure::RemoveMediaType() {
 
 std::optional<std::string> frmConfigure::PickFolder(const std::string& caption) {
   // Centred over the window the user works in: this one, or the wizard using it.
-  Form* owner = nullptr;
+  Form* owner = Visible() ? this : nullptr;
   const auto forms = services_.Windows().LoadedForms();
   for (auto it = forms.rbegin(); it != forms.rend() && !owner; ++it)
     if ((*it)->Visible()) owner = *it;
