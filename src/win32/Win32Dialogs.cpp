@@ -10,12 +10,19 @@ namespace {
 
 // The window a box belongs to: the active window of this thread, else the newest
 // visible window of the program. A box without an owner could fall behind the
-// always-on-top toolbar window.
+// always-on-top toolbar window. A window that closes itself on a timer never owns a
+// box: it would destroy the box unanswered when it goes.
 HWND OwnerFor(Win32WindowSystem& windows) {
+  const auto forms = windows.LoadedForms();
+  auto mayOwn = [&](HWND h) {
+    for (Form* f : forms)
+      if (windows.WindowOf(*f) == h) return !f->ClosesItself();
+    return true;  // not one of ours (an input box's own window, say)
+  };
   HWND active = GetActiveWindow();
-  if (active && IsWindowVisible(active)) return active;
-  auto forms = windows.LoadedForms();
+  if (active && IsWindowVisible(active) && mayOwn(active)) return active;
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    if ((*it)->ClosesItself()) continue;
     HWND h = windows.WindowOf(**it);
     if (h && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
   }

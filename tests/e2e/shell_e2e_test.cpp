@@ -74,7 +74,13 @@ TEST_F(ShellE2E, SecondCopyIsRefusedAndTheFirstKeepsRunning) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->text, "Echolark is already running.");
   EXPECT_EQ(box->title, "Error");
-  Answer(*box, "OK");
+  // The splash behind it closes itself after three seconds; the message stays until answered.
+  Sleep(6000);
+  EXPECT_TRUE(IsWindow(box->h));
+  auto still = WaitMessageBox(second.Id(), 0);
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->text, "Echolark is already running.");
+  Answer(*still, "OK");
   EXPECT_TRUE(second.WaitExit(10000));
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(WaitMainWindow(program.Id(), 1000));
@@ -90,7 +96,12 @@ TEST_F(ShellE2E, PlayModeWithoutDatabaseShowsTheOpenFailure) {
   EXPECT_EQ(box->title, "Error");
   Answer(*box, "OK");
   ASSERT_TRUE(WaitFor([&] { return !WaitMessageBox(program.Id(), 0); }, 5000));
-  for (int n = 13; n <= 16; ++n) EXPECT_FALSE(main.Enabled(n)) << n;  // play mode stayed off
+  // Play mode stayed off: the next press tries to switch it on again and fails the same way.
+  main.Click(11);
+  auto again = WaitMessageBox(program.Id(), 10000);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->text, "The database does not exist - open attempt failed.");
+  Answer(*again, "OK");
 }
 
 TEST_F(ShellE2E, ClosingSavesThePositionAndEndsTheProgram) {

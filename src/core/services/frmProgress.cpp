@@ -26,6 +26,7 @@ frmPlayError::frmPlayError(Services& services) : Form(services.Windows(), "frmPl
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Play Error:");
+  SetClosesItself(true);
   Move(0, 0, 4545, 1470);
   lblPlayError = Add<Label>("lblPlayError", 150, 150, 4245, 1140);
   lblPlayError->SetFont("MS Sans Serif", 9.75);

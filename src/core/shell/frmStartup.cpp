@@ -15,6 +15,7 @@ frmStartup::frmStartup(WindowSystem& windows) : Form(windows, "frmStartup") {
   SetShowInTaskbar(false);
   SetStartUpPosition(StartUpPosition::CenterScreen);
   SetCaption(kAppTitle);
+  SetClosesItself(true);
   Move(0, 0, 7320, 4260);
 
   fraStartup = Add<Frame>("fraStartup", 120, 60, 7065, 4050);

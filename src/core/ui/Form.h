@@ -110,6 +110,10 @@ class Form {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v);
   std::string Tag;
+  // A window that closes itself on a timer (the splash, the play-error window) must not own
+  // a message box: closing would take the unanswered box with it.
+  bool ClosesItself() const { return closesItself_; }
+  void SetClosesItself(bool v) { closesItself_ = v; }
 
   // --- life
   // Creates the window (hidden) and runs Form_Load; nothing when already loaded.
@@ -174,6 +178,7 @@ class Form {
   bool visible_ = false;
   bool enabled_ = true;
   bool loaded_ = false;
+  bool closesItself_ = false;
   bool unloading_ = false;
   bool placed_ = false;
 };
