@@ -1,3 +1,6 @@
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +28,22 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& cls) {
   return ctx.out;
 }
 
-// The visible child of this class whose text is text.
+// The text a control shows, asked of the control itself: a text box or combo box keeps
+// its text apart from the window's caption that GetWindowText reads from outside.
+std::string Shown(HWND h) {
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &n)) return "<no answer>";
+  std::wstring w(size_t(n) + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(h, WM_GETTEXT, WPARAM(n + 1), LPARAM(w.data()), SMTO_NORMAL, 5000, &got);
+  w.resize(size_t(got));
+  return U(w);
+}
+
+// The visible child of this class that shows text.
 HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) {
   for (HWND h : ChildrenOfClass(parent, cls))
-    if (TextOf(h) == text) return h;
+    if (Shown(h) == text) return h;
   return nullptr;
 }
 
@@ -85,6 +100,12 @@ std::vector<std::string> ComboItems(HWND combo) {
   return items;
 }
 
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& i : items) out += "[" + i + "]";
+  return out;
+}
+
 std::string ClipboardText() {
   std::string out;
   if (!OpenClipboard(nullptr)) return "<clipboard busy>";
@@ -118,10 +139,12 @@ struct Picker {
     const auto items = ListItems(folders);
     for (size_t i = 0; i < items.size(); ++i) {
       if (lstrcmpiW(W(Trimmed(items[i])).c_str(), W(name).c_str()) != 0) continue;
+      // A double-click: the entry is chosen (the list tells its parent), then opened.
       SendMessageW(folders, LB_SETCURSEL, WPARAM(i), 0);
       DWORD_PTR r = 0;
-      SendMessageTimeoutW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(folders), LBN_DBLCLK), LPARAM(folders),
-                          SMTO_NORMAL, 5000, &r);
+      for (WORD code : {WORD(LBN_SELCHANGE), WORD(LBN_DBLCLK)})
+        SendMessageTimeoutW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(folders), code), LPARAM(folders),
+                            SMTO_NORMAL, 5000, &r);
       return WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000);
     }
     return false;
@@ -212,7 +235,7 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   for (const char* type : {"WAV", "MID"}) {
     Picker p = WaitPicker(std::string("Select .") + type + " File Folder");
     ASSERT_TRUE(p.form);
-    ASSERT_TRUE(p.OpenPath(sounds)) << type;
+    ASSERT_TRUE(p.OpenPath(sounds)) << type << " " << Joined(ListItems(p.folders)) << " at " << p.Current();
     p.PressOK();
     WaitGone(p.form);
   }
@@ -286,12 +309,15 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   ASSERT_TRUE(WaitFor([&] { return (delay = VisibleChild(configure, "Edit", "90")) != nullptr; }, 5000));
   HWND playCommand = VisibleChild(configure, "Edit", "/sound");
   ASSERT_TRUE(playCommand);
+  EXPECT_FALSE(IsWindowEnabled(delay));  // until timed play is ticked
+  Press(VisibleChild(configure, "Button", "Automatically play random sounds."));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(delay) != FALSE; }, 5000));
   ASSERT_TRUE(ClickInside(delay));
   SendMessageW(delay, EM_SETSEL, 0, -1);
   Type(delay, "9a");  // the letter is refused
-  ASSERT_TRUE(WaitFor([&] { return TextOf(delay) == "9"; }, 5000)) << TextOf(delay);
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "9"; }, 5000)) << Shown(delay);
   ASSERT_TRUE(ClickInside(playCommand));
-  ASSERT_TRUE(WaitFor([&] { return TextOf(delay) == "15"; }, 5000)) << TextOf(delay);
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "15"; }, 5000)) << Shown(delay);
   Press(FindChildByText(configure, "OK"));
   WaitGone(configure);
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "TimedDelay") == "15"; }, 5000));
@@ -303,13 +329,13 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   ASSERT_TRUE(ClickInside(delay));
   SendMessageW(delay, EM_SETSEL, 0, -1);
   Type(delay, "300");
-  ASSERT_TRUE(WaitFor([&] { return TextOf(delay) == "300"; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "300"; }, 5000));
   Press(FindChildByText(configure, "Cancel"));
   WaitGone(configure);
   EXPECT_EQ(RegRead("Options", "TimedDelay"), "15");
   configure = openConfigure();
   ASSERT_TRUE(configure);
-  EXPECT_EQ(TextOf(delay), "15");
+  EXPECT_EQ(Shown(delay), "15");
 
   // Media types: "mpeg" gives MPE; ".wav" is refused.
   showTab(1);
@@ -330,8 +356,8 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   auto combos = ChildrenOfClass(configure, "ComboBox");
   ASSERT_EQ(combos.size(), 3u);  // type, folder, player
   ASSERT_TRUE(WaitFor([&] { return ComboItems(combos[0]) == std::vector<std::string>{"MPE"}; }, 5000));
-  EXPECT_EQ(TextOf(combos[0]), "MPE");
-  EXPECT_EQ(TextOf(combos[1]), "C:\\mIRC\\sounds\\");
+  EXPECT_EQ(Shown(combos[0]), "MPE");
+  EXPECT_EQ(Shown(combos[1]), "C:\\mIRC\\sounds\\");
   addType(".wav");
   ExpectBox("The media type should not contain the '.' character.", "Echolark", "OK");
   EXPECT_EQ(ComboItems(combos[0]), std::vector<std::string>{"MPE"});
@@ -351,7 +377,7 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   EXPECT_EQ(picker.Drive(), "c:");
   picker.PressOK();
   WaitGone(picker.form);
-  ASSERT_TRUE(WaitFor([&] { return TextOf(combos[1]) == WindowsFolder() + "\\"; }, 5000)) << TextOf(combos[1]);
+  ASSERT_TRUE(WaitFor([&] { return Shown(combos[1]) == WindowsFolder() + "\\"; }, 5000)) << Shown(combos[1]);
 
   // A drive that maps to nothing: the message, and both lists stay where they were.
   wchar_t letter = 0;
@@ -380,7 +406,7 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   WaitGone(picker.form);
   DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, device.c_str(),
                    L"\\??\\Z:\\elark-no-such-folder");
-  EXPECT_EQ(TextOf(combos[1]), WindowsFolder() + "\\");  // a cancelled pick changes nothing
+  EXPECT_EQ(Shown(combos[1]), WindowsFolder() + "\\");  // a cancelled pick changes nothing
 
   // OK stores the type; the close box asks.
   Press(FindChildByText(configure, "OK"));

@@ -241,7 +241,8 @@ TEST(Clipboard, TextGoesOnAsAnsiAndUnicode) {
 }
 
 // The dialog as a user meets it, from another thread: checks it, then types a name and
-// presses a button (or cancels when name is empty).
+// presses Open (or cancels when the name is empty). A name the dialog refuses with a
+// message is answered, and the dialog cancelled.
 class FileDialogUser {
  public:
   FileDialogUser(std::wstring title, std::wstring name) : title_(std::move(title)), name_(std::move(name)) {
@@ -250,15 +251,31 @@ class FileDialogUser {
   ~FileDialogUser() { thread_.join(); }
   std::atomic<bool> found{false};
   std::atomic<bool> readOnlyShown{true};
+  std::atomic<bool> refused{false};
   std::wstring filterShown;
 
  private:
-  void Run() {
-    HWND dlg = nullptr;
-    for (int i = 0; i < 400 && !dlg; ++i) {
-      dlg = FindWindowW(L"#32770", title_.c_str());
-      if (!dlg) Sleep(25);
+  static HWND WaitDialog(const wchar_t* title, HWND not_) {
+    for (int i = 0; i < 400; ++i) {
+      struct Ctx { const wchar_t* title; HWND not_; HWND found = nullptr; } ctx{title, not_};
+      EnumWindows(
+          [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == GetCurrentProcessId() && h != c->not_ && IsWindowVisible(h) && ClassOf(h) == L"#32770" &&
+                (!c->title || TextOf(h) == c->title))
+              c->found = h;
+            return c->found == nullptr;
+          },
+          LPARAM(&ctx));
+      if (ctx.found) return ctx.found;
+      Sleep(25);
     }
+    return nullptr;
+  }
+  void Run() {
+    HWND dlg = WaitDialog(title_.c_str(), nullptr);
     if (!dlg) return;
     found = true;
     Sleep(200);  // let it finish filling itself
@@ -270,20 +287,27 @@ class FileDialogUser {
     }
     HWND readOnly = GetDlgItem(dlg, 0x410);  // chx1
     readOnlyShown = readOnly && IsWindowVisible(readOnly);
-    if (name_.empty()) {
-      PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
-      return;
+    if (!name_.empty()) {
+      HWND edit = GetDlgItem(dlg, 0x47C);  // cmb13, the file name
+      if (!edit) edit = GetDlgItem(dlg, 0x480);  // edt1
+      SendMessageW(edit, WM_SETTEXT, 0, LPARAM(name_.c_str()));
+      PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dlg, IDOK)));
+      // A name that is no file is refused with a message; then the user gives up.
+      Sleep(500);
+      if (!IsWindow(dlg)) return;
+      if (HWND box = WaitDialog(nullptr, dlg)) {
+        refused = true;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(25);
+      }
     }
-    HWND edit = GetDlgItem(dlg, 0x47C);  // cmb13, the file name
-    if (!edit) edit = GetDlgItem(dlg, 0x480);  // edt1
-    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(name_.c_str()));
-    PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dlg, IDOK)));
+    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
   }
   std::wstring title_, name_;
   std::thread thread_;
 };
 
-TEST(FileDialog, ChoosesAProgramOrNothing) {
+TEST(FileDialog, ChoosesAnExistingProgramOrNothing) {
   const auto folder = std::filesystem::temp_directory_path() / "elark-file-dialog";
   std::filesystem::create_directories(folder);
   const std::filesystem::path player = folder / "player.exe";
@@ -300,17 +324,17 @@ TEST(FileDialog, ChoosesAProgramOrNothing) {
     EXPECT_TRUE(user.found);
     EXPECT_FALSE(user.readOnlyShown);
     EXPECT_EQ(user.filterShown, L"Programs");
+    EXPECT_FALSE(user.refused);
   }
   ASSERT_TRUE(chosen);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(win32::Widen(*chosen)), player)) << *chosen;
 
   {
-    // A name without its extension is the program's.
-    FileDialogUser user(L"Select .MP3 File Player Executable", (folder / "player").wstring());
+    FileDialogUser user(L"Select .MP3 File Player Executable", (folder / "nosuch.exe").wstring());
     chosen = win32::AskOpenFile(nullptr, request);
+    EXPECT_TRUE(user.refused);  // the file must exist
   }
-  ASSERT_TRUE(chosen);
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(win32::Widen(*chosen)), player)) << *chosen;
+  EXPECT_FALSE(chosen);
 
   {
     FileDialogUser user(L"Select .MP3 File Player Executable", L"");
