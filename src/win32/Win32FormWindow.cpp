@@ -140,6 +140,7 @@ void FormWindow::Create() {
     byControl_[c.get()] = adapters_.back().get();
   }
   for (size_t i = 0; i < adapters_.size(); ++i) adapters_[i]->Create(kFirstControlId + int(i));
+  for (auto& a : adapters_) SyncToolTip(*a);
   ApplyZOrder();
   if (form_.GetWindowState() == WindowState::Minimized) ShowWindow(hwnd_, SW_MINIMIZE);
 }
@@ -150,6 +151,9 @@ void FormWindow::Destroy() {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     for (auto& a : adapters_) a->Release();
     heldRedraws_.clear();
+    toolTips_.clear();
+    if (tooltip_) DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
     byWindow_.clear();
     hwnd_ = nullptr;
     DestroyWindow(h);
@@ -229,6 +233,7 @@ void FormWindow::Sync(Control& c, ChangeKind what, int index) {
       return;
     case ChangeKind::Properties:
       a->ApplyProperties();
+      SyncToolTip(*a);
       if (a->IsContainer())
         for (auto& o : adapters_)
           if (IsInside(o->Model(), c)) o->ApplyState();
@@ -265,7 +270,83 @@ void FormWindow::Refresh() {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+void FormWindow::SyncToolTip(ControlAdapter& a) {
+  HWND child = a.Hwnd();
+  if (!child || !hwnd_) return;
+  const std::wstring text = Widen(a.Model().ToolTipText());
+  auto it = toolTips_.find(&a);
+  if (it == toolTips_.end() ? text.empty() : it->second == text) return;
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               Instance(), nullptr);
+    if (!tooltip_) return;  // the controls work without their tips
+  }
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = hwnd_;
+  ti.uId = UINT_PTR(child);
+  std::wstring buffer = text;
+  ti.lpszText = buffer.data();
+  if (it == toolTips_.end()) {
+    if (SendMessageW(tooltip_, TTM_ADDTOOLW, 0, LPARAM(&ti))) toolTips_[&a] = text;
+  } else if (text.empty()) {
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, LPARAM(&ti));
+    toolTips_.erase(it);
+  } else {
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, LPARAM(&ti));
+    it->second = text;
+  }
+}
+
 // --- window -> model
+
+ControlAdapter* FormWindow::FocusedAdapter(HWND focus) const {
+  for (HWND h = focus; h && h != hwnd_; h = GetParent(h))
+    if (ControlAdapter* a = AdapterOf(h)) return a;
+  return nullptr;
+}
+
+void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
+  const int n = int(adapters_.size());
+  if (n == 0) return;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (adapters_[size_t(i)].get() == from) at = i;
+  if (at < 0) at = backwards ? 0 : n - 1;
+  for (int step = 1; step <= n; ++step) {
+    ControlAdapter& a = *adapters_[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
+    HWND h = a.Hwnd();
+    if (!h || !(GetWindowLongW(h, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+    SetFocus(h);
+    // As dialogs do: a text box reached by Tab has its whole text selected.
+    if (a.Model().Kind() == ControlKind::TextBox) SendMessageW(h, EM_SETSEL, 0, -1);
+    return;
+  }
+}
+
+bool FormWindow::PreTranslate(MSG& msg) {
+  if (!hwnd_) return false;
+  if (tooltip_ && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, LPARAM(&msg));
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+  const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
+                    (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+  bool handled = true;
+  ws_.RunEvent([&] {
+    ControlAdapter* from = FocusedAdapter(msg.hwnd);
+    // The form's key preview and the control see Tab first (Ctrl+Tab turns pages).
+    if (from && from->Model().RaiseKeyDown(VK_TAB, shift) == 0) return;
+    if (!hwnd_) return;  // the key unloaded the form
+    if (shift & (kCtrl | kAlt)) {
+      handled = false;
+      return;
+    }
+    MoveFocus(from, (shift & kShift) != 0);
+  });
+  return handled;
+}
 
 void FormWindow::PressButton(Button* b) {
   if (b && b->EffectiveEnabled() && b->EffectiveVisible()) b->RaiseClick();
