@@ -22,6 +22,28 @@ run_suite() {
   runs+=("$name")
 }
 
+# The help file beside the exe holds every page of docs/help (listed with chmls).
+help_file_check() {
+  local chm="$root/build/windows/Elark32.chm" xml="$results/help-file.xml" listing page ok=0
+  listing=$(chmls list "$chm" 2>/dev/null) || { echo "cannot list $chm"; ok=1; }
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<testsuites><testsuite name="HelpFile">'
+    for page in "$root"/docs/help/*.htm; do
+      page=$(basename "$page")
+      if grep -q " /$page\$" <<<"$listing"; then
+        echo "  <testcase name=\"$page\" classname=\"HelpFile\" />"
+      else
+        printf '  <testcase name="%s" classname="HelpFile">\n    <failure message="not in Elark32.chm"/>\n  </testcase>\n' "$page"
+        echo "help file lacks $page" >&2; ok=1
+      fi
+    done
+    echo '</testsuite></testsuites>'
+  } > "$xml"
+  return $ok
+}
+run_suite help-file help_file_check
+
 run_suite native "$root/build/native/elark_unit_tests" --gtest_output="xml:$results/native.xml"
 
 # A short run of the store's crash campaign (bench/store_crash_campaign.cpp; run it with more

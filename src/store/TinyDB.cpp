@@ -594,6 +594,24 @@ void TinyDB::RequireCurrent() const {
     throw PlatformError("There is no current record.");
 }
 
+// Outside bulk work every query would take SQLite's lock on the file and give
+// it back, a round trip through the platform each time (hundreds of
+// microseconds under Wine). So the first read opens a read transaction that
+// keeps the shared lock until the next write, bulk or close ends it: other
+// programs can still read the file, and every write still commits on its own.
+void TinyDB::BeginRead() const {
+  if (readSession_ || bulkDepth_ > 0 || !sqlite3_get_autocommit(conn_->db)) return;
+  // Without it reads only cost more.
+  if (sqlite3_exec(conn_->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) readSession_ = true;
+}
+
+void TinyDB::EndRead() {
+  if (!readSession_) return;
+  readSession_ = false;
+  if (!sqlite3_get_autocommit(conn_->db) && sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::size_t TinyDB::FieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (EqualsNoCase(fields_[i].name, name)) return i;
@@ -705,6 +723,7 @@ void TinyDB::LoadIndex() {
   windowCount_ = 0;
   rowValid_ = false;
   ForgetHits();
+  BeginRead();
   Use use(conn_->readIndex);
   sqlite3_stmt* s = conn_->readIndex.get();
   int rc;
@@ -718,6 +737,7 @@ void TinyDB::LoadIndex() {
 
 void TinyDB::Close() {
   if (!conn_) return;
+  EndRead();
   std::string failure;
   long code = 0;
   if (bulkDepth_ > 0 && !sqlite3_get_autocommit(conn_->db)) {
@@ -861,6 +881,7 @@ void TinyDB::AddNew(std::span<const NamedValue> values) {
   Guarded(lastError_, [&] {
     RequireOpen();
     PrepareValues(values);
+    EndRead();
     const std::size_t width = fields_.size();
     sqlite3_stmt* s = conn_->insert.get();
     Use use(s);
@@ -912,6 +933,7 @@ const std::string* TinyDB::CurrentRow() const {
   if (windowCount_ > 0 && index == windowStart_ - 1) start = std::max(0LL, index - kWindow + 1);
   windowCount_ = 0;
   const std::string what = "Unable to read a record of " + Quoted(path_);
+  BeginRead();
   Use use(conn_->readWindow);
   sqlite3_stmt* s = conn_->readWindow.get();
   BindInt(conn_->db, s, 1, ids_[static_cast<std::size_t>(start)], what);
@@ -975,6 +997,7 @@ void TinyDB::StoreValues(std::span<const NamedValue> values) {
     s = stmt.get();
   }
   const std::int64_t id = ids_[static_cast<std::size_t>(current_)];
+  EndRead();
   Use use(s);
   int rc = sqlite3_bind_int64(s, 1, id);
   for (std::size_t i = 0; rc == SQLITE_OK && i < columns.size(); ++i) {
@@ -1104,6 +1127,7 @@ void TinyDB::SearchFrom(std::int64_t afterId) {
   hitBatch_ = hitBatch_ == 0 ? 1 : std::min<long long>(hitBatch_ * 16, 4096);
   ForgetHits();
   const std::size_t width = fields_.size();
+  BeginRead();
   {
     Use use(stmt);
     BindInt(conn_->db, stmt.get(), 1, afterId, what);
@@ -1144,6 +1168,7 @@ std::vector<std::string> TinyDB::CollectSql(std::string_view field, const std::s
   Stmt s(conn_->db,
          "SELECT " + ColumnName(column) + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
   bind(s.get());
+  BeginRead();
   std::vector<std::string> values;
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) values.push_back(ColumnText(s.get(), 0));
@@ -1236,6 +1261,7 @@ void TinyDB::Delete() {
     auto index = static_cast<std::size_t>(current_);
     if (deleted_[index]) return;
     ForgetHits();
+    EndRead();
     Use use(conn_->mark);
     BindInt(conn_->db, conn_->mark.get(), 1, ids_[index], "Unable to delete a record");
     int rc = sqlite3_step(conn_->mark.get());
@@ -1258,6 +1284,7 @@ void TinyDB::BeginBulk() {
   Guarded(lastError_, [&] {
     RequireOpen();
     if (bulkDepth_ == 0) {
+      EndRead();
       Exec(conn_->db, "BEGIN IMMEDIATE", "Unable to start work on " + Quoted(path_));
       if (ids_.empty()) {
         // Filling an empty store: the key index is made in one sorted pass
@@ -1384,7 +1411,9 @@ void TinyDB::BuildSorted(const std::string& path, const std::string& temp, std::
     if (rc != SQLITE_DONE) ThrowSql(out.db, rc, "Unable to read " + Quoted(path));
   }
   out.SetCache(tuning_.cacheKiB, temp);
-  Exec(out.db, "BEGIN IMMEDIATE", what);
+  // Deferred: the old file is only read, so it takes no write lock that a
+  // reader of it (another store) would stand in the way of.
+  Exec(out.db, "BEGIN", what);
   WriteSchema(out.db, fields, temp);
   std::string columns;
   for (std::size_t i = 0; i < fields.size(); ++i) columns += (i ? ", " : "") + ColumnName(i);

@@ -24,7 +24,8 @@ namespace elark {
 //
 // Every write is durable when it returns, except inside a bulk (BeginBulk or a
 // Bulk guard), where the work becomes durable together when the outermost bulk
-// commits. AddNew with values and SetFields write several fields in one
+// commits. Between a read and the next write the store holds a shared lock on
+// the file: other connections can read it then, but not write it. AddNew with values and SetFields write several fields in one
 // statement, so a record is never stored half written.
 //
 // The first field is the record's key (the file name of a sound record): it is
@@ -353,6 +354,8 @@ class TinyDB {
   // Opens path; ids and deleted, when given, are its records as known already.
   // Makes a deferred key index, then commits; returns SQLite's answer.
   int CommitWork();
+  void BeginRead() const;
+  void EndRead();
   void OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
                       std::vector<std::uint8_t>* deleted);
   void AbandonCreation(const std::string& temp);
@@ -398,6 +401,7 @@ class TinyDB {
   int bulkDepth_ = 0;
   std::uint64_t bulkEpoch_ = 0;
   bool keyIndexDeferred_ = false;  // the bulk makes the key index when it commits
+  mutable bool readSession_ = false;  // a read transaction holds the file's shared lock
 
   // Values being written: each field's text as stored (numbers in decimal)
   // and, for number fields, the number; set_ marks the fields given.

@@ -1,6 +1,7 @@
 #include "win32/Win32Dialogs.h"
 
 #include "core/ui/InputBoxForm.h"
+#include "win32/Win32CommonDialogs.h"
 #include "win32/Win32Text.h"
 
 namespace elark::win32 {
@@ -68,5 +69,11 @@ std::optional<std::string> Win32Dialogs::InputBox(const std::string& prompt, con
 void Win32Dialogs::Beep() { MessageBeep(MB_OK); }
 
 void Win32Dialogs::SetBusyPointer(bool busy) { windows_.SetBusyPointer(busy); }
+
+std::optional<std::string> Win32Dialogs::OpenFile(const OpenFileRequest& request) {
+  return AskOpenFile(OwnerFor(windows_), request);
+}
+
+void Win32Dialogs::SetClipboardText(const std::string& text) { PutClipboardText(OwnerFor(windows_), text); }
 
 }  // namespace elark::win32

@@ -4,8 +4,8 @@
 
 namespace elark::win32 {
 
-// Message boxes owned by the program's active window, our own input box, the beep
-// and the busy pointer.
+// Message boxes owned by the program's active window, our own input box, the beep,
+// the busy pointer, the file-open dialog and the clipboard.
 class Win32Dialogs : public Dialogs {
  public:
   explicit Win32Dialogs(Win32WindowSystem& windows) : windows_(windows) {}
@@ -14,6 +14,8 @@ class Win32Dialogs : public Dialogs {
                                       const std::string& defaultText) override;
   void Beep() override;
   void SetBusyPointer(bool busy) override;
+  std::optional<std::string> OpenFile(const OpenFileRequest& request) override;
+  void SetClipboardText(const std::string& text) override;
 
  private:
   Win32WindowSystem& windows_;

@@ -117,9 +117,10 @@ void FormWindow::Create() {
   else if (!form_.ShowInTaskbar()) owner = ws_.HiddenOwner();
   if (form_.ShowInTaskbar()) ex |= WS_EX_APPWINDOW;
 
+  const SIZE extra = FrameExtra(style, ex);
   hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, m.ToPixelsX(form_.Left()),
-                          m.ToPixelsY(form_.Top()), m.ToPixelsX(form_.Width()), m.ToPixelsY(form_.Height()), owner,
-                          nullptr, ws_.Instance(), this);
+                          m.ToPixelsY(form_.Top()), m.ToPixelsX(form_.Width()) + extra.cx,
+                          m.ToPixelsY(form_.Height()) + extra.cy, owner, nullptr, ws_.Instance(), this);
   if (!hwnd_) {
     const DWORD e = GetLastError();
     throw PlatformError(ErrorDescription(e), long(e));
@@ -139,6 +140,7 @@ void FormWindow::Create() {
     byControl_[c.get()] = adapters_.back().get();
   }
   for (size_t i = 0; i < adapters_.size(); ++i) adapters_[i]->Create(kFirstControlId + int(i));
+  for (auto& a : adapters_) SyncToolTip(*a);
   ApplyZOrder();
   if (form_.GetWindowState() == WindowState::Minimized) ShowWindow(hwnd_, SW_MINIMIZE);
 }
@@ -149,6 +151,9 @@ void FormWindow::Destroy() {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     for (auto& a : adapters_) a->Release();
     heldRedraws_.clear();
+    toolTips_.clear();
+    if (tooltip_) DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
     byWindow_.clear();
     hwnd_ = nullptr;
     DestroyWindow(h);
@@ -193,8 +198,9 @@ void FormWindow::SyncForm() {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const ScreenMetrics& m = metrics_;
-    int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()),
-        h = m.ToPixelsY(form_.Height());
+    const SIZE extra = FrameExtra();
+    int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()) + extra.cx,
+        h = m.ToPixelsY(form_.Height()) + extra.cy;
     if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h)
       SetWindowPos(hwnd_, nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -227,6 +233,7 @@ void FormWindow::Sync(Control& c, ChangeKind what, int index) {
       return;
     case ChangeKind::Properties:
       a->ApplyProperties();
+      SyncToolTip(*a);
       if (a->IsContainer())
         for (auto& o : adapters_)
           if (IsInside(o->Model(), c)) o->ApplyState();
@@ -263,7 +270,83 @@ void FormWindow::Refresh() {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+void FormWindow::SyncToolTip(ControlAdapter& a) {
+  HWND child = a.Hwnd();
+  if (!child || !hwnd_) return;
+  const std::wstring text = Widen(a.Model().ToolTipText());
+  auto it = toolTips_.find(&a);
+  if (it == toolTips_.end() ? text.empty() : it->second == text) return;
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               Instance(), nullptr);
+    if (!tooltip_) return;  // the controls work without their tips
+  }
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = hwnd_;
+  ti.uId = UINT_PTR(child);
+  std::wstring buffer = text;
+  ti.lpszText = buffer.data();
+  if (it == toolTips_.end()) {
+    if (SendMessageW(tooltip_, TTM_ADDTOOLW, 0, LPARAM(&ti))) toolTips_[&a] = text;
+  } else if (text.empty()) {
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, LPARAM(&ti));
+    toolTips_.erase(it);
+  } else {
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, LPARAM(&ti));
+    it->second = text;
+  }
+}
+
 // --- window -> model
+
+ControlAdapter* FormWindow::FocusedAdapter(HWND focus) const {
+  for (HWND h = focus; h && h != hwnd_; h = GetParent(h))
+    if (ControlAdapter* a = AdapterOf(h)) return a;
+  return nullptr;
+}
+
+void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
+  const int n = int(adapters_.size());
+  if (n == 0) return;
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (adapters_[size_t(i)].get() == from) at = i;
+  if (at < 0) at = backwards ? 0 : n - 1;
+  for (int step = 1; step <= n; ++step) {
+    ControlAdapter& a = *adapters_[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
+    HWND h = a.Hwnd();
+    if (!h || !(GetWindowLongW(h, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+    SetFocus(h);
+    // As dialogs do: a text box reached by Tab has its whole text selected.
+    if (a.Model().Kind() == ControlKind::TextBox) SendMessageW(h, EM_SETSEL, 0, -1);
+    return;
+  }
+}
+
+bool FormWindow::PreTranslate(MSG& msg) {
+  if (!hwnd_) return false;
+  if (tooltip_ && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, LPARAM(&msg));
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+  const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
+                    (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+  bool handled = true;
+  ws_.RunEvent([&] {
+    ControlAdapter* from = FocusedAdapter(msg.hwnd);
+    // The form's key preview and the control see Tab first (Ctrl+Tab turns pages).
+    if (from && from->Model().RaiseKeyDown(VK_TAB, shift) == 0) return;
+    if (!hwnd_) return;  // the key unloaded the form
+    if (shift & (kCtrl | kAlt)) {
+      handled = false;
+      return;
+    }
+    MoveFocus(from, (shift & kShift) != 0);
+  });
+  return handled;
+}
 
 void FormWindow::PressButton(Button* b) {
   if (b && b->EffectiveEnabled() && b->EffectiveVisible()) b->RaiseClick();
@@ -289,8 +372,21 @@ void FormWindow::ReportPlace() {
   RECT r;
   GetWindowRect(hwnd_, &r);
   const ScreenMetrics& m = metrics_;
-  form_.PlaceFromUser(m.ToTwipsX(r.left), m.ToTwipsY(r.top), m.ToTwipsX(r.right - r.left),
-                      m.ToTwipsY(r.bottom - r.top));
+  const SIZE extra = FrameExtra();
+  form_.PlaceFromUser(m.ToTwipsX(r.left), m.ToTwipsY(r.top), m.ToTwipsX(r.right - r.left - extra.cx),
+                      m.ToTwipsY(r.bottom - r.top - extra.cy));
+}
+
+SIZE FormWindow::FrameExtra(DWORD style, DWORD ex) const {
+  if (!form_.ClientSized()) return {0, 0};
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  return {r.right - r.left - 100, r.bottom - r.top - 100};
+}
+
+SIZE FormWindow::FrameExtra() const {
+  if (!hwnd_) return {0, 0};
+  return FrameExtra(DWORD(GetWindowLongW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
 }
 
 LRESULT FormWindow::OnControlColour(UINT msg, HDC dc, HWND child) {

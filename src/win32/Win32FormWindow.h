@@ -76,6 +76,13 @@ class FormWindow : public FormView {
   // holds its redraw until then, however many changes come first.
   void ReleaseRedrawLater(ControlAdapter& adapter);
 
+  // A message for one of this form's windows, before the dialog navigation sees it:
+  // shows tool tips and moves the focus with Tab in the order of the form's control
+  // table. True when the message was handled here.
+  bool PreTranslate(MSG& msg);
+  // The window showing the controls' tool tips (nullptr until a control has one).
+  HWND ToolTipWindow() const { return tooltip_; }
+
  private:
   static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -83,8 +90,17 @@ class FormWindow : public FormView {
   LRESULT OnControlColour(UINT msg, HDC dc, HWND child);
   void ApplyZOrder();
   void ReportPlace();
+  // Pixels the frame and title bar add to a client-sized form's width and height.
+  SIZE FrameExtra(DWORD style, DWORD ex) const;
+  SIZE FrameExtra() const;
   void PressButton(Button* b);
   void ReleaseHeldRedraws();
+  // Keeps the tool tip of a control's window in step with the model's text.
+  void SyncToolTip(ControlAdapter& adapter);
+  // The adapter whose window holds the focus (or contains the window that does).
+  ControlAdapter* FocusedAdapter(HWND focus) const;
+  // Tab and Shift+Tab: the next usable control in the control table, round the end.
+  void MoveFocus(ControlAdapter* from, bool backwards);
 
   Win32WindowSystem& ws_;
   Form& form_;
@@ -97,6 +113,8 @@ class FormWindow : public FormView {
   std::map<std::string, HFONT> fonts_;
   std::map<Colour, HBRUSH> brushes_;
   std::vector<ControlAdapter*> heldRedraws_;
+  HWND tooltip_ = nullptr;
+  std::unordered_map<const ControlAdapter*, std::wstring> toolTips_;  // as registered
   int pushing_ = 0;
   bool closeFromFrame_ = false;
   bool appliedEnabled_ = true;  // what the form's Enabled last made of the window

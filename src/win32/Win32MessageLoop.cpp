@@ -17,8 +17,13 @@ void Win32WindowSystem::Dispatch(MSG& msg) {
 
 void Win32WindowSystem::DispatchOne(MSG& msg) {
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-  // Our forms get dialog navigation: Tab, Enter (the default button), Escape (cancel).
-  if (root && GetClassWord(root, GCW_ATOM) == formClass_ && IsDialogMessageW(root, &msg)) return;
+  // Our forms get dialog navigation: Tab in the order of their control tables, Enter
+  // (the default button), Escape (cancel), and tool tips.
+  if (root && GetClassWord(root, GCW_ATOM) == formClass_) {
+    auto* form = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    if (form && form->PreTranslate(msg)) return;
+    if (IsDialogMessageW(root, &msg)) return;
+  }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

@@ -141,6 +141,28 @@ HWND FindChildByText(HWND parent, const std::string& text) {
   return ctx.found;
 }
 
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+      },
+      LPARAM(&out));
+  return out;
+}
+
+void ClickControl(HWND control) {
+  // BN_CLICKED and STN_CLICKED are both 0.
+  PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED), LPARAM(control));
+}
+
+void RightClick(HWND control) {
+  PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
 HWND FindChildByClass(HWND parent, const std::string& cls) {
   struct Ctx { std::string cls; HWND found = nullptr; } ctx{cls};
   EnumChildWindows(

@@ -62,6 +62,13 @@ void PressKey(HWND control, int virtualKey);
 int ListIndexOf(HWND list);
 std::string ListText(HWND list, int index);
 
+// Every child window (any depth), in the order the system lists them.
+std::vector<HWND> Children(HWND parent);
+// Clicks a button, check box or notifying label the way its parent hears of it (posted).
+void ClickControl(HWND control);
+// Presses and releases the right mouse button over a control (posted).
+void RightClick(HWND control);
+
 // The program's main toolbar window and its buttons, addressed by their place in the
 // full toolbar (1 "CONFIG" ... 30 "CLEAR", separators counted) whichever are present.
 struct MainWindow {

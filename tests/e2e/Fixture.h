@@ -40,7 +40,7 @@ class ProgramE2E : public ::testing::Test {
   }
   // Starts the program and waits for its toolbar window; answers nothing.
   MainWindow StartAndWaitMain() {
-    program = Process::Start(Exe());
+    program = Process::Start(exe);
     EXPECT_TRUE(program.Running());
     auto m = WaitMainWindow(program.Id(), 20000);
     EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
@@ -50,6 +50,8 @@ class ProgramE2E : public ::testing::Test {
   // files in this test's folder; extra lets a test add its own before the start.
   MainWindow StartConfigured(const std::function<void()>& extra = {}) {
     StartAndWaitMain();
+    CloseWizard();       // a first start shows it,
+    CloseTipOfTheDay();  // then the tip of the day
     CloseNormally();
     RegWrite("Options", "Display Wizard", "0");
     RegWrite("Options", "Show Tips at Startup", "0");
@@ -57,6 +59,26 @@ class ProgramE2E : public ::testing::Test {
     RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
     if (extra) extra();
     return StartAndWaitMain();
+  }
+  // Waits for the tip of the day window and closes it with its OK button.
+  void CloseTipOfTheDay() {
+    HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
+    ASSERT_TRUE(tip) << "no tip of the day";
+    ClickControl(FindChildByText(tip, "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
+  }
+  // Answers the welcome of a first start and closes the quick start wizard at its first
+  // step, which stores the defaults and creates nothing.
+  void CloseWizard() {
+    ExpectMessage(std::string("Welcome to Echolark!\n\nThe Quick Start Wizard will now be shown and will only ") +
+                  "appear the first time you start this application.  If you are a new user, it is extremely " +
+                  "important that you complete the wizard.");
+    HWND wizard = WaitTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)"), 15000);
+    ASSERT_TRUE(wizard) << "no quick start wizard";
+    HWND finish = FindChildByText(wizard, "&Finish");
+    ASSERT_TRUE(finish);
+    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED), LPARAM(finish));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
   }
   void CloseNormally() {
     auto m = WaitMainWindow(program.Id(), 5000);
@@ -80,6 +102,7 @@ class ProgramE2E : public ::testing::Test {
 
   Process program;
   std::string folder;
+  std::string exe = Exe();  // the program file a scenario starts
 };
 
 }  // namespace e2e

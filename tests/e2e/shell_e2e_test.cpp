@@ -42,6 +42,10 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_GE(shownAfter, 3000u);
   EXPECT_FALSE(IsWindowVisible(splash) && IsWindow(splash));
   EXPECT_EQ(TextOf(main->form), "Echolark");
+  // Cleared as the wizard became due, just after the window went on top.
+  EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
+  CloseWizard();
+  CloseTipOfTheDay();  // shown after the wizard; the toolbar window goes back on top after it
   EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
 
   // Every default is in the registry.
@@ -59,8 +63,8 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   // The buttons of the subsystems that are there (addressed by their place in the full
   // toolbar): those of every state usable from the start, the play buttons greyed; no
   // message on the way.
-  const std::vector<int> always = {2, 3, 7, 8, 9, 11};             // CONNECT HELP DCREATE DMAINTAIN DDELETE MODE
-  const std::vector<int> play = {13, 14, 15, 18, 19, 20, 21, 23, 24};  // PLAY DELETE SELECT PAUSE ... SCOMMENT
+  const std::vector<int> always = {1, 2, 3, 4, 5, 7, 8, 9, 11};  // CONFIG CONNECT HELP TIP ABOUT DCREATE ... MODE
+  const std::vector<int> play = {13, 14, 15, 16, 18, 19, 20, 21, 23, 24};  // PLAY DELETE SELECT NOTES PAUSE ... SCOMMENT
   EXPECT_EQ(main->ButtonCount(), int(always.size() + play.size()) + 5);  // and five separators
   for (int n : always) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
   for (int n : play) {

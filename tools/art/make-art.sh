@@ -1,6 +1,7 @@
 #!/bin/sh
 # Draws the program's small pictures: the 25 toolbar images (one 400x16 strip with the
-# mask colour #C0C0C0 as background), the splash logo and the program icon.
+# mask colour #C0C0C0 as background), the splash logo, the quick start wizard's picture
+# and the program icon.
 # Run once; the results under src/app/res are committed.
 set -eu
 out=${1:-$(dirname "$0")/../../src/app/res}
@@ -31,6 +32,20 @@ convert -size 106x180 gradient:'#102060'-'#3060C0' \
   -fill none -strokewidth 4 -draw "arc 58,60 88,120 -60,60" -draw "arc 56,45 104,135 -55,55" \
   -stroke none -fill white -font DejaVu-Sans-Bold -pointsize 16 -gravity south -annotate +0+12 "Elark" \
   -type TrueColor BMP3:"$out/logo.bmp"
+
+# The quick start wizard's picture: the loudspeaker of the logo at the start of a road
+# that winds up to a flag, on the same dark blue.
+convert -size 144x257 gradient:'#3060C0'-'#102060' \
+  -fill '#C8D0E0' -stroke none -draw "polygon 30,257 114,257 84,170 60,170" \
+  -draw "polygon 60,170 84,170 92,120 74,120" -draw "polygon 74,120 92,120 80,84 68,84" \
+  -stroke '#F0C000' -strokewidth 2 -draw "line 72,250 72,236" -draw "line 72,222 73,208" \
+  -draw "line 74,194 75,182" -draw "line 81,160 82,146" -draw "line 80,130 79,122" \
+  -stroke white -strokewidth 2 -draw "line 74,84 74,44" -stroke none -fill '#E02020' \
+  -draw "polygon 75,44 100,52 75,60" \
+  -fill white -draw "rectangle 14,196 26,216" -draw "polygon 26,196 40,184 40,228 26,216" \
+  -fill none -stroke white -strokewidth 3 -draw "arc 36,188 56,224 -60,60" -draw "arc 34,178 66,234 -55,55" \
+  -stroke none -fill white -font DejaVu-Sans-Bold -pointsize 15 -gravity north -annotate +0+10 "Quick" \
+  -annotate +0+28 "Start" -type TrueColor BMP3:"$out/wizard.bmp"
 
 # The program icon, 16, 32 and 48 pixels.
 for s in 16 32 48; do

@@ -16,6 +16,16 @@ struct MessageRequest {
   int defaultButton = 1;      // 1, 2 or 3: which button is the default
 };
 
+// The platform's file-open dialog.
+struct OpenFileRequest {
+  std::string title;
+  // Pairs of a name and its patterns, each part ended by '|': "Programs|*.exe;*.com".
+  std::string filter;
+  std::string defaultExtension;  // added to a name typed without one, e.g. "EXE"
+  bool fileMustExist = true;
+  bool hideReadOnly = true;      // no "Open as read-only" box
+};
+
 // Modal dialogs and small user-facing effects. Texts are UTF-8.
 class Dialogs {
  public:
@@ -26,6 +36,11 @@ class Dialogs {
                                               const std::string& defaultText) = 0;
   virtual void Beep() = 0;
   virtual void SetBusyPointer(bool busy) = 0;
+  // The full path of the chosen file; nullopt when the user cancels. A dialog that
+  // cannot be shown throws PlatformError.
+  virtual std::optional<std::string> OpenFile(const OpenFileRequest& request) = 0;
+  // Empties the clipboard and puts this text on it. Throws PlatformError on failure.
+  virtual void SetClipboardText(const std::string& text) = 0;
 };
 
 // Shows a box built from its parts.

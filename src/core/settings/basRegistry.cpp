@@ -19,10 +19,12 @@ std::string Numbered(const char* key, size_t i) { return key + std::to_string(i)
 
 }  // namespace
 
-void InsertSorted(std::vector<std::string>& list, const std::string& text) {
+size_t InsertSorted(std::vector<std::string>& list, const std::string& text) {
   auto pos = std::upper_bound(list.begin(), list.end(), text,
                               [](const std::string& t, const std::string& item) { return CompareNoCase(t, item) < 0; });
+  const size_t at = size_t(pos - list.begin());
   list.insert(pos, text);
+  return at;
 }
 
 basRegistry::basRegistry(SettingsStore& store, Dialogs& dialogs, Screen& screen, std::string appFolder)

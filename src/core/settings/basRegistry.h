@@ -50,7 +50,8 @@ class basRegistry {
   std::string appFolder_;
 };
 
-// Inserts text where a sorted list (letter case ignored) puts it.
-void InsertSorted(std::vector<std::string>& list, const std::string& text);
+// Inserts text where a sorted list (letter case ignored) puts it, after any equal
+// texts; returns where it went.
+size_t InsertSorted(std::vector<std::string>& list, const std::string& text);
 
 }  // namespace elark

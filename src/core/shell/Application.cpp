@@ -5,14 +5,20 @@ namespace elark {
 Application::Application(Platform platform)
     : services_(std::move(platform)),
       database_(services_),
+      config_(services_, database_),
       play_(services_, database_),
+      help_(services_),
       shell_(services_, database_) {
   shell_.RegisterCommands();
+  config_.RegisterCommands(shell_.Commands());
+  help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
   play_.RegisterCommands(shell_.Commands());
   shell_.AddPlayModeParticipant(play_);
   // Maintenance may change the records: the next play mode builds the play list afresh.
   database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
+  config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
+  shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
 
 Application::~Application() = default;
@@ -21,8 +27,8 @@ bool Application::Main() {
   shell_.ShowSplash();
   if (!shell_.ClaimSingleCopy()) return false;
 
-  // The live settings exist from here on.
-  services_.Registry().LoadSettings(services_.settings);
+  // The configuration window holds the live settings from here on.
+  config_.LoadSettings();
   if (services_.settings.AutoStart == 1) shell_.StartMirc(services_.settings.Executable);
 
   play_.SelectAllCategories();
@@ -33,6 +39,8 @@ bool Application::Main() {
   play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
+  config_.ShowWizardIfDue();
+  help_.ShowTipAtStartup();
 
   services_.Rand().SeedFromTimeOfDay();
   return true;

@@ -1,5 +1,7 @@
 #pragma once
+#include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
+#include "core/help/HelpController.h"
 #include "core/play/PlayController.h"
 #include "core/services/Services.h"
 #include "core/shell/ShellController.h"
@@ -19,12 +21,16 @@ class Application {
   Services& services() { return services_; }
   ShellController& shell() { return shell_; }
   DatabaseController& database() { return database_; }
+  ConfigurationController& config() { return config_; }
   PlayController& play() { return play_; }
+  HelpController& help() { return help_; }
 
  private:
   Services services_;
   DatabaseController database_;
+  ConfigurationController config_;
   PlayController play_;
+  HelpController help_;
   ShellController shell_;
 };
 

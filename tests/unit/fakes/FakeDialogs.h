@@ -39,6 +39,14 @@ class FakeDialogs : public Dialogs {
   }
   void Beep() override { ++beeps; }
   void SetBusyPointer(bool busy) override { busyPointer = busy; }
+  std::optional<std::string> OpenFile(const OpenFileRequest& request) override {
+    openFileRequests.push_back(request);
+    if (openFileAnswers.empty()) return std::nullopt;
+    auto a = openFileAnswers.front();
+    openFileAnswers.pop_front();
+    return a;
+  }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;
@@ -52,6 +60,9 @@ class FakeDialogs : public Dialogs {
   std::vector<Prompt> inputPrompts;
   std::deque<std::optional<std::string>> inputAnswers;
   std::function<void(const MessageRequest&)> onMessage;
+  std::vector<OpenFileRequest> openFileRequests;
+  std::deque<std::optional<std::string>> openFileAnswers;  // none left: cancelled
+  std::string clipboard;
   int beeps = 0;
   bool busyPointer = false;
 };

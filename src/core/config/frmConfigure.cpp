@@ -1,0 +1,620 @@
+#include "core/config/frmConfigure.h"
+
+#include "core/AppInfo.h"
+#include "core/config/frmSelectFolder.h"
+#include "core/play/basUtils.h"
+#include "core/ports/PlatformError.h"
+#include "core/services/Services.h"
+#include "core/settings/NumberReading.h"
+#include "text/Text.h"
+
+namespace elark {
+
+namespace {
+
+std::string TrimSpaces(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The first three characters in upper case.
+std::string TypeOf(const std::string& answer) {
+  std::u32string chars = DecodeUtf8(answer);
+  if (chars.size() > 3) chars.resize(3);
+  for (char32_t& c : chars) c = UpperCase(c);
+  return EncodeUtf8(chars);
+}
+
+const char* const kDefaultMediaFolder = "C:\\mIRC\\sounds\\";
+
+}  // namespace
+
+frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmConfigure"), services_(services) {
+  SetCaption("Configure");
+  SetDialogFrame();
+  SetStartUpPosition(StartUpPosition::CenterScreen);
+  SetKeyPreview(true);
+  Move(0, 0, 7020, 5520);
+
+  tbsConfigure = Add<TabStrip>("tbsConfigure", 120, 120, 6690, 4365);
+  for (const char* tab : {"Data Files", "Media Files", "Options", "Display"}) tbsConfigure->AddTab(tab);
+  auto page = [this](int i) {
+    PictureBox* p = Add<PictureBox>("picConfigure", 240, 540, 6450, 3825);
+    p->SetIndex(i);
+    picConfigure[size_t(i)] = p;
+    return p;
+  };
+
+  PictureBox* p = page(0);
+  lblExecutable = Add<Label>("lblExecutable", 0, 60, 3000, 240, "mIRC Executable:", p);
+  txtExecutable = Add<TextBox>("txtExecutable", 0, 300, 5925, 315, "", p);
+  txtExecutable->SetMaxLength(220);
+  cmdSelectEXEFolder = Add<Button>("cmdSelectEXEFolder", 6030, 300, 375, 315, "?", p);
+  cmdSelectEXEFolder->SetToolTipText("Browse...");
+  lblExecutableNote = Add<Label>("lblExecutableNote", 0, 660, 6405, 240,
+                                 "Install mIRC if necessary and enter the mIRC filename here.", p);
+  chkAutoStart = Add<CheckBox>("chkAutoStart", 0, 960, 4500, 255, "Automatically start mIRC.", p);
+  lblDatabase = Add<Label>("lblDatabase", 0, 1380, 3000, 240, "Database:", p);
+  txtDatabase = Add<TextBox>("txtDatabase", 0, 1620, 6405, 315, "", p);
+  txtDatabase->SetMaxLength(220);
+  chkCatch = Add<CheckBox>("chkCatch", 0, 2100, 2500, 255, "Use Auto-Catch.", p);
+  chkDelegate = Add<CheckBox>("chkDelegate", 2640, 2100, 2500, 255, "Delegate.", p);
+  lblDelegateNote = Add<Label>("lblDelegateNote", 0, 2400, 6405, 240,
+                               "Select \"Delegate\" to play requested sounds mIRC is unable to.", p);
+  lblLogFile = Add<Label>("lblLogFile", 0, 2820, 3000, 240, "Auto-Catch Log File:", p);
+  txtLogFile = Add<TextBox>("txtLogFile", 0, 3060, 4770, 315, "", p);
+  txtLogFile->SetMaxLength(220);
+  cmdRemoteLines = Add<Button>("cmdRemoteLines", 4890, 3030, 1515, 375, "Remote &Lines", p);
+
+  p = page(1);
+  lblMediaType = Add<Label>("lblMediaType", 0, 60, 3000, 240, "Media File Type:", p);
+  cboMediaType = Add<ComboBox>("cboMediaType", 0, 300, 1455, 315, "", p);
+  cboMediaType->SetStyle(ComboStyle::DropDownList);
+  cmdAddMediaType = Add<Button>("cmdAddMediaType", 1560, 300, 375, 315, "+", p);
+  cmdAddMediaType->SetToolTipText("Add File Type");
+  cmdRemoveMediaType = Add<Button>("cmdRemoveMediaType", 1995, 300, 375, 315, "X", p);
+  cmdRemoveMediaType->SetToolTipText("Remove File Type");
+  lblMediaFolder = Add<Label>("lblMediaFolder", 0, 780, 3000, 240, "Media File Folder:", p);
+  cboMediaFolder = Add<ComboBox>("cboMediaFolder", 0, 1020, 5925, 315, "", p);
+  cboMediaFolder->SetStyle(ComboStyle::DropDownList);
+  cmdSelectMediaFolder = Add<Button>("cmdSelectMediaFolder", 6030, 1020, 375, 315, "?", p);
+  cmdSelectMediaFolder->SetToolTipText("Browse...");
+  lblPlayerExecutable = Add<Label>("lblPlayerExecutable", 0, 1500, 3000, 240, "Player Executable:", p);
+  cboPlayerExecutable = Add<ComboBox>("cboPlayerExecutable", 0, 1740, 5925, 315, "", p);
+  cboPlayerExecutable->SetStyle(ComboStyle::DropDownList);
+  cmdSelectPlayerExecutable = Add<Button>("cmdSelectPlayerExecutable", 6030, 1740, 375, 315, "?", p);
+  cmdSelectPlayerExecutable->SetToolTipText("Browse...");
+  lblMciNote = Add<Label>("lblMciNote", 0, 2280, 6405, 1200,
+                          "\"MCI\" denotes files to be played internally by mIRC and " + kAppTitle +
+                              ".  Presently, mIRC only supports .WAV and .MID files directly.  Therefore, it is "
+                              "strongly recommended that you use a system MCI device to play these two sound "
+                              "types and an external player for all other media types.",
+                          p);
+
+  p = page(2);
+  chkDelayed = Add<CheckBox>("chkDelayed", 0, 60, 3900, 255, "Automatically play random sounds.", p);
+  lblDelay = Add<Label>("lblDelay", 4020, 75, 1500, 240, "Delay (seconds):", p);
+  txtDelay = Add<TextBox>("txtDelay", 5580, 30, 825, 315, "", p);
+  txtDelay->SetMaxLength(3);
+  lblPlayComments = Add<Label>("lblPlayComments", 0, 480, 3000, 240, "Play Comments:", p);
+  cboPlayComments = Add<ComboBox>("cboPlayComments", 0, 720, 5445, 315, "", p);
+  cboPlayComments->SetStyle(ComboStyle::DropDownList);
+  cmdRemovePlayComment = Add<Button>("cmdRemovePlayComment", 5565, 720, 375, 315, "X", p);
+  cmdRemovePlayComment->SetToolTipText("Delete Play Comment");
+  cmdAmendPlayComment = Add<Button>("cmdAmendPlayComment", 6030, 720, 375, 315, "?", p);
+  cmdAmendPlayComment->SetToolTipText("Amend Play Comment");
+  lblCatchComments = Add<Label>("lblCatchComments", 0, 1140, 3000, 240, "Catch Comments:", p);
+  cboCatchComments = Add<ComboBox>("cboCatchComments", 0, 1380, 5445, 315, "", p);
+  cboCatchComments->SetStyle(ComboStyle::DropDownList);
+  cmdRemoveCatchComment = Add<Button>("cmdRemoveCatchComment", 5565, 1380, 375, 315, "X", p);
+  cmdRemoveCatchComment->SetToolTipText("Delete Catch Comment");
+  cmdAmendCatchComment = Add<Button>("cmdAmendCatchComment", 6030, 1380, 375, 315, "?", p);
+  cmdAmendCatchComment->SetToolTipText("Amend Catch Comment");
+  txtAddComment = Add<TextBox>("txtAddComment", 0, 1860, 5445, 315, "", p);
+  txtAddComment->SetMaxLength(220);
+  cmdAddPlayComment = Add<Button>("cmdAddPlayComment", 5565, 1860, 375, 315, "+P", p);
+  cmdAddPlayComment->SetToolTipText("Add Play Comment");
+  cmdAddCatchComment = Add<Button>("cmdAddCatchComment", 6030, 1860, 375, 315, "+C", p);
+  cmdAddCatchComment->SetToolTipText("Add Catch Comment");
+  lblPlayCommand = Add<Label>("lblPlayCommand", 0, 2400, 3000, 240, "Play Command:", p);
+  txtPlayCommand = Add<TextBox>("txtPlayCommand", 0, 2640, 3105, 315, "", p);
+  txtPlayCommand->SetMaxLength(60);
+  lblLocalCommand = Add<Label>("lblLocalCommand", 3300, 2400, 3000, 240, "Local Play Command:", p);
+  txtLocalCommand = Add<TextBox>("txtLocalCommand", 3300, 2640, 3105, 315, "", p);
+  txtLocalCommand->SetMaxLength(60);
+
+  p = page(3);
+  lblPlayHeading = Add<Label>("lblPlayHeading", 0, 60, 6405, 240, "When PLAYING a sound, display the following:", p);
+  lblPlayHeading->SetFont(lblPlayHeading->GetFont().name, lblPlayHeading->GetFont().size, true);
+  chkRandomPlayComment = Add<CheckBox>("chkRandomPlayComment", 240, 360, 3000, 255, "Random Play Comment.", p);
+  chkName = Add<CheckBox>("chkName", 240, 660, 2800, 255, "Filename.", p);
+  chkSize = Add<CheckBox>("chkSize", 240, 960, 2800, 255, "File size.", p);
+  chkLength = Add<CheckBox>("chkLength", 240, 1260, 2800, 255, "File length.", p);
+  chkCategory = Add<CheckBox>("chkCategory", 3240, 660, 2800, 255, "Category.", p);
+  chkArtist = Add<CheckBox>("chkArtist", 3240, 960, 2800, 255, "Artist.", p);
+  chkTitle = Add<CheckBox>("chkTitle", 3240, 1260, 2800, 255, "Title.", p);
+  chkComment = Add<CheckBox>("chkComment", 3240, 1560, 2800, 255, "Comment.", p);
+  lblCatchHeading = Add<Label>("lblCatchHeading", 0, 2040, 6405, 240, "When CATCHING a sound, display the following:", p);
+  lblCatchHeading->SetFont(lblCatchHeading->GetFont().name, lblCatchHeading->GetFont().size, true);
+  chkRandomCatchComment = Add<CheckBox>("chkRandomCatchComment", 240, 2340, 3000, 255, "Random Catch Comment.", p);
+
+  cmdOK = Add<Button>("cmdOK", 4245, 4620, 1215, 375, "OK");
+  cmdCancel = Add<Button>("cmdCancel", 5595, 4620, 1215, 375, "Cancel");
+  cmdCancel->SetCancel(true);
+  ShowPage(0);
+
+  // --- events: each control writes its live setting as it changes
+  auto text = [this](TextBox* box, std::string Settings::*field) {
+    box->OnChange = [this, box, field] {
+      if (!showing_) services_.settings.*field = box->Text();
+    };
+  };
+  text(txtExecutable, &Settings::Executable);
+  text(txtDatabase, &Settings::Database);
+  text(txtLogFile, &Settings::LogFile);
+  text(txtDelay, &Settings::TimedDelay);
+  text(txtPlayCommand, &Settings::PlayCommand);
+  text(txtLocalCommand, &Settings::LocalCommand);
+  auto check = [this](CheckBox* box, int Settings::*field, std::function<void()> then = {}) {
+    box->OnClick = [this, box, field, then] {
+      if (!showing_) services_.settings.*field = box->Value();
+      if (then) then();
+    };
+  };
+  check(chkAutoStart, &Settings::AutoStart);
+  check(chkCatch, &Settings::AutoCatch, [this] { chkCatch_Click(); });
+  check(chkDelegate, &Settings::Delegate);
+  check(chkDelayed, &Settings::Timed, [this] { chkDelayed_Click(); });
+  check(chkRandomPlayComment, &Settings::RandomPlayComment);
+  check(chkRandomCatchComment, &Settings::RandomCatchComment);
+  check(chkName, &Settings::DisplayName);
+  check(chkSize, &Settings::DisplaySize);
+  check(chkLength, &Settings::DisplayLength);
+  check(chkCategory, &Settings::DisplayCategory);
+  check(chkArtist, &Settings::DisplayArtist);
+  check(chkTitle, &Settings::DisplayTitle);
+  check(chkComment, &Settings::DisplayComment);
+
+  for (TextBox* box : {txtExecutable, txtDatabase, txtLogFile}) {
+    box->OnKeyPress = [this, box](int& key) { FilterBox(*box, key, true, false); };
+    box->OnLostFocus = [this, box] { txtPath_LostFocus(*box); };
+  }
+  txtAddComment->OnKeyPress = [this](int& key) { FilterBox(*txtAddComment, key, false, true); };
+  for (TextBox* box : {txtPlayCommand, txtLocalCommand})
+    box->OnKeyPress = [this, box](int& key) { FilterBox(*box, key, false, false); };
+  txtDelay->OnKeyPress = [this](int& key) { txtDelay_KeyPress(key); };
+  txtDelay->OnLostFocus = [this] { txtDelay_LostFocus(); };
+
+  tbsConfigure->OnClick = [this] { tbsConfigure_Click(); };
+  cboMediaType->OnClick = [this] { cboMediaType_Click(); };
+  // The folder and player of a type stand at its index: choosing either chooses the type.
+  for (ComboBox* list : {cboMediaFolder, cboPlayerExecutable})
+    list->OnClick = [this, list] {
+      if (!showing_ && list->ListIndex() >= 0 && list->ListIndex() != cboMediaType->ListIndex())
+        cboMediaType->SetListIndex(list->ListIndex());
+    };
+
+  cmdSelectEXEFolder->OnClick = [this] { WizardSelectEXEFolder(); };
+  cmdRemoteLines->OnClick = [this] { WizardRemoteLines(); };
+  cmdAddMediaType->OnClick = [this] { WizardAddMediaType(""); };
+  cmdRemoveMediaType->OnClick = [this] { RemoveMediaType(); };
+  cmdSelectMediaFolder->OnClick = [this] {
+    if (SelectedType() < 0) services_.Dialog().Beep();
+    else WizardSelectMediaFolder();
+  };
+  cmdSelectPlayerExecutable->OnClick = [this] {
+    if (SelectedType() < 0) services_.Dialog().Beep();
+    else WizardSelectPlayerExecutable("");
+  };
+  cmdAddPlayComment->OnClick = [this] { AddComment(CommentKind::Play); };
+  cmdAddCatchComment->OnClick = [this] { AddComment(CommentKind::Catch); };
+  cmdAmendPlayComment->OnClick = [this] { AmendComment(CommentKind::Play); };
+  cmdAmendCatchComment->OnClick = [this] { AmendComment(CommentKind::Catch); };
+  cmdRemovePlayComment->OnClick = [this] { RemoveComment(CommentKind::Play); };
+  cmdRemoveCatchComment->OnClick = [this] { RemoveComment(CommentKind::Catch); };
+  cmdOK->OnClick = [this] { cmdOK_Click(); };
+  cmdCancel->OnClick = [this] { cmdCancel_Click(); };
+
+  ShowSettings();
+}
+
+// ---------------------------------------------------------------- live settings
+
+void frmConfigure::LoadSettings() {
+  services_.Registry().LoadSettings(services_.settings);
+  ShowSettings();
+}
+
+void frmConfigure::ShowSettings() {
+  const Settings& s = services_.settings;
+  showing_ = true;
+  try {
+    txtExecutable->SetText(s.Executable);
+    chkAutoStart->SetValue(s.AutoStart);
+    txtDatabase->SetText(s.Database);
+    chkCatch->SetValue(s.AutoCatch);
+    chkDelegate->SetValue(s.Delegate);
+    txtLogFile->SetText(s.LogFile);
+    ShowMediaTypes();
+    chkDelayed->SetValue(s.Timed);
+    txtDelay->SetText(s.TimedDelay);
+    txtPlayCommand->SetText(s.PlayCommand);
+    txtLocalCommand->SetText(s.LocalCommand);
+    ShowComments(CommentKind::Play, s.PlayComments.empty() ? -1 : 0);
+    ShowComments(CommentKind::Catch, s.CatchComments.empty() ? -1 : 0);
+    chkRandomPlayComment->SetValue(s.RandomPlayComment);
+    chkRandomCatchComment->SetValue(s.RandomCatchComment);
+    chkName->SetValue(s.DisplayName);
+    chkSize->SetValue(s.DisplaySize);
+    chkLength->SetValue(s.DisplayLength);
+    chkCategory->SetValue(s.DisplayCategory);
+    chkArtist->SetValue(s.DisplayArtist);
+    chkTitle->SetValue(s.DisplayTitle);
+    chkComment->SetValue(s.DisplayComment);
+  } catch (...) {
+    showing_ = false;
+    throw;
+  }
+  showing_ = false;
+}
+
+void frmConfigure::ShowMediaTypes() {
+  Settings& s = services_.settings;
+  if (s.SelectedMediaType >= int(s.MediaTypes.size())) s.SelectedMediaType = s.MediaTypes.empty() ? -1 : 0;
+  std::vector<std::string> types, folders, players;
+  for (const MediaType& t : s.MediaTypes) {
+    types.push_back(t.Type);
+    folders.push_back(t.Folder);
+    players.push_back(t.Player);
+  }
+  const bool was = showing_;
+  showing_ = true;
+  auto fill = [&](ComboBox* list, const std::vector<std::string>& items) {
+    ListUpdate update(*list);
+    list->Clear();
+    list->AddItems(items);
+    list->SetListIndex(s.SelectedMediaType);
+  };
+  fill(cboMediaType, types);
+  fill(cboMediaFolder, folders);
+  fill(cboPlayerExecutable, players);
+  showing_ = was;
+}
+
+int frmConfigure::SelectedType() const {
+  const Settings& s = services_.settings;
+  return s.SelectedMediaType >= 0 && s.SelectedMediaType < int(s.MediaTypes.size()) ? s.SelectedMediaType : -1;
+}
+
+void frmConfigure::cboMediaType_Click() {
+  if (showing_) return;
+  const int i = cboMediaType->ListIndex();
+  services_.settings.SelectedMediaType = i;
+  showing_ = true;
+  cboMediaFolder->SetListIndex(i < cboMediaFolder->ListCount() ? i : -1);
+  cboPlayerExecutable->SetListIndex(i < cboPlayerExecutable->ListCount() ? i : -1);
+  showing_ = false;
+}
+
+// ---------------------------------------------------------------- media types
+
+void frmConfigure::WizardAddMediaType(const std::string& predefined) {
+  Settings& s = services_.settings;
+  std::string type;
+  if (!predefined.empty()) {
+    type = predefined;
+  } else {
+    const auto answer = services_.Dialog().InputBox("Enter the new media file extension:", "Add Media Type", "");
+    type = TypeOf(TrimSpaces(answer.value_or("")));
+    if (type.empty()) return;
+    if (type.find('.') != std::string::npos) {
+      services_.Message("The media type should not contain the '.' character.", MsgIcon::Exclamation);
+      return;
+    }
+  }
+  for (size_t i = 0; i < s.MediaTypes.size(); ++i) {
+    if (s.MediaTypes[i].Type != type) continue;
+    if (predefined.empty()) {
+      services_.Message("The file type has already been defined.", MsgIcon::Exclamation);
+    } else {
+      // A type given by the wizard again (its step run twice) is the one listed, so the
+      // folder and player chosen next go to it rather than to an unused second entry.
+      s.SelectedMediaType = int(i);
+      ShowMediaTypes();
+    }
+    return;
+  }
+  s.MediaTypes.push_back(MediaType{type, kDefaultMediaFolder, ""});
+  s.SelectedMediaType = int(s.MediaTypes.size()) - 1;
+  ShowMediaTypes();
+}
+
+void frmConfigure::RemoveMediaType() {
+  Settings& s = services_.settings;
+  const int i = SelectedType();
+  if (i < 0) {
+    services_.Dialog().Beep();
+    return;
+  }
+  if (services_.Message(std::string("Records in the database referencing files of this type will NOT be ") +
+                            "removed.  Remove the file type definition?",
+                        MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes)
+    return;
+  s.MediaTypes.erase(s.MediaTypes.begin() + i);
+  s.SelectedMediaType = s.MediaTypes.empty() ? -1 : 0;
+  ShowMediaTypes();
+  if (s.MediaTypes.empty()) services_.Message("There are now no media types defined.", MsgIcon::Exclamation);
+}
+
+std::optional<std::string> frmConfigure::PickFolder(const std::string& caption) {
+  // Centred over the window the user works in: this one, or the wizard using it.
+  Form* owner = Visible() ? this : nullptr;
+  const auto forms = services_.Windows().LoadedForms();
+  for (auto it = forms.rbegin(); it != forms.rend() && !owner; ++it)
+    if ((*it)->Visible()) owner = *it;
+  frmSelectFolder picker(services_);
+  return picker.Choose(caption, owner);
+}
+
+void frmConfigure::WizardSelectEXEFolder() {
+  if (auto folder = PickFolder("Select mIRC32.exe Location")) txtExecutable->SetText(*folder + "mIRC32.exe");
+}
+
+void frmConfigure::WizardSelectMediaFolder() {
+  const int i = SelectedType();
+  if (i < 0) {
+    services_.Dialog().Beep();
+    return;
+  }
+  const auto folder = PickFolder("Select ." + services_.settings.MediaTypes[size_t(i)].Type + " File Folder");
+  if (!folder) return;
+  // The list is changed in one step, so the three lists never differ in length.
+  Settings& s = services_.settings;
+  if (i >= int(s.MediaTypes.size())) return;
+  s.MediaTypes[size_t(i)].Folder = *folder;
+  s.SelectedMediaType = i;
+  ShowMediaTypes();
+}
+
+void frmConfigure::WizardSelectPlayerExecutable(const std::string& predefined) {
+  const int i = SelectedType();
+  if (i < 0) {
+    services_.Dialog().Beep();
+    return;
+  }
+  const std::string type = services_.settings.MediaTypes[size_t(i)].Type;
+  std::string player = predefined;
+  if (player.empty()) {
+    switch (services_.Message(std::string("Input MCI internal identifier (choose 'No' to select an ") +
+                                  "external player)?",
+                              MsgIcon::Question, "", MsgButtons::YesNoCancel)) {
+      case MsgAnswer::Yes: {
+        const auto id = services_.Dialog().InputBox("Enter the MCI identifer:", "Internal Player", "");
+        const std::string device = TrimSpaces(id.value_or(""));
+        if (device.empty()) return;
+        player = device + ":MCI";
+        break;
+      }
+      case MsgAnswer::No: {
+        OpenFileRequest request;
+        request.title = "Select ." + type + " File Player Executable";
+        request.filter = "Programs|*.exe;*.com";
+        request.defaultExtension = "EXE";
+        request.fileMustExist = true;
+        request.hideReadOnly = true;
+        const auto file = services_.Dialog().OpenFile(request);
+        if (!file) return;
+        player = *file;
+        break;
+      }
+      default: return;
+    }
+  }
+  Settings& s = services_.settings;
+  if (i >= int(s.MediaTypes.size())) return;
+  s.MediaTypes[size_t(i)].Player = player;
+  s.SelectedMediaType = i;
+  ShowMediaTypes();
+}
+
+// ---------------------------------------------------------------- remote lines
+
+std::string frmConfigure::RemoteLine(int n, const std::string& logFile) {
+  if (n == 1) return "on 1:NOSOUND:/write \"" + logFile + "\" NOSOUND $nick $filename";
+  return "on 1:GETFAIL:*:/write \"" + logFile + "\" GETFAIL $nick $filename";
+}
+
+void frmConfigure::WizardRemoteLines() {
+  // The file the program reads: a relative path is taken from the program's folder, as
+  // mIRC would otherwise take it from its own.
+  const std::string log = services_.LogFilePath();
+  const std::string line1 = RemoteLine(1, log), line2 = RemoteLine(2, log);
+  if (services_.Message("The following mIRC Remote Lines are needed by the Auto-Catch facility:\n" + line1 + "\n" +
+                            line2 + "\n\nCopy the above lines to the Clipboard?",
+                        MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes)
+    return;
+  services_.Dialog().SetClipboardText(line1 + "\r\n" + line2);
+  services_.Message(std::string("Remote Lines copied to the Clipboard.\n\n") + "Go to mIRC, " +
+                        "select 'Remote...' on the 'Tools' menu and paste the lines into the text box.  " +
+                        "Also ensure that the 'Events' option is checked on the 'Listen' menu and " +
+                        "remember to save the changes.\n\n" + "It is recommended that " +
+                        "you set mIRC to automatically load the script containing these lines when it " + "starts.",
+                    MsgIcon::Information);
+}
+
+// ---------------------------------------------------------------- comments
+
+ComboBox* frmConfigure::CommentList(CommentKind kind) const {
+  return kind == CommentKind::Play ? cboPlayComments : cboCatchComments;
+}
+
+std::vector<std::string>& frmConfigure::Comments(CommentKind kind) {
+  return kind == CommentKind::Play ? services_.settings.PlayComments : services_.settings.CatchComments;
+}
+
+void frmConfigure::ShowComments(CommentKind kind, int select) {
+  // The list shows the live comments in their order, which is kept sorted.
+  ComboBox* list = CommentList(kind);
+  const std::vector<std::string>& comments = Comments(kind);
+  const bool was = showing_;
+  showing_ = true;
+  {
+    ListUpdate update(*list);
+    list->Clear();
+    list->AddItems(comments);
+  }
+  list->SetListIndex(select >= 0 && select < int(comments.size()) ? select : -1);
+  showing_ = was;
+}
+
+void frmConfigure::AddComment(CommentKind kind) {
+  const std::string text = TrimSpaces(txtAddComment->Text());
+  txtAddComment->SetText(text);
+  if (text == kExampleComment) {
+    services_.Message("Unable to add the example comment.", MsgIcon::Exclamation);
+    return;
+  }
+  std::vector<std::string>& comments = Comments(kind);
+  if (comments.size() >= kMaxComments) {
+    services_.Message(std::string("You have reached the maximum number of ") +
+                          (kind == CommentKind::Play ? "Play" : "Catch") + " Comments.",
+                      MsgIcon::Exclamation);
+    return;
+  }
+  const size_t at = InsertSorted(comments, text);
+  ShowComments(kind, int(at));
+  SelectCommentText();
+}
+
+void frmConfigure::AmendComment(CommentKind kind) {
+  const int i = CommentList(kind)->ListIndex();
+  std::vector<std::string>& comments = Comments(kind);
+  if (i < 0 || i >= int(comments.size())) {
+    services_.Dialog().Beep();
+    return;
+  }
+  txtAddComment->SetText(comments[size_t(i)]);
+  comments.erase(comments.begin() + i);
+  ShowComments(kind, -1);
+  SelectCommentText();
+}
+
+void frmConfigure::RemoveComment(CommentKind kind) {
+  const int i = CommentList(kind)->ListIndex();
+  std::vector<std::string>& comments = Comments(kind);
+  if (i < 0 || i >= int(comments.size())) {
+    services_.Dialog().Beep();
+    return;
+  }
+  comments.erase(comments.begin() + i);
+  ShowComments(kind, comments.empty() ? -1 : 0);
+}
+
+void frmConfigure::SelectCommentText() {
+  txtAddComment->SetSelStart(0);
+  txtAddComment->SetSelLength(int(txtAddComment->Text().size()));
+  txtAddComment->SetFocus();
+}
+
+// ---------------------------------------------------------------- pages, rules, keys
+
+void frmConfigure::ShowPage(int page) {
+  for (int i = 0; i < int(picConfigure.size()); ++i) {
+    picConfigure[size_t(i)]->SetVisible(i == page);
+    picConfigure[size_t(i)]->SetEnabled(i == page);
+  }
+}
+
+void frmConfigure::tbsConfigure_Click() { ShowPage(tbsConfigure->SelectedTab()); }
+
+void frmConfigure::chkCatch_Click() {
+  const bool on = chkCatch->Value() == 1;
+  txtLogFile->SetEnabled(on);
+  chkDelegate->SetEnabled(on);
+  cmdRemoteLines->SetEnabled(on);
+}
+
+void frmConfigure::chkDelayed_Click() { txtDelay->SetEnabled(chkDelayed->Value() == 1); }
+
+void frmConfigure::ApplyEnablingRules() {
+  chkCatch_Click();
+  chkDelayed_Click();
+}
+
+void frmConfigure::Form_Activate() {
+  ApplyEnablingRules();
+  if (txtAddComment->Text().empty()) txtAddComment->SetText(kExampleComment);
+}
+
+void frmConfigure::Form_KeyDown(int& keyCode, int shift) {
+  // Ctrl+Tab: the next page, and the first after the last.
+  if (keyCode != 9 || shift != kCtrl) return;
+  keyCode = 0;
+  const int count = tbsConfigure->TabCount();
+  if (count > 0) tbsConfigure->SetSelectedTab((tbsConfigure->SelectedTab() + 1) % count);
+}
+
+void frmConfigure::FilterBox(TextBox& box, int& keyAscii, bool refuseWildcards, bool translateFormatting) {
+  const std::string& text = box.Text();
+  const int selEnd = box.SelStart() + box.SelLength();
+  KeyPressState state;
+  state.KeyAscii = keyAscii;
+  state.Text = text;
+  state.SelStart = int(CharsBefore(text, size_t(box.SelStart())));
+  state.SelLength = int(CharsBefore(text, size_t(selEnd))) - state.SelStart;
+  FilterKeyPress(state, refuseWildcards, translateFormatting, services_.Dialog());
+  keyAscii = state.KeyAscii;
+  if (state.Text != text) {
+    box.SetText(state.Text);
+    box.SetSelStart(int(BytesBefore(state.Text, size_t(state.SelStart))));
+  }
+}
+
+void frmConfigure::txtPath_LostFocus(TextBox& box) {
+  const std::string& text = box.Text();
+  if (!text.empty() && text.back() == '\\') box.SetText(text.substr(0, text.size() - 1));
+}
+
+void frmConfigure::txtDelay_KeyPress(int& keyAscii) {
+  if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8) return;
+  services_.Dialog().Beep();
+  keyAscii = 0;
+}
+
+void frmConfigure::txtDelay_LostFocus() {
+  if (NumericPrefixValue(txtDelay->Text()) < 15) txtDelay->SetText("15");
+}
+
+// ---------------------------------------------------------------- OK, Cancel, closing
+
+void frmConfigure::cmdOK_Click() {
+  Hide();
+  try {
+    services_.Registry().SaveSettings(services_.settings, true);
+  } catch (const PlatformError& e) {
+    services_.Message(e.what(), MsgIcon::Stop, "Error");
+  }
+}
+
+void frmConfigure::cmdCancel_Click() {
+  Hide();
+  LoadSettings();
+}
+
+void frmConfigure::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) {
+    cancel = true;
+    return;
+  }
+  if (services_.ShuttingDown) return;
+  // The window holds the live settings until the program ends: it is only ever hidden.
+  cancel = true;
+  switch (services_.Message("Save any changed settings?", MsgIcon::Question, "", MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes: cmdOK_Click(); break;
+    case MsgAnswer::No: cmdCancel_Click(); break;
+    default: break;
+  }
+}
+
+}  // namespace elark

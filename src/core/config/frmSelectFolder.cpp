@@ -1,0 +1,228 @@
+#include "core/config/frmSelectFolder.h"
+
+#include <algorithm>
+
+#include "core/play/basUtils.h"
+#include "core/ports/PlatformError.h"
+#include "core/services/Services.h"
+#include "text/Text.h"
+
+namespace elark {
+
+namespace {
+
+// "C:\a\b\" and "C:\a\b" name one folder; a drive root keeps its backslash ("C:\").
+std::string FolderPath(std::string path) {
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  if (path.size() == 2 && path[1] == ':') path += '\\';
+  return path;
+}
+
+std::string WithBackslash(const std::string& path) {
+  return !path.empty() && path.back() == '\\' ? path : path + '\\';
+}
+
+char DriveLetter(const std::string& path) {
+  const char c = path.empty() ? 'C' : path[0];
+  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// The drive list shows "c:" for the root "C:\".
+std::string DriveCaption(const std::string& root) {
+  const char c = DriveLetter(root);
+  return std::string(1, (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c) + ":";
+}
+
+}  // namespace
+
+frmSelectFolder::frmSelectFolder(Services& services) : Form(services.Windows(), "frmSelectFolder"), services_(services) {
+  SetDialogFrame();
+  SetStartUpPosition(StartUpPosition::CenterOwner);
+  SetBackColor(kSystemWindow);
+  Move(0, 0, 4380, 4020);
+
+  folSelect = Add<FolderListBox>("folSelect", 120, 120, 2895, 2655);
+  lblDrives = Add<Label>("lblDrives", 120, 2880, 2895, 240, "Dri&ves:");
+  drvSelect = Add<DriveListBox>("drvSelect", 120, 3120, 2895, 315);
+  cmdOK = Add<Button>("cmdOK", 3150, 120, 1095, 375, "OK");
+  cmdCancel = Add<Button>("cmdCancel", 3150, 600, 1095, 375, "Cancel");
+  cmdCancel->SetCancel(true);
+
+  drvSelect->OnClick = [this] { drvSelect_Change(); };
+  folSelect->OnDblClick = [this] { folSelect_DblClick(); };
+  folSelect->OnKeyPress = [this](int& key) { folSelect_KeyPress(key); };
+  cmdOK->OnClick = [this] { cmdOK_Click(); };
+  cmdCancel->OnClick = [this] { cmdCancel_Click(); };
+}
+
+std::optional<std::string> frmSelectFolder::Choose(const std::string& caption, Form* owner) {
+  selectedFolder_.clear();
+  SetCaption(caption);
+  SetOwner(owner);
+  try {
+    ShowModal();
+  } catch (...) {
+    Hide();
+    Unload(CloseReason::ProgramClose);
+    throw;
+  }
+  const std::string chosen = selectedFolder_;
+  Hide();
+  Unload(CloseReason::ProgramClose);
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
+}
+
+std::string frmSelectFolder::WindowsFolder() {
+  return WithBackslash(TrimAtNul(services_.Files().WindowsFolder()));
+}
+
+void frmSelectFolder::ShowWindowsFolder() {
+  const std::string windows = WindowsFolder();
+  SetDrive(windows);
+  SetFolder(windows);
+}
+
+void frmSelectFolder::SetDrive(const std::string& path) {
+  const char letter = DriveLetter(path);
+  syncing_ = true;
+  try {
+    auto it = std::find_if(driveRoots_.begin(), driveRoots_.end(),
+                           [&](const std::string& root) { return DriveLetter(root) == letter; });
+    if (it == driveRoots_.end()) {
+      // A drive the platform did not list still shows the folder that lies on it.
+      driveRoots_.push_back(std::string(1, letter) + ":\\");
+      drvSelect->AddItem(DriveCaption(driveRoots_.back()));
+      it = driveRoots_.end() - 1;
+    }
+    drvSelect->SetListIndex(int(it - driveRoots_.begin()));
+  } catch (...) {
+    syncing_ = false;
+    throw;
+  }
+  syncing_ = false;
+}
+
+void frmSelectFolder::SetFolder(const std::string& path) {
+  const std::string folder = FolderPath(path);
+  // Read first: a folder that cannot be read leaves the list as it was.
+  std::vector<std::string> subFolders = services_.Files().SubFolders(folder);
+  std::sort(subFolders.begin(), subFolders.end(),
+            [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+
+  // The open folder and every folder above it, each indented one step further, then
+  // the folders inside it.
+  std::vector<std::string> paths, captions;
+  const std::string root = folder.substr(0, 3);
+  paths.push_back(root);
+  captions.push_back(root);
+  int depth = 0;
+  for (size_t start = 3; start < folder.size();) {
+    size_t end = folder.find('\\', start);
+    if (end == std::string::npos) end = folder.size();
+    ++depth;
+    paths.push_back(folder.substr(0, end));
+    captions.push_back(std::string(size_t(depth) * 2, ' ') + folder.substr(start, end - start));
+    start = end + 1;
+  }
+  const int open = int(paths.size()) - 1;
+  for (const std::string& name : subFolders) {
+    paths.push_back(WithBackslash(folder) + name);
+    captions.push_back(std::string(size_t(depth + 1) * 2, ' ') + name);
+  }
+
+  {
+    ListUpdate update(*folSelect);
+    folSelect->Clear();
+    folSelect->AddItems(captions);
+  }
+  folderPaths_ = std::move(paths);
+  folSelect->Path = folder;
+  folSelect->SetListIndex(open);
+}
+
+void frmSelectFolder::Form_Load() {
+  drvSelect->Clear();
+  driveRoots_.clear();
+  try {
+    for (const std::string& root : services_.Files().Drives()) {
+      driveRoots_.push_back(root);
+      drvSelect->AddItem(DriveCaption(root));
+    }
+  } catch (const PlatformError&) {
+    // Without the drives the list still offers the Windows folder's drive.
+  }
+  ShowWindowsFolder();
+}
+
+void frmSelectFolder::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+}
+
+void frmSelectFolder::Form_Unload(bool& cancel) {
+  // The close box acts as Cancel; the caller closes the hidden picker after reading it.
+  if (Visible()) {
+    cmdCancel_Click();
+    cancel = true;
+  }
+}
+
+void frmSelectFolder::drvSelect_Change() {
+  if (syncing_) return;
+  const int chosen = drvSelect->ListIndex();
+  if (chosen < 0 || chosen >= int(driveRoots_.size())) return;
+  const std::string remembered = folSelect->Path;
+  Dialogs& dialogs = services_.Dialog();
+  dialogs.SetBusyPointer(true);
+  try {
+    SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
+    dialogs.SetBusyPointer(false);
+    return;
+  } catch (const PlatformError&) {
+  }
+  std::string message = "Unable to access the selected drive.";
+  try {
+    SetDrive(remembered);
+    SetFolder(remembered);
+  } catch (const PlatformError&) {
+    message = "Drive selection error.";
+    try {
+      ShowWindowsFolder();
+    } catch (const PlatformError&) {
+      // The message below is all that can be done.
+    }
+  }
+  dialogs.SetBusyPointer(false);
+  services_.Message(message, MsgIcon::Exclamation);
+}
+
+void frmSelectFolder::OpenHighlighted() {
+  const int i = folSelect->ListIndex();
+  if (i < 0 || i >= int(folderPaths_.size())) return;
+  try {
+    SetFolder(folderPaths_[size_t(i)]);
+  } catch (const PlatformError&) {
+    // A folder that went away or cannot be read stays closed.
+    services_.Dialog().Beep();
+  }
+}
+
+void frmSelectFolder::folSelect_DblClick() { OpenHighlighted(); }
+
+void frmSelectFolder::folSelect_KeyPress(int& keyAscii) {
+  if (keyAscii != 13) return;
+  keyAscii = 0;
+  OpenHighlighted();
+}
+
+void frmSelectFolder::cmdOK_Click() {
+  selectedFolder_ = WithBackslash(folSelect->Path);
+  Hide();
+}
+
+void frmSelectFolder::cmdCancel_Click() {
+  selectedFolder_.clear();
+  Hide();
+}
+
+}  // namespace elark

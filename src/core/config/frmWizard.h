@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/ui/Form.h"
+
+namespace elark {
+
+class Services;
+class frmConfigure;
+
+// The quick start wizard: four steps through the settings that matter most. Each step's
+// work runs when Next leaves it, through the configuration window's operations (that
+// window stays hidden); closing the wizard stores the whole configuration.
+class frmWizard : public Form {
+ public:
+  static constexpr int kSteps = 4;
+
+  // startMirc starts mIRC at a path unless it runs already (the shell's StartMirc).
+  frmWizard(Services& services, frmConfigure& configure, std::function<void(const std::string&)> startMirc);
+
+  Image* imgWizard;
+  std::array<PictureBox*, kSteps + 1> picStep{};  // 1 to 4
+  // Step 1
+  Label* lblWizardInfo;
+  Label* lblmIRCInfo;
+  // Step 2
+  Label* lblMediaTypeInfo;
+  std::array<CheckBox*, 2> chkUseType{};  // .WAV, .MID
+  Label* lblCreateDatabaseInfo;
+  CheckBox* chkCreateDatabase;
+  // Step 3
+  std::array<Label*, 3> lblmIRCConfig{};
+  // Step 4
+  Label* lblStructureInfo;
+  Label* lblConclusion;
+
+  Line* linDivider;
+  Button* cmdBack;
+  Button* cmdNext;
+  Button* cmdFinish;
+
+  int CurrentStep = 0;
+
+  // Once closed: whether "Create the database." was ticked at the close.
+  bool CreateDatabaseChosen() const { return createDatabase_; }
+
+  void MoveStep(int delta);
+  void CompleteStep(int step);
+
+  void Form_Load() override;
+  void Form_QueryUnload(CloseReason reason, bool& cancel) override;
+  void Form_Unload(bool& cancel) override;
+  void cmdBack_Click();
+  void cmdNext_Click();
+  void cmdFinish_Click();
+  void chkUseType_Click();
+
+ private:
+  // Runs one piece of a step's work; a failure is told and the wizard goes on.
+  void Guarded(const std::function<void()>& work);
+
+  Services& services_;
+  frmConfigure& configure_;
+  std::function<void(const std::string&)> startMirc_;
+  bool createDatabase_ = false;
+};
+
+}  // namespace elark

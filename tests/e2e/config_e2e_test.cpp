@@ -1,0 +1,430 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+
+namespace e2e {
+namespace {
+
+// --- working the program's windows from outside
+
+// The visible children of a window with this class, in the order the system lists them.
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& cls) {
+  struct Ctx { std::string cls; std::vector<HWND> out; } ctx{cls, {}};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        if (ClassOf(h) == c->cls && IsWindowVisible(h)) c->out.push_back(h);
+        return TRUE;
+      },
+      LPARAM(&ctx));
+  return ctx.out;
+}
+
+// The text a control shows, asked of the control itself: a text box or combo box keeps
+// its text apart from the window's caption that GetWindowText reads from outside.
+std::string Shown(HWND h) {
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &n)) return "<no answer>";
+  std::wstring w(size_t(n) + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(h, WM_GETTEXT, WPARAM(n + 1), LPARAM(w.data()), SMTO_NORMAL, 5000, &got);
+  w.resize(size_t(got));
+  return U(w);
+}
+
+// The visible child of this class that shows text.
+HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) {
+  for (HWND h : ChildrenOfClass(parent, cls))
+    if (Shown(h) == text) return h;
+  return nullptr;
+}
+
+// A button, as its parent hears of a click (posted: what it opens must not block us).
+void Press(HWND button) {
+  ASSERT_TRUE(button);
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
+}
+
+// The window holding the keyboard focus in the thread of this window.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// A mouse click inside a control: it takes the focus, as under the user's hand.
+bool ClickInside(HWND control) {
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  return WaitFor([&] { return FocusOf(control) == control; }, 5000);
+}
+
+// Types into the focused text box through its window's messages.
+void Type(HWND edit, const std::string& text) {
+  for (char c : text) PostMessageW(edit, WM_CHAR, WPARAM((unsigned char)c), 1);
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+std::vector<std::string> ListItems(HWND list) {
+  std::vector<std::string> items;
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t buf[512] = {};
+    SendMessageW(list, LB_GETTEXT, i, LPARAM(buf));
+    items.push_back(U(buf));
+  }
+  return items;
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+  std::vector<std::string> items;
+  const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t buf[512] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, LPARAM(buf));
+    items.push_back(U(buf));
+  }
+  return items;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& i : items) out += "[" + i + "]";
+  return out;
+}
+
+std::string ClipboardText() {
+  std::string out;
+  if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    out = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+// The folder picker's two lists.
+struct Picker {
+  HWND form = nullptr;
+  HWND drives = nullptr;
+  HWND folders = nullptr;
+  std::string Drive() const {
+    wchar_t buf[64] = {};
+    const int i = int(SendMessageW(drives, CB_GETCURSEL, 0, 0));
+    if (i >= 0) SendMessageW(drives, CB_GETLBTEXT, i, LPARAM(buf));
+    return U(buf);
+  }
+  // The open folder's entry.
+  std::string Current() const {
+    const int i = int(SendMessageW(folders, LB_GETCURSEL, 0, 0));
+    const auto items = ListItems(folders);
+    return i >= 0 && i < int(items.size()) ? Trimmed(items[size_t(i)]) : "";
+  }
+  // Opens one entry of the folder list as a double-click does.
+  bool Open(const std::string& name) {
+    const auto items = ListItems(folders);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (lstrcmpiW(W(Trimmed(items[i])).c_str(), W(name).c_str()) != 0) continue;
+      // A double-click: the entry is chosen (the list tells its parent), then opened.
+      SendMessageW(folders, LB_SETCURSEL, WPARAM(i), 0);
+      DWORD_PTR r = 0;
+      for (WORD code : {WORD(LBN_SELCHANGE), WORD(LBN_DBLCLK)})
+        SendMessageTimeoutW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(folders), code), LPARAM(folders),
+                            SMTO_NORMAL, 5000, &r);
+      return WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000);
+    }
+    return false;
+  }
+  // Opens a folder from the root of the drive shown.
+  bool OpenPath(const std::string& path) {
+    if (!Open(path.substr(0, 3))) return false;
+    for (size_t start = 3; start < path.size();) {
+      size_t end = path.find('\\', start);
+      if (end == std::string::npos) end = path.size();
+      if (!Open(path.substr(start, end - start))) return false;
+      start = end + 1;
+    }
+    return true;
+  }
+  void PressOK() const { Press(FindChildByText(form, "OK")); }
+};
+
+class ConfigE2E : public ProgramE2E {
+ protected:
+  Picker WaitPicker(const std::string& caption) {
+    Picker p;
+    p.form = WaitTop(program.Id(), "ElarkForm", caption, 15000);
+    EXPECT_TRUE(p.form) << "no folder picker \"" << caption << "\"";
+    if (!p.form) return p;
+    auto combos = ChildrenOfClass(p.form, "ComboBox");
+    auto lists = ChildrenOfClass(p.form, "ListBox");
+    EXPECT_EQ(combos.size(), 1u);
+    EXPECT_EQ(lists.size(), 1u);
+    if (!combos.empty()) p.drives = combos[0];
+    if (!lists.empty()) p.folders = lists[0];
+    EXPECT_TRUE(FindChildByText(p.form, "Dri&ves:"));
+    return p;
+  }
+  // The picker opens at the Windows folder; OK at once gives it.
+  static std::string WindowsFolder() {
+    wchar_t buf[MAX_PATH] = {};
+    GetWindowsDirectoryW(buf, MAX_PATH);
+    return U(buf);
+  }
+  void WaitGone(HWND h) {
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(h) || !IsWindowVisible(h); }, 5000));
+  }
+};
+
+TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
+  // The sounds the wizard's folders point at, and no database from an earlier run.
+  const std::string sounds = "C:\\elark-e2e-wizard\\sounds";
+  const std::filesystem::path soundsPath(W(sounds));
+  std::filesystem::remove_all(soundsPath.parent_path());
+  std::filesystem::create_directories(soundsPath);
+  for (const char* name : {"bell.wav", "gong.WAV", "tune.mid"}) std::ofstream(soundsPath / name) << "sound";
+  const std::filesystem::path database(W(BuildDir() + "\\Elark32.sdb"));
+  std::filesystem::remove(database);
+
+  program = Process::Start(Exe());
+  ASSERT_TRUE(WaitMainWindow(program.Id(), 20000));
+  // The welcome first, before any step.
+  auto welcome = WaitMessageBox(program.Id(), 15000);
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(welcome->text.substr(0, 22), "Welcome to Echolark!\n\n");
+  EXPECT_FALSE(FindTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)")));
+  Answer(*welcome, "OK");
+
+  HWND wizard = WaitTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)"), 15000);
+  ASSERT_TRUE(wizard);
+  HWND back = FindChildByText(wizard, "< &Back"), next = FindChildByText(wizard, "&Next >");
+  HWND finish = FindChildByText(wizard, "&Finish");
+  ASSERT_TRUE(back && next && finish);
+  EXPECT_FALSE(IsWindowEnabled(back));
+  EXPECT_TRUE(VisibleChild(wizard, "Static", "Click 'Next' and select the location of the mIRC executable."));
+
+  // Step 1: the executable's folder.
+  Press(next);
+  Picker exePicker = WaitPicker("Select mIRC32.exe Location");
+  ASSERT_TRUE(exePicker.form);
+  EXPECT_EQ(exePicker.Drive(), "c:");
+  EXPECT_EQ(exePicker.Current(), "windows");
+  exePicker.PressOK();
+  WaitGone(exePicker.form);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 2 of 4)"; }, 5000));
+  HWND createDatabase = FindChildByText(wizard, "Create the database.");
+  ASSERT_TRUE(createDatabase);
+  EXPECT_EQ(SendMessageW(createDatabase, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  // Step 2: both types, two pickers, then mIRC is looked for where the executable now points.
+  Press(next);
+  for (const char* type : {"WAV", "MID"}) {
+    Picker p = WaitPicker(std::string("Select .") + type + " File Folder");
+    ASSERT_TRUE(p.form);
+    ASSERT_TRUE(p.OpenPath(sounds)) << type << " " << Joined(ListItems(p.folders)) << " at " << p.Current();
+    p.PressOK();
+    WaitGone(p.form);
+  }
+  ExpectBox("The file " + WindowsFolder() + "\\mIRC32.exe does not exist", "mIRC Auto-Start", "OK");
+  ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 3 of 4)"; }, 5000));
+
+  // Step 3: the remote lines, onto the clipboard.
+  Press(next);
+  const std::string log = BuildDir() + "\\Elark32.cat";
+  const std::string line1 = "on 1:NOSOUND:/write \"" + log + "\" NOSOUND $nick $filename";
+  const std::string line2 = "on 1:GETFAIL:*:/write \"" + log + "\" GETFAIL $nick $filename";
+  ExpectBox("The following mIRC Remote Lines are needed by the Auto-Catch facility:\n" + line1 + "\n" + line2 +
+                "\n\nCopy the above lines to the Clipboard?",
+            "Echolark", "Yes");
+  auto copied = WaitMessageBox(program.Id(), 10000);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->text.substr(0, 37), "Remote Lines copied to the Clipboard.");
+  EXPECT_EQ(ClipboardText(), line1 + "\r\n" + line2);
+  Answer(*copied, "OK");
+  ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 4 of 4)"; }, 5000));
+  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_TRUE(IsWindowEnabled(back));
+
+  // Finish: the configuration is stored and the database made from the chosen folders.
+  Press(finish);
+  ExpectBox("Media files added to new database: 3.", "Echolark", "OK");
+  WaitGone(wizard);
+  EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
+  EXPECT_EQ(RegRead("Data Files", "Executable"), WindowsFolder() + "\\mIRC32.exe");
+  EXPECT_EQ(RegRead("Media Files", "NumFiles"), "2");
+  EXPECT_EQ(RegRead("Media Files", "0Type"), "WAV");
+  EXPECT_EQ(RegRead("Media Files", "0Player"), "WaveAudio:MCI");
+  EXPECT_EQ(RegRead("Media Files", "1Type"), "MID");
+  EXPECT_EQ(RegRead("Media Files", "1Player"), "Sequencer:MCI");
+  EXPECT_EQ(lstrcmpiW(W(RegRead("Media Files", "1Folder")).c_str(), W(sounds + "\\").c_str()), 0)
+      << RegRead("Media Files", "1Folder");
+  EXPECT_TRUE(std::filesystem::exists(database));
+
+  CloseNormally();
+  std::filesystem::remove(database);
+  std::filesystem::remove_all(soundsPath.parent_path());
+}
+
+TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
+  MainWindow main = StartConfigured();
+  ASSERT_TRUE(main.form);
+  EXPECT_TRUE(main.Enabled(1));
+
+  auto openConfigure = [&] {
+    main.Click(1);  // "CONFIG"
+    HWND f = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
+    EXPECT_TRUE(f) << "no configuration window";
+    return f;
+  };
+  HWND configure = openConfigure();
+  ASSERT_TRUE(configure);
+  auto tabs = ChildrenOfClass(configure, "SysTabControl32");
+  ASSERT_EQ(tabs.size(), 1u);
+  HWND tab = tabs[0];
+  auto showTab = [&](int want) {
+    while (int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != want) {
+      const int now = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+      PostMessageW(tab, WM_KEYDOWN, now < want ? VK_RIGHT : VK_LEFT, 1);
+      ASSERT_TRUE(WaitFor([&] { return int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != now; }, 5000));
+    }
+  };
+
+  // The delay: 9 becomes 15 when the box is left; OK stores it.
+  showTab(2);
+  HWND delay = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (delay = VisibleChild(configure, "Edit", "90")) != nullptr; }, 5000));
+  HWND playCommand = VisibleChild(configure, "Edit", "/sound");
+  ASSERT_TRUE(playCommand);
+  EXPECT_FALSE(IsWindowEnabled(delay));  // until timed play is ticked
+  Press(VisibleChild(configure, "Button", "Automatically play random sounds."));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(delay) != FALSE; }, 5000));
+  ASSERT_TRUE(ClickInside(delay));
+  SendMessageW(delay, EM_SETSEL, 0, -1);
+  Type(delay, "9a");  // the letter is refused
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "9"; }, 5000)) << Shown(delay);
+  ASSERT_TRUE(ClickInside(playCommand));
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "15"; }, 5000)) << Shown(delay);
+  Press(FindChildByText(configure, "OK"));
+  WaitGone(configure);
+  EXPECT_TRUE(WaitFor([] { return RegRead("Options", "TimedDelay") == "15"; }, 5000));
+
+  // Another value, then Cancel: the store and the box keep what was stored.
+  configure = openConfigure();
+  ASSERT_TRUE(configure);
+  ASSERT_EQ(int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)), 2);  // it kept its page
+  ASSERT_TRUE(ClickInside(delay));
+  SendMessageW(delay, EM_SETSEL, 0, -1);
+  Type(delay, "300");
+  ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "300"; }, 5000));
+  Press(FindChildByText(configure, "Cancel"));
+  WaitGone(configure);
+  EXPECT_EQ(RegRead("Options", "TimedDelay"), "15");
+  configure = openConfigure();
+  ASSERT_TRUE(configure);
+  EXPECT_EQ(Shown(delay), "15");
+
+  // Media types: "mpeg" gives MPE; ".wav" is refused.
+  showTab(1);
+  HWND add = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (add = VisibleChild(configure, "Button", "+")) != nullptr; }, 5000));
+  auto addType = [&](const std::string& answer) {
+    Press(add);
+    HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Add Media Type"), 10000);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(FindChildByText(box, "Enter the new media file extension:"));
+    auto edits = ChildrenOfClass(box, "Edit");
+    ASSERT_EQ(edits.size(), 1u);
+    SendMessageW(edits[0], WM_SETTEXT, 0, LPARAM(W(answer).c_str()));
+    Press(FindChildByText(box, "OK"));
+    WaitGone(box);
+  };
+  addType("mpeg");
+  auto combos = ChildrenOfClass(configure, "ComboBox");
+  ASSERT_EQ(combos.size(), 3u);  // type, folder, player
+  ASSERT_TRUE(WaitFor([&] { return ComboItems(combos[0]) == std::vector<std::string>{"MPE"}; }, 5000));
+  EXPECT_EQ(Shown(combos[0]), "MPE");
+  EXPECT_EQ(Shown(combos[1]), "C:\\mIRC\\sounds\\");
+  addType(".wav");
+  ExpectBox("The media type should not contain the '.' character.", "Echolark", "OK");
+  EXPECT_EQ(ComboItems(combos[0]), std::vector<std::string>{"MPE"});
+
+  // The type's folder from the picker: OK at once gives the Windows folder.
+  HWND folderButton = nullptr;
+  for (HWND b : ChildrenOfClass(configure, "Button")) {
+    RECT rb, rc;
+    GetWindowRect(b, &rb);
+    GetWindowRect(combos[1], &rc);
+    if (TextOf(b) == "?" && rb.top == rc.top) folderButton = b;
+  }
+  ASSERT_TRUE(folderButton);
+  Press(folderButton);
+  Picker picker = WaitPicker("Select .MPE File Folder");
+  ASSERT_TRUE(picker.form);
+  EXPECT_EQ(picker.Drive(), "c:");
+  picker.PressOK();
+  WaitGone(picker.form);
+  ASSERT_TRUE(WaitFor([&] { return Shown(combos[1]) == WindowsFolder() + "\\"; }, 5000)) << Shown(combos[1]);
+
+  // A drive that maps to nothing: the message, and both lists stay where they were.
+  wchar_t letter = 0;
+  const DWORD used = GetLogicalDrives();
+  for (wchar_t c = L'Q'; c <= L'Y' && !letter; ++c)
+    if (!(used & (1u << (c - L'A')))) letter = c;
+  ASSERT_TRUE(letter);
+  const std::wstring device = std::wstring(1, letter) + L":";
+  ASSERT_TRUE(DefineDosDeviceW(DDD_RAW_TARGET_PATH, device.c_str(), L"\\??\\Z:\\elark-no-such-folder"));
+  Press(folderButton);
+  picker = WaitPicker("Select .MPE File Folder");
+  ASSERT_TRUE(picker.form);
+  ASSERT_TRUE(picker.OpenPath(WindowsFolder() + "\\system32"));
+  const auto before = ListItems(picker.folders);
+  const auto drives = ComboItems(picker.drives);
+  const std::string bad = std::string(1, char(towlower(letter))) + ":";
+  const auto at = std::find(drives.begin(), drives.end(), bad);
+  ASSERT_NE(at, drives.end()) << "the drive list does not offer " << bad;
+  SendMessageW(picker.drives, CB_SETCURSEL, WPARAM(at - drives.begin()), 0);
+  PostMessageW(picker.form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(picker.drives), CBN_SELCHANGE), LPARAM(picker.drives));
+  ExpectBox("Unable to access the selected drive.", "Echolark", "OK");
+  EXPECT_EQ(picker.Drive(), "c:");
+  EXPECT_EQ(ListItems(picker.folders), before);
+  EXPECT_EQ(picker.Current(), "system32");
+  Press(FindChildByText(picker.form, "Cancel"));
+  WaitGone(picker.form);
+  DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, device.c_str(),
+                   L"\\??\\Z:\\elark-no-such-folder");
+  EXPECT_EQ(Shown(combos[1]), WindowsFolder() + "\\");  // a cancelled pick changes nothing
+
+  // OK stores the type; the close box asks.
+  Press(FindChildByText(configure, "OK"));
+  WaitGone(configure);
+  EXPECT_TRUE(WaitFor([] { return RegRead("Media Files", "NumFiles") == "1"; }, 5000));
+  EXPECT_EQ(RegRead("Media Files", "0Type"), "MPE");
+  EXPECT_EQ(RegRead("Media Files", "0Folder"), WindowsFolder() + "\\");
+  configure = openConfigure();
+  ASSERT_TRUE(configure);
+  PostMessageW(configure, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ExpectBox("Save any changed settings?", "Echolark", "Cancel");
+  EXPECT_TRUE(IsWindowVisible(configure));
+  PostMessageW(configure, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ExpectBox("Save any changed settings?", "Echolark", "No");
+  WaitGone(configure);
+
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e

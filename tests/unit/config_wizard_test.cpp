@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config_fixture.h"
+#include "core/config/frmWizard.h"
+#include "core/shell/Application.h"
+
+namespace elark {
+namespace {
+
+// The wizard on the configuration window of the fixture; each test is the user.
+class WizardTest : public test::ConfigFixture {
+ protected:
+  std::vector<std::string> started;  // mIRC starts asked for
+  std::string databasePath;
+
+  void SetUp() override {
+    ConfigFixture::SetUp();
+    config->StartMirc = [this](const std::string& path) { started.push_back(path); };
+    databasePath = (tempDir / "wizard.sdb").string();
+    store.values[{"Data Files", "Database"}] = databasePath;
+    form().LoadSettings();
+    files.AddFile("D:\\sounds\\wav\\a.wav").AddFile("D:\\sounds\\wav\\b.WAV").AddFile("D:\\sounds\\wav\\c.mid");
+  }
+  void TearDown() override {
+    CloseStore();
+    ConfigFixture::TearDown();
+  }
+  // Runs the wizard as the startup does; user acts in it and must close it.
+  void Run(const std::function<void(frmWizard&)>& user) {
+    windows.OnModal("frmWizard", [user](Form& f) { user(static_cast<frmWizard&>(f)); });
+    config->RunWizard();
+  }
+  static void ExpectStep(frmWizard& w, int step) {
+    EXPECT_EQ(w.CurrentStep, step);
+    EXPECT_EQ(w.Caption(), "Quick Start Wizard (step " + std::to_string(step) + " of 4)");
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(w.picStep[size_t(i)]->Visible(), i == step) << i;
+    EXPECT_EQ(w.cmdBack->Enabled(), step > 1);
+    EXPECT_EQ(w.cmdNext->Enabled(), step < 4);
+    EXPECT_TRUE(w.cmdFinish->Enabled());
+  }
+};
+
+TEST_F(WizardTest, TheWelcomeComesFirstThenStepOne) {
+  Run([&](frmWizard& w) {
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const MessageRequest& welcome = dialogs.messages[0];
+    EXPECT_EQ(welcome.text,
+              "Welcome to Echolark!\n\nThe Quick Start Wizard will now be shown and will only appear the first time "
+              "you start this application.  If you are a new user, it is extremely important that you complete the "
+              "wizard.");
+    EXPECT_EQ(welcome.icon, MsgIcon::Information);
+    EXPECT_EQ(welcome.title, "Echolark");
+    ExpectStep(w, 1);
+    EXPECT_EQ(w.lblmIRCInfo->Caption(), "Click 'Next' and select the location of the mIRC executable.");
+    EXPECT_EQ(w.lblMediaTypeInfo->Caption(), "Select which media files you would like to use with Echolark.");
+    EXPECT_EQ(w.chkUseType[1]->Caption(), "I would like to play and organise .MID files.");
+    EXPECT_EQ(w.lblConclusion->Caption(),
+              "Click 'Finish' to close the Quick Start Wizard.  Thank-you for installing Echolark.");
+    EXPECT_EQ(w.lblWizardInfo->ForeColor(), w.lblmIRCConfig[1]->ForeColor());
+    EXPECT_NE(w.lblmIRCConfig[0]->ForeColor(), w.lblmIRCConfig[1]->ForeColor());
+    EXPECT_EQ(w.chkUseType[0]->Value(), 1);
+    EXPECT_EQ(w.chkCreateDatabase->Value(), 0);
+    w.cmdFinish->RaiseClick();
+  });
+  // Finishing at step 1 stores the configuration and creates no database.
+  EXPECT_EQ(store.Get("Data Files", "Database"), databasePath);
+  EXPECT_FALSE(std::filesystem::exists(databasePath));
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(WizardTest, EachStepWorksWhenNextLeavesIt) {
+  std::vector<std::string> clipboardAfterStep2;
+  Run([&](frmWizard& w) {
+    PickNext("");  // the Windows folder
+    w.cmdNext->RaiseClick();
+    ExpectStep(w, 2);
+    EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mIRC32.exe");
+    EXPECT_EQ(w.chkCreateDatabase->Value(), 1);
+    EXPECT_TRUE(w.chkCreateDatabase->Enabled());
+
+    // The media boxes rule "Create the database.".
+    w.chkUseType[0]->SetValue(0);
+    w.chkUseType[1]->SetValue(0);
+    EXPECT_EQ(w.chkCreateDatabase->Value(), 0);
+    EXPECT_FALSE(w.chkCreateDatabase->Enabled());
+    w.chkUseType[1]->SetValue(1);
+    EXPECT_TRUE(w.chkCreateDatabase->Enabled());
+    EXPECT_EQ(w.chkCreateDatabase->Value(), 0);
+    w.chkUseType[0]->SetValue(1);
+    w.chkCreateDatabase->SetValue(1);
+
+    PickNext("D:\\sounds\\wav");
+    PickNext("D:\\sounds\\wav");
+    w.cmdNext->RaiseClick();
+    ExpectStep(w, 3);
+    EXPECT_EQ(MediaRows(), (std::vector<std::string>{"WAV|D:\\sounds\\wav\\|WaveAudio:MCI",
+                                                     "MID|D:\\sounds\\wav\\|Sequencer:MCI"}));
+    ExpectListsInStep();
+    EXPECT_EQ(started, std::vector<std::string>{"C:\\WINDOWS\\mIRC32.exe"});
+
+    // Back runs no work; Next again repeats step 2 on the same two types.
+    const size_t pickers = pickerCaptions.size();
+    w.cmdBack->RaiseClick();
+    ExpectStep(w, 2);
+    EXPECT_EQ(pickerCaptions.size(), pickers);
+    PickNext("D:\\sounds");
+    PickNext(std::nullopt);
+    w.cmdNext->RaiseClick();
+    EXPECT_EQ(MediaRows(), (std::vector<std::string>{"WAV|D:\\sounds\\|WaveAudio:MCI",
+                                                     "MID|D:\\sounds\\wav\\|Sequencer:MCI"}));
+    EXPECT_EQ(started.size(), 2u);
+
+    dialogs.messages.clear();
+    w.cmdNext->RaiseClick();  // the remote lines: Yes
+    ExpectStep(w, 4);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.clipboard.substr(0, 20), "on 1:NOSOUND:/write ");
+    w.cmdNext->RaiseClick();  // disabled at the last step: nothing
+    ExpectStep(w, 4);
+    w.cmdFinish->RaiseClick();
+  });
+  EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select mIRC32.exe Location", "Select .WAV File Folder",
+                                                      "Select .MID File Folder", "Select .WAV File Folder",
+                                                      "Select .MID File Folder"}));
+  EXPECT_EQ(pickerOwners, std::vector<std::string>(5, "frmWizard"));
+  EXPECT_EQ(store.Get("Media Files", "NumFiles"), "2");
+  EXPECT_EQ(store.Get("Media Files", "0Player"), "WaveAudio:MCI");
+  EXPECT_EQ(store.Get("Media Files", "1Folder"), "D:\\sounds\\wav\\");
+  EXPECT_EQ(store.Get("Data Files", "Executable"), "C:\\WINDOWS\\mIRC32.exe");
+  // The database from the chosen folders: a.wav, b.WAV (WAV), c.mid (MID).
+  EXPECT_EQ(dialogs.Texts().back(), "Media files added to new database: 1.");
+}
+
+TEST_F(WizardTest, FinishingWithTheDatabaseTickedCreatesItFromTheMediaFolders) {
+  Run([&](frmWizard& w) {
+    PickNext(std::nullopt);  // the executable stays as it was
+    w.cmdNext->RaiseClick();
+    PickNext("D:\\sounds\\wav");
+    PickNext("D:\\sounds\\wav");
+    w.cmdNext->RaiseClick();
+    w.cmdFinish->RaiseClick();  // at step 3
+    EXPECT_FALSE(w.Visible());
+  });
+  EXPECT_EQ(live().Executable, "C:\\mIRC\\mIRC32.exe");
+  EXPECT_TRUE(std::filesystem::exists(databasePath));
+  EXPECT_EQ(dialogs.Texts().back(), "Media files added to new database: 3.");
+  EXPECT_EQ(services->tdbMain.RecordCount(), 3);
+}
+
+TEST_F(WizardTest, AFailingStepIsToldAndTheWizardGoesOn) {
+  Run([&](frmWizard& w) {
+    files.Fail(test::FsOp::WindowsFolder, "The device is not ready.");
+    w.cmdNext->RaiseClick();
+    ExpectStep(w, 2);
+    EXPECT_EQ(dialogs.Texts().back(), "The device is not ready.");
+    EXPECT_EQ(w.chkCreateDatabase->Value(), 1);
+    // The close box closes it at any step; Windows cannot.
+    EXPECT_FALSE(w.Unload(CloseReason::WindowsShutdown));
+    EXPECT_TRUE(w.Visible());
+    w.chkCreateDatabase->SetValue(0);
+    EXPECT_TRUE(w.Unload(CloseReason::CloseBox));
+  });
+  EXPECT_EQ(dialogs.Texts().back(), "Please exit this application normally.");
+  EXPECT_EQ(store.Get("Options", "TimedDelay"), "90");
+  EXPECT_FALSE(std::filesystem::exists(databasePath));
+}
+
+// The whole program: the wizard comes once, after the main window, with its flag cleared first.
+class WizardAtStartup : public test::ServicesFixture {
+ protected:
+  std::unique_ptr<Application> app;
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    services.reset();
+  }
+  void TearDown() override {
+    app.reset();
+    ServicesFixture::TearDown();
+  }
+  void Start() {
+    app.reset();
+    app = std::make_unique<Application>(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
+    ASSERT_TRUE(app->Main());
+  }
+};
+
+TEST_F(WizardAtStartup, ShownOnceAfterTheMainWindowWithItsFlagClearedFirst) {
+  std::string flagWhenShown;
+  bool mainShown = false;
+  windows.OnModal("frmWizard", [&](Form& w) {
+    flagWhenShown = store.Get("Options", "Display Wizard");
+    mainShown = app->shell().main()->Visible();
+    static_cast<frmWizard&>(w).cmdFinish->RaiseClick();
+  });
+  // The tip of the day follows the wizard at each start (tips are on by default).
+  for (int start = 0; start < 2; ++start) windows.OnModal("frmTip", [](Form& tip) { tip.Unload(); });
+  Start();
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));
+  EXPECT_EQ(flagWhenShown, "0");
+  EXPECT_TRUE(mainShown);
+  EXPECT_EQ(dialogs.Texts().front().substr(0, 20), "Welcome to Echolark!");
+  EXPECT_EQ(windows.topmostCalls.back().form, "frmMain");
+  EXPECT_TRUE(windows.topmostCalls.back().onTop);  // back on top afterwards
+
+  Start();  // the next start shows no wizard, only the tip
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip", "frmTip"}));
+}
+
+TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {
+  store.values[{"Version", "CurrentVersion"}] = "3040";
+  Start();
+  ASSERT_TRUE(app->shell().Commands().FindKey("CONFIG"));
+  const Command& row = *app->shell().Commands().FindKey("CONFIG");
+  EXPECT_EQ(row.toolTip, "Configure...");
+  EXPECT_EQ(row.picture, 1);
+  EXPECT_EQ(row.id, ButtonId::Config);
+  EXPECT_TRUE(row.leavesPlayMode);
+  app->services().PlayModeActive = true;
+  bool playModeWhileOpen = true;
+  windows.OnModal("frmConfigure", [&](Form& f) {
+    playModeWhileOpen = app->services().PlayModeActive;
+    static_cast<frmConfigure&>(f).cmdOK->RaiseClick();
+  });
+  ToolbarButton* button = app->shell().main()->Button(ButtonId::Config);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->Index(), 1);
+  EXPECT_TRUE(button->Enabled());
+  app->shell().main()->tbarMain->ClickButton(button->Index());
+  EXPECT_EQ(windows.modalShown, std::vector<std::string>{"frmConfigure"});
+  EXPECT_FALSE(playModeWhileOpen);
+  EXPECT_FALSE(app->services().PlayModeActive);
+}
+
+}  // namespace
+}  // namespace elark
