@@ -224,7 +224,8 @@ void basPlay::SendPlayCommand(bool LocalOnly) {
       }
       command = "/CTCP " + state_.LockedChannel + " SOUND";
     }
-    command += " " + MircShortName(path);
+    command += ' ';
+    command += MircShortName(path);
     command += ComposePlayComment(path);
     Send(command);
   } catch (const std::exception& e) {
