@@ -70,6 +70,7 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   // --- First start: the tip of the day comes up once the toolbar window is there.
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
+  CloseWizard();  // the quick start wizard comes first
   HWND tip = WaitTip(15000);
   ASSERT_TRUE(tip) << "no tip at the first start";
   EXPECT_TRUE(FindChildByText(tip, "Did you know..."));
