@@ -70,13 +70,16 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   // --- First start: the tip of the day comes up once the toolbar window is there.
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
+  CloseWizard();  // the quick start wizard comes first
   HWND tip = WaitTip(15000);
   ASSERT_TRUE(tip) << "no tip at the first start";
   EXPECT_TRUE(FindChildByText(tip, "Did you know..."));
   EXPECT_TRUE(FindChildByText(tip, kTip1));
   EXPECT_EQ(RegRead("Options", "CurrentTip"), "2");
-  EXPECT_FALSE(IsWindowEnabled(main.form));  // modal
-  EXPECT_FALSE(Topmost(main.form));          // out of the top band meanwhile
+  // Modal, and the main window out of the top band meanwhile (the tip shows itself a
+  // moment before its modal loop disables the other windows).
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main.form); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return !Topmost(main.form); }, 3000));
 
   ClickControl(FindChildByText(tip, "&Next Tip"));
   EXPECT_TRUE(WaitFor([&] { return FindChildByText(tip, kTip2) != nullptr; }, 5000));
