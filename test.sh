@@ -22,7 +22,35 @@ run_suite() {
   runs+=("$name")
 }
 
+# The help file beside the exe holds every page of docs/help (listed with chmls).
+help_file_check() {
+  local chm="$root/build/windows/Elark32.chm" xml="$results/help-file.xml" listing page ok=0
+  listing=$(chmls list "$chm" 2>/dev/null) || { echo "cannot list $chm"; ok=1; }
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<testsuites><testsuite name="HelpFile">'
+    for page in "$root"/docs/help/*.htm; do
+      page=$(basename "$page")
+      if grep -q " /$page\$" <<<"$listing"; then
+        echo "  <testcase name=\"$page\" classname=\"HelpFile\" />"
+      else
+        printf '  <testcase name="%s" classname="HelpFile">\n    <failure message="not in Elark32.chm"/>\n  </testcase>\n' "$page"
+        echo "help file lacks $page" >&2; ok=1
+      fi
+    done
+    echo '</testsuite></testsuites>'
+  } > "$xml"
+  return $ok
+}
+run_suite help-file help_file_check
+
 run_suite native "$root/build/native/elark_unit_tests" --gtest_output="xml:$results/native.xml"
+
+# A short run of the store's crash campaign (bench/store_crash_campaign.cpp; run it with more
+# kills on demand): real store work killed at random moments must leave whole databases.
+echo; echo "=== store crash campaign (short run) ==="
+campaign="failed"
+if "$root/build/native/elark_store_crash" --kills 60; then campaign="passed"; else status=1; fi
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite native-sanitized "$root/build/asan/elark_unit_tests" --gtest_output="xml:$results/native-sanitized.xml"
 
@@ -60,5 +88,6 @@ for name in "${runs[@]}"; do
     echo "$name: no report (the run crashed before finishing)"; status=1; total_fail=$((total_fail + 1))
   fi
 done
+echo "store crash campaign: $campaign"
 echo "$total_pass passed, $total_fail failed, $total_skip skipped"
 exit $status

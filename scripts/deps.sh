@@ -13,6 +13,7 @@ command -v wine >/dev/null || want wine
 [ -x /usr/lib/wine/wine64 ] || want wine64
 command -v Xvfb >/dev/null || want xvfb
 command -v xdpyinfo >/dev/null || want x11-utils
+command -v chmcmd >/dev/null || want fp-utils   # compiles the help file (chmcmd; chmls lists it)
 command -v npm >/dev/null || want npm   # fetches the SQLite amalgamation for the Windows build
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"

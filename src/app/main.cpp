@@ -42,6 +42,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::Win32Random random;
 
   auto app = std::make_unique<Application>(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder()});
+  // What the shell opens (the help viewer, the web browser) belongs to the main window.
+  shell.SetOwnerWindow([&windows, &app]() -> HWND {
+    Form* main = app ? app->services().MainWindow() : nullptr;
+    return main ? windows.WindowOf(*main) : nullptr;
+  });
   if (!app->Main()) return 1;
   return windows.RunMessageLoop();
 }

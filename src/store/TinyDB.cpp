@@ -6,8 +6,11 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -30,6 +33,10 @@ namespace {
 constexpr const char* kFormat = "Echolark sound records";
 constexpr const char* kVersion = "1";
 constexpr int kApplicationId = 0x454C524B;  // "ELRK" in the file header
+
+// The index on the key (first) field. Files made before it existed get it
+// when they are opened.
+constexpr const char* kKeyIndexSql = "CREATE INDEX IF NOT EXISTS main.records_key ON records(c0)";
 
 enum SearchOp { kEquals = 0, kEndsLike = 1, kHasLike = 2 };
 
@@ -75,14 +82,13 @@ class Stmt {
   sqlite3_stmt* s_ = nullptr;
 };
 
-// Resets a reused statement when a use of it ends, however it ends.
+// Resets a reused statement when a use of it ends, however it ends. Every use
+// binds all of the statement's parameters, so old bindings never count.
 class Use {
  public:
   explicit Use(const Stmt& stmt) : s_(stmt.get()) {}
-  ~Use() {
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
-  }
+  explicit Use(sqlite3_stmt* stmt) : s_(stmt) {}
+  ~Use() { sqlite3_reset(s_); }
   Use(const Use&) = delete;
   Use& operator=(const Use&) = delete;
 
@@ -106,9 +112,24 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
 }
 
+void AssignColumnText(std::string& out, sqlite3_stmt* s, int column) {
+  const unsigned char* text = sqlite3_column_text(s, column);
+  if (!text) {
+    out.clear();
+    return;
+  }
+  out.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+}
+
 void Exec(sqlite3* db, const std::string& sql, const std::string& what) {
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) ThrowSql(db, rc, what);
+}
+
+void AssignDecimal(std::string& out, long long value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.assign(buffer, result.ptr);
 }
 
 // Case-insensitive literal matching for EndsLike and HasLike. The value
@@ -153,6 +174,27 @@ bool ParseWhole(std::string_view text, long long& out) {
 // At most max characters (code points) of a UTF-8 text.
 std::string_view CutToChars(std::string_view text, std::size_t max) {
   return text.substr(0, BytesBefore(text, max));
+}
+
+int ParseOperator(std::string_view op) {
+  if (op == "=") return kEquals;
+  if (EqualsNoCase(op, "EndsLike")) return kEndsLike;
+  if (EqualsNoCase(op, "HasLike")) return kHasLike;
+  throw PlatformError("Unknown search operator " + Quoted(op) + "; the store knows =, EndsLike and HasLike.");
+}
+
+// The SQL test of one search; the value is always the bound parameter, never
+// part of the SQL text.
+std::string TestSql(std::size_t column, int op, const char* parameter) {
+  const std::string name = ColumnName(column);
+  switch (op) {
+    case kEquals:
+      return name + " = " + parameter;
+    case kEndsLike:
+      return "elark_endslike(" + name + ", " + parameter + ")";
+    default:
+      return "elark_haslike(" + name + ", " + parameter + ")";
+  }
 }
 
 void RemoveWithJournal(const std::string& path) {
@@ -206,6 +248,30 @@ decltype(auto) Guarded(std::string& lastError, F&& f) {
   }
 }
 
+// A URI naming path for SQLite: everything but plain letters, digits and
+// separators percent-encoded.
+std::string FileUri(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+#ifdef _WIN32
+  if (path.size() >= 2 && path[1] == ':') uri += "///";
+#endif
+  for (unsigned char c : path) {
+#ifdef _WIN32
+    if (c == '\\') c = '/';
+#endif
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+        c == '-' || c == '_' || c == '~' || c == ':') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
 // One SQLite connection with the statements the store reuses.
@@ -216,6 +282,7 @@ struct TinyDB::Connection {
   Stmt readWindow;
   Stmt readIndex;
   std::vector<Stmt> update;                   // per column
+  std::map<std::vector<std::size_t>, Stmt> updateMany;  // per set of columns, made when first used
   std::vector<std::array<Stmt, 3>> search;    // per column and operator, made when first used
 
   Connection() = default;
@@ -243,6 +310,18 @@ struct TinyDB::Connection {
     Exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", "Unable to set up " + Quoted(path));
   }
 
+  // The page cache of every file on the connection (an attached one too).
+  void SetCache(long long kib, const std::string& path) {
+    const std::string size = std::to_string(-std::max(64LL, kib));
+    std::vector<std::string> schemas;
+    {
+      Stmt list(db, "PRAGMA database_list", "Unable to set up " + Quoted(path));
+      while (sqlite3_step(list.get()) == SQLITE_ROW) schemas.push_back(ColumnText(list.get(), 1));
+    }
+    for (const auto& schema : schemas)
+      if (schema != "temp") Exec(db, "PRAGMA \"" + schema + "\".cache_size=" + size, "Unable to set up " + Quoted(path));
+  }
+
   // Closes the handle; returns SQLite's answer.
   int Close() {
     insert = Stmt();
@@ -250,6 +329,7 @@ struct TinyDB::Connection {
     readWindow = Stmt();
     readIndex = Stmt();
     update.clear();
+    updateMany.clear();
     search.clear();
     int rc = SQLITE_OK;
     if (db) rc = sqlite3_close(db);
@@ -314,6 +394,8 @@ std::vector<TinyDB::FieldDef> ReadSchema(sqlite3* db, const std::string& path) {
 }
 
 // Writes the tables of a new database; runs inside the caller's transaction.
+// The key index is left to the caller, who may make it after filling the
+// table (faster than keeping it up to date row by row).
 void WriteSchema(sqlite3* db, const std::vector<TinyDB::FieldDef>& fields, const std::string& path) {
   const std::string what = "Unable to write " + Quoted(path);
   Exec(db,
@@ -356,7 +438,38 @@ void WriteSchema(sqlite3* db, const std::vector<TinyDB::FieldDef>& fields, const
 
 std::string NewFileFor(const std::string& path) { return path + ".elark-new"; }
 
+bool HoldsOurTables(const std::string& path, const std::string& name, int flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+  }
+  struct Closer {
+    sqlite3* db;
+    ~Closer() { sqlite3_close_v2(db); }
+  } closer{db};
+  if (rc != SQLITE_OK) throw PlatformError("Unable to open " + Quoted(path) + ".", rc);
+  ReadSchema(db, path);
+  return true;
+}
+
 }  // namespace
+
+// Makes a complete empty database at path (nothing may be there). A file that
+// is not yet in place needs no sync of its own: the commit that completes it
+// syncs it whole before it is put in place.
+void TinyDB::MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace) {
+  Connection c;
+  c.OpenFile(path, true);
+  if (inPlace) c.SetDurability(path);
+  else Exec(c.db, "PRAGMA synchronous=OFF", "Unable to set up " + Quoted(path));
+  Exec(c.db, "BEGIN IMMEDIATE", "Unable to write " + Quoted(path));
+  WriteSchema(c.db, fields, path);
+  if (inPlace) Exec(c.db, kKeyIndexSql, "Unable to write " + Quoted(path));
+  Exec(c.db, "COMMIT", "Unable to write " + Quoted(path));
+  c.CloseOrThrow(path);
+}
 
 // ---------------------------------------------------------------------------
 // Bulk guard
@@ -382,6 +495,83 @@ void TinyDB::Bulk::Commit() {
 }
 
 // ---------------------------------------------------------------------------
+// Creation
+
+TinyDB::Creation::Creation(TinyDB& db, const std::string& path) : db_(db), path_(path), temp_(NewFileFor(path)) {
+  Guarded(db_.lastError_, [&] {
+    if (db_.defined_.empty()) throw PlatformError("No fields are defined for the new database.");
+    std::error_code ec;
+    if (fs::exists(PathOf(path_), ec)) throw PlatformError("A file already exists at " + Quoted(path_) + ".");
+    db_.Close();
+    RemoveWithJournal(temp_);  // left by a creation that was cut short
+    try {
+      // Its bulk starts on an empty store, so the key index is made when the
+      // work is committed.
+      MakeEmptyFile(temp_, db_.defined_, false);
+      db_.OpenConnection(temp_, false, nullptr, nullptr);
+      db_.BeginBulk();
+    } catch (...) {
+      db_.AbandonCreation(temp_);
+      throw;
+    }
+  });
+}
+
+TinyDB::Creation::~Creation() {
+  if (done_) return;
+  try {
+    db_.AbandonCreation(temp_);
+  } catch (...) {
+  }
+}
+
+void TinyDB::Creation::Commit() {
+  if (done_) return;
+  done_ = true;
+  Guarded(db_.lastError_, [&] {
+    // What the store knows of the records stays true across the rename, so
+    // the file need not be read again when it is opened in place.
+    std::vector<std::int64_t> ids;
+    std::vector<std::uint8_t> deleted;
+    bool known = false;
+    try {
+      if (db_.IsOpen() && db_.path_ == temp_) {
+        ids = std::move(db_.ids_);
+        deleted = std::move(db_.deleted_);
+        db_.Close();  // commits the work
+        known = true;
+      }
+      std::error_code ec;
+      if (fs::exists(PathOf(path_), ec)) throw PlatformError("A file already exists at " + Quoted(path_) + ".");
+      if (!IsSoundDatabase(temp_)) throw PlatformError("The new database " + Quoted(temp_) + " is gone or damaged.");
+      ReplaceFile(temp_, path_);
+    } catch (...) {
+      db_.AbandonCreation(temp_);
+      throw;
+    }
+    if (known) {
+      db_.OpenConnection(path_, true, &ids, &deleted);
+    } else {
+      db_.Open(path_);
+      if (!db_.IsOpen()) throw PlatformError(db_.lastError_);
+    }
+  });
+}
+
+void TinyDB::AbandonCreation(const std::string& temp) {
+  if (conn_ && path_ == temp) {
+    if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    keyIndexDeferred_ = false;
+    if (bulkDepth_ > 0) {
+      bulkDepth_ = 0;
+      ++bulkEpoch_;
+    }
+    Close();
+  }
+  RemoveWithJournal(temp);
+}
+
+// ---------------------------------------------------------------------------
 
 TinyDB::TinyDB() = default;
 
@@ -404,11 +594,52 @@ void TinyDB::RequireCurrent() const {
     throw PlatformError("There is no current record.");
 }
 
+// Outside bulk work every query would take SQLite's lock on the file and give
+// it back, a round trip through the platform each time (hundreds of
+// microseconds under Wine). So the first read opens a read transaction that
+// keeps the shared lock until the next write, bulk or close ends it: other
+// programs can still read the file, and every write still commits on its own.
+void TinyDB::BeginRead() const {
+  if (readSession_ || bulkDepth_ > 0 || !sqlite3_get_autocommit(conn_->db)) return;
+  // Without it reads only cost more.
+  if (sqlite3_exec(conn_->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) readSession_ = true;
+}
+
+void TinyDB::EndRead() {
+  if (!readSession_) return;
+  readSession_ = false;
+  if (!sqlite3_get_autocommit(conn_->db) && sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 std::size_t TinyDB::FieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (EqualsNoCase(fields_[i].name, name)) return i;
   }
   throw PlatformError("The database has no field named " + Quoted(name) + ".");
+}
+
+bool TinyDB::IsSoundDatabase(const std::string& path) {
+  try {
+    std::error_code ec;
+    if (!fs::is_regular_file(PathOf(path), ec)) return false;
+    {
+      // Not an SQLite file at all: no need to ask SQLite.
+      std::ifstream in(PathOf(path), std::ios::binary);
+      char header[16] = {};
+      if (!in.read(header, sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0) return false;
+    }
+    try {
+      return HoldsOurTables(path, path, SQLITE_OPEN_READONLY);
+    } catch (const PlatformError& e) {
+      // A journal left by a crash would have to be rolled back before a
+      // normal read; look at the file as it lies instead.
+      if (e.Code() != SQLITE_READONLY_ROLLBACK) return false;
+      return HoldsOurTables(path, FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+  } catch (...) {
+    return false;
+  }
 }
 
 void TinyDB::Open(const std::string& path) {
@@ -422,49 +653,77 @@ void TinyDB::Open(const std::string& path) {
       return;
     }
     if (!fs::is_regular_file(status)) throw PlatformError(Quoted(path) + " is not a file.");
-
-    auto conn = std::make_unique<Connection>();
-    conn->OpenFile(path, false);
-    auto fields = ReadSchema(conn->db, path);
-    conn->SetDurability(path);
-    const std::string what = "Unable to read " + Quoted(path);
-    sqlite3_create_function_v2(conn->db, "elark_endslike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               &LikeFunction<true>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(conn->db, "elark_haslike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               &LikeFunction<false>, nullptr, nullptr, nullptr);
-
-    std::string columns;
-    for (std::size_t i = 0; i < fields.size(); ++i) columns += (i ? ", " : "") + ColumnName(i);
-    conn->insert = Stmt(conn->db, "INSERT INTO records DEFAULT VALUES", what);
-    conn->mark = Stmt(conn->db, "UPDATE records SET deleted = 1 WHERE id = ?1", what);
-    conn->readWindow =
-        Stmt(conn->db, "SELECT id, " + columns + " FROM records WHERE id >= ?1 ORDER BY id LIMIT ?2", what);
-    conn->readIndex = Stmt(conn->db, "SELECT id, deleted FROM records ORDER BY id", what);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      conn->update.emplace_back(conn->db, "UPDATE records SET " + ColumnName(i) + " = ?2 WHERE id = ?1", what);
-    conn->search.resize(fields.size());
-
-    conn_ = std::move(conn);
-    fields_ = std::move(fields);
-    path_ = path;
-    try {
-      LoadIndex();
-    } catch (...) {
-      conn_.reset();
-      fields_.clear();
-      path_.clear();
-      throw;
-    }
-    current_ = ids_.empty() ? -1 : 0;
+    OpenConnection(path, true, nullptr, nullptr);
     lastError_.clear();
   });
+}
+
+void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
+                            std::vector<std::uint8_t>* deleted) {
+  auto conn = std::make_unique<Connection>();
+  conn->OpenFile(path, false);
+  auto fields = ReadSchema(conn->db, path);
+  conn->SetDurability(path);
+  conn->SetCache(tuning_.cacheKiB, path);
+  Exec(conn->db, "PRAGMA mmap_size=" + std::to_string(std::max(0LL, tuning_.mapKiB) * 1024),
+       "Unable to set up " + Quoted(path));
+  const std::string what = "Unable to read " + Quoted(path);
+  if (indexKey) {
+    int rc;
+    {
+      Stmt s(conn->db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'records_key'", what);
+      rc = sqlite3_step(s.get());
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn->db, rc, what);
+    }
+    // A file that cannot take the index (read-only, a full disk) still works:
+    // its searches read the whole table.
+    if (rc == SQLITE_DONE) sqlite3_exec(conn->db, kKeyIndexSql, nullptr, nullptr, nullptr);
+  }
+  sqlite3_create_function_v2(conn->db, "elark_endslike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             &LikeFunction<true>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(conn->db, "elark_haslike", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             &LikeFunction<false>, nullptr, nullptr, nullptr);
+
+  std::string columns, parameters;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    columns += (i ? ", " : "") + ColumnName(i);
+    parameters += (i ? ", ?" : "?") + std::to_string(i + 1);
+  }
+  conn->insert = Stmt(conn->db, "INSERT INTO records(" + columns + ") VALUES(" + parameters + ")", what);
+  conn->mark = Stmt(conn->db, "UPDATE records SET deleted = 1 WHERE id = ?1", what);
+  conn->readWindow =
+      Stmt(conn->db, "SELECT id, " + columns + " FROM records WHERE id >= ?1 ORDER BY id LIMIT ?2", what);
+  conn->readIndex = Stmt(conn->db, "SELECT id, deleted FROM records ORDER BY id", what);
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    conn->update.emplace_back(conn->db, "UPDATE records SET " + ColumnName(i) + " = ?2 WHERE id = ?1", what);
+  conn->search.resize(fields.size());
+
+  conn_ = std::move(conn);
+  fields_ = std::move(fields);
+  path_ = path;
+  try {
+    if (ids && deleted) {
+      ids_ = std::move(*ids);
+      deleted_ = std::move(*deleted);
+    } else {
+      LoadIndex();
+    }
+  } catch (...) {
+    conn_.reset();
+    fields_.clear();
+    path_.clear();
+    throw;
+  }
+  current_ = ids_.empty() ? -1 : 0;
 }
 
 void TinyDB::LoadIndex() {
   ids_.clear();
   deleted_.clear();
   windowCount_ = 0;
+  rowValid_ = false;
   ForgetHits();
+  BeginRead();
   Use use(conn_->readIndex);
   sqlite3_stmt* s = conn_->readIndex.get();
   int rc;
@@ -478,16 +737,18 @@ void TinyDB::LoadIndex() {
 
 void TinyDB::Close() {
   if (!conn_) return;
+  EndRead();
   std::string failure;
   long code = 0;
   if (bulkDepth_ > 0 && !sqlite3_get_autocommit(conn_->db)) {
-    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = CommitWork();
     if (rc != SQLITE_OK) {
       failure = "Unable to save the last changes to " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) + ".";
       code = rc;
       sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   }
+  keyIndexDeferred_ = false;
   if (bulkDepth_ > 0) {
     bulkDepth_ = 0;
     ++bulkEpoch_;
@@ -503,6 +764,7 @@ void TinyDB::Close() {
   deleted_.clear();
   current_ = -1;
   windowCount_ = 0;
+  rowValid_ = false;
   searchActive_ = false;
   ForgetHits();
   if (!failure.empty()) {
@@ -541,15 +803,7 @@ bool TinyDB::Create(const std::string& path) {
       const std::string temp = NewFileFor(path);
       RemoveWithJournal(temp);
       try {
-        {
-          Connection c;
-          c.OpenFile(temp, true);
-          c.SetDurability(temp);
-          Exec(c.db, "BEGIN IMMEDIATE", "Unable to write " + Quoted(temp));
-          WriteSchema(c.db, defined_, temp);
-          Exec(c.db, "COMMIT", "Unable to write " + Quoted(temp));
-          c.CloseOrThrow(temp);
-        }
+        MakeEmptyFile(temp, defined_, true);
         if (fs::exists(PathOf(path), ec)) throw PlatformError("A file already exists at " + Quoted(path) + ".");
         ReplaceFile(temp, path);
       } catch (...) {
@@ -574,6 +828,7 @@ void TinyDB::AfterWriteFailure(const std::string& description, int rc) {
     // the bulk is over and the index must match the file again.
     bulkDepth_ = 0;
     ++bulkEpoch_;
+    keyIndexDeferred_ = false;
     message += " The changes made since the bulk work began were undone.";
     try {
       LoadIndex();
@@ -581,18 +836,74 @@ void TinyDB::AfterWriteFailure(const std::string& description, int rc) {
     }
   }
   windowCount_ = 0;
+  rowValid_ = false;
   throw PlatformError(message, rc);
 }
 
-void TinyDB::AddNew() {
+const std::vector<std::size_t>& TinyDB::PrepareValues(std::span<const NamedValue> values) {
+  const std::size_t width = fields_.size();
+  pending_.resize(width);
+  pendingNumbers_.resize(width);
+  set_.assign(width, 0);
+  columns_.clear();
+  for (const NamedValue& v : values) {
+    const std::size_t column = FieldIndex(v.name);
+    const FieldDef& f = fields_[column];
+    if (set_[column]) throw PlatformError("The field " + Quoted(f.name) + " is given twice.");
+    set_[column] = 1;
+    std::string& text = pending_[column];
+    if (f.type == kNumber) {
+      long long number = v.value.Number();
+      if (!v.value.IsNumber() && !ParseWhole(v.value.Text(), number))
+        throw PlatformError("The field " + Quoted(f.name) + " takes a whole number; " + Quoted(v.value.Text()) +
+                            " is not one.");
+      pendingNumbers_[column] = number;
+      AssignDecimal(text, number);
+    } else {
+      if (v.value.IsNumber()) {
+        AssignDecimal(text, v.value.Number());
+      } else {
+        text.assign(v.value.Text());
+      }
+      // The key is kept whole (see the class comment).
+      if (column != 0) text.resize(CutToChars(text, static_cast<std::size_t>(f.size)).size());
+    }
+  }
+  for (std::size_t column = 0; column < width; ++column) {
+    if (set_[column]) columns_.push_back(column);
+  }
+  return columns_;
+}
+
+void TinyDB::AddNew() { AddNew(std::span<const NamedValue>()); }
+
+void TinyDB::AddNew(std::span<const NamedValue> values) {
   Guarded(lastError_, [&] {
     RequireOpen();
-    ForgetHits();
-    {
-      Use use(conn_->insert);
-      int rc = sqlite3_step(conn_->insert.get());
-      if (rc != SQLITE_DONE) AfterWriteFailure("Unable to add a record to " + Quoted(path_), rc);
+    PrepareValues(values);
+    EndRead();
+    const std::size_t width = fields_.size();
+    sqlite3_stmt* s = conn_->insert.get();
+    Use use(s);
+    for (std::size_t column = 0; column < width; ++column) {
+      int rc;
+      if (fields_[column].type == kNumber) {
+        if (!set_[column]) {
+          pendingNumbers_[column] = 0;
+          pending_[column] = "0";
+        }
+        rc = sqlite3_bind_int64(s, static_cast<int>(column) + 1, pendingNumbers_[column]);
+      } else {
+        if (!set_[column]) pending_[column].clear();
+        // The text stays in pending_ until the statement has run.
+        rc = sqlite3_bind_text(s, static_cast<int>(column) + 1, pending_[column].data(),
+                               static_cast<int>(pending_[column].size()), SQLITE_STATIC);
+      }
+      if (rc != SQLITE_OK) ThrowSql(conn_->db, rc, "Unable to add a record to " + Quoted(path_));
     }
+    ForgetHits();
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) AfterWriteFailure("Unable to add a record to " + Quoted(path_), rc);
     std::int64_t id = sqlite3_last_insert_rowid(conn_->db);
     if (!ids_.empty() && id <= ids_.back()) {
       // Rowids only grow while no row is removed; stay correct if they did not.
@@ -603,13 +914,18 @@ void TinyDB::AddNew() {
       deleted_.push_back(0);
       current_ = static_cast<long long>(ids_.size()) - 1;
     }
+    // The new record's values are known: reading them needs no query.
+    row_.swap(pending_);
+    rowId_ = id;
+    rowValid_ = true;
   });
 }
 
 const std::string* TinyDB::CurrentRow() const {
-  constexpr long long kWindow = 256;
+  const long long kWindow = std::max(1LL, tuning_.walkBatch);
   const long long index = current_;
   const std::size_t width = fields_.size();
+  if (rowValid_ && rowId_ == ids_[static_cast<std::size_t>(index)]) return row_.data();
   if (windowCount_ > 0 && index >= windowStart_ && index < windowStart_ + windowCount_)
     return &window_[static_cast<std::size_t>(index - windowStart_) * width];
   // Walking backwards reads the run that ends here.
@@ -617,6 +933,7 @@ const std::string* TinyDB::CurrentRow() const {
   if (windowCount_ > 0 && index == windowStart_ - 1) start = std::max(0LL, index - kWindow + 1);
   windowCount_ = 0;
   const std::string what = "Unable to read a record of " + Quoted(path_);
+  BeginRead();
   Use use(conn_->readWindow);
   sqlite3_stmt* s = conn_->readWindow.get();
   BindInt(conn_->db, s, 1, ids_[static_cast<std::size_t>(start)], what);
@@ -628,7 +945,7 @@ const std::string* TinyDB::CurrentRow() const {
     auto at = static_cast<std::size_t>(start + count);
     if (at >= ids_.size() || ids_[at] != sqlite3_column_int64(s, 0)) break;
     for (std::size_t i = 0; i < width; ++i)
-      window_[static_cast<std::size_t>(count) * width + i] = ColumnText(s, static_cast<int>(i) + 1);
+      AssignColumnText(window_[static_cast<std::size_t>(count) * width + i], s, static_cast<int>(i) + 1);
     ++count;
   }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
@@ -657,52 +974,69 @@ long long TinyDB::GetNumber(std::string_view name) const {
   });
 }
 
-void TinyDB::StoreValue(std::size_t column, std::string_view text, const long long* number) {
-  const FieldDef& f = fields_[column];
-  const std::string what = "Unable to store the field " + Quoted(f.name);
-  long long value = 0;
-  std::string numberText;
-  if (f.type == kNumber) {
-    if (number) {
-      value = *number;
-    } else if (!ParseWhole(text, value)) {
-      throw PlatformError("The field " + Quoted(f.name) + " takes a whole number; " + Quoted(text) + " is not one.");
-    }
-  } else if (number) {
-    numberText = std::to_string(*number);
-    text = numberText;
-  }
+void TinyDB::StoreValues(std::span<const NamedValue> values) {
+  const std::vector<std::size_t>& columns = PrepareValues(values);
   RequireCurrent();
-  const Stmt& stmt = conn_->update[column];
-  Use use(stmt);
-  BindInt(conn_->db, stmt.get(), 1, ids_[static_cast<std::size_t>(current_)], what);
-  std::string stored;
-  if (f.type == kNumber) {
-    BindInt(conn_->db, stmt.get(), 2, value, what);
-    stored = std::to_string(value);
+  if (columns.empty()) return;
+  auto describe = [&] {
+    std::string names;
+    for (std::size_t column : columns) names += (names.empty() ? "" : ", ") + Quoted(fields_[column].name);
+    return (columns.size() == 1 ? "Unable to store the field " : "Unable to store the fields ") + names;
+  };
+  sqlite3_stmt* s = nullptr;
+  if (columns.size() == 1) {
+    s = conn_->update[columns[0]].get();
   } else {
-    stored = CutToChars(text, static_cast<std::size_t>(f.size));
-    BindText(conn_->db, stmt.get(), 2, stored, what);
+    Stmt& stmt = conn_->updateMany[columns];
+    if (!stmt) {
+      std::string sql = "UPDATE records SET ";
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + ColumnName(columns[i]) + " = ?" + std::to_string(i + 2);
+      stmt = Stmt(conn_->db, sql + " WHERE id = ?1", describe());
+    }
+    s = stmt.get();
   }
+  const std::int64_t id = ids_[static_cast<std::size_t>(current_)];
+  EndRead();
+  Use use(s);
+  int rc = sqlite3_bind_int64(s, 1, id);
+  for (std::size_t i = 0; rc == SQLITE_OK && i < columns.size(); ++i) {
+    const std::size_t column = columns[i];
+    const int parameter = static_cast<int>(i) + 2;
+    rc = fields_[column].type == kNumber
+             ? sqlite3_bind_int64(s, parameter, pendingNumbers_[column])
+             : sqlite3_bind_text(s, parameter, pending_[column].data(), static_cast<int>(pending_[column].size()),
+                                 SQLITE_STATIC);
+  }
+  if (rc != SQLITE_OK) ThrowSql(conn_->db, rc, describe());
   ForgetHits();
-  int rc = sqlite3_step(stmt.get());
-  if (rc != SQLITE_DONE) AfterWriteFailure(what, rc);
-  if (windowCount_ > 0 && current_ >= windowStart_ && current_ < windowStart_ + windowCount_)
-    window_[static_cast<std::size_t>(current_ - windowStart_) * fields_.size() + column] = std::move(stored);
+  rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE) AfterWriteFailure(describe(), rc);
+  // Keep what is held of the record in step with the file.
+  const std::size_t width = fields_.size();
+  const bool inWindow = windowCount_ > 0 && current_ >= windowStart_ && current_ < windowStart_ + windowCount_;
+  const bool inRow = rowValid_ && rowId_ == id;
+  for (std::size_t column : columns) {
+    if (inWindow) window_[static_cast<std::size_t>(current_ - windowStart_) * width + column] = pending_[column];
+    if (inRow) row_[column] = pending_[column];
+  }
+}
+
+void TinyDB::SetFields(std::span<const NamedValue> values) {
+  Guarded(lastError_, [&] {
+    RequireOpen();
+    StoreValues(values);
+  });
 }
 
 void TinyDB::SetField(std::string_view name, std::string_view value) {
-  Guarded(lastError_, [&] {
-    RequireOpen();
-    StoreValue(FieldIndex(name), value, nullptr);
-  });
+  const NamedValue one[] = {{name, value}};
+  SetFields(one);
 }
 
 void TinyDB::SetField(std::string_view name, long long value) {
-  Guarded(lastError_, [&] {
-    RequireOpen();
-    StoreValue(FieldIndex(name), {}, &value);
-  });
+  const NamedValue one[] = {{name, value}};
+  SetFields(one);
 }
 
 long long TinyDB::RecordCount() const {
@@ -730,16 +1064,7 @@ void TinyDB::Search(std::string_view field, std::string_view op, std::string_vie
   Guarded(lastError_, [&] {
     RequireOpen();
     std::size_t column = FieldIndex(field);
-    int which;
-    if (op == "=") {
-      which = kEquals;
-    } else if (EqualsNoCase(op, "EndsLike")) {
-      which = kEndsLike;
-    } else if (EqualsNoCase(op, "HasLike")) {
-      which = kHasLike;
-    } else {
-      throw PlatformError("Unknown search operator " + Quoted(op) + "; the store knows =, EndsLike and HasLike.");
-    }
+    int which = ParseOperator(op);
     searchActive_ = true;
     searchColumn_ = column;
     searchOp_ = which;
@@ -762,15 +1087,24 @@ void TinyDB::SearchNext() {
   });
 }
 
+void TinyDB::TakeHit(std::size_t hit) {
+  const std::int64_t id = hits_[hit];
+  current_ = std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin();
+  const std::size_t width = fields_.size();
+  row_.resize(width);
+  std::move(hitRows_.begin() + static_cast<std::ptrdiff_t>(hit * width),
+            hitRows_.begin() + static_cast<std::ptrdiff_t>((hit + 1) * width), row_.begin());
+  rowId_ = id;
+  rowValid_ = true;
+  noMatch_ = false;
+}
+
 void TinyDB::SearchFrom(std::int64_t afterId) {
   // Continuing from the match handed out last: the next one may be fetched
   // already.
   if (hitPos_ > 0 && hits_[hitPos_ - 1] == afterId) {
     if (hitPos_ < hits_.size()) {
-      std::int64_t id = hits_[hitPos_++];
-      auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-      current_ = it - ids_.begin();
-      noMatch_ = false;
+      TakeHit(hitPos_++);
       return;
     }
     if (static_cast<long long>(hits_.size()) < hitBatch_) {  // the last batch was not full: no more
@@ -782,24 +1116,28 @@ void TinyDB::SearchFrom(std::int64_t afterId) {
   const std::string what = "Unable to search " + Quoted(path_);
   Stmt& stmt = conn_->search[searchColumn_][static_cast<std::size_t>(searchOp_)];
   if (!stmt) {
-    // The value is always bound, never part of the SQL text.
-    const std::string column = ColumnName(searchColumn_);
-    std::string test = searchOp_ == kEquals     ? column + " = ?2"
-                       : searchOp_ == kEndsLike ? "elark_endslike(" + column + ", ?2)"
-                                                : "elark_haslike(" + column + ", ?2)";
+    std::string columns;
+    for (std::size_t i = 0; i < fields_.size(); ++i) columns += ", " + ColumnName(i);
     stmt = Stmt(conn_->db,
-                "SELECT id FROM records WHERE id > ?1 AND deleted = 0 AND " + test + " ORDER BY id LIMIT ?3", what);
+                "SELECT id" + columns + " FROM records WHERE id > ?1 AND deleted = 0 AND " +
+                    TestSql(searchColumn_, searchOp_, "?2") + " ORDER BY id LIMIT ?3",
+                what);
   }
   // One match first (a search for one name wants no more), then larger batches.
   hitBatch_ = hitBatch_ == 0 ? 1 : std::min<long long>(hitBatch_ * 16, 4096);
   ForgetHits();
+  const std::size_t width = fields_.size();
+  BeginRead();
   {
     Use use(stmt);
     BindInt(conn_->db, stmt.get(), 1, afterId, what);
     BindText(conn_->db, stmt.get(), 2, searchValue_, what);
     BindInt(conn_->db, stmt.get(), 3, hitBatch_, what);
     int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) hits_.push_back(sqlite3_column_int64(stmt.get(), 0));
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      hits_.push_back(sqlite3_column_int64(stmt.get(), 0));
+      for (std::size_t i = 0; i < width; ++i) hitRows_.push_back(ColumnText(stmt.get(), static_cast<int>(i) + 1));
+    }
     if (rc != SQLITE_DONE) {
       ForgetHits();
       ThrowSql(conn_->db, rc, what);
@@ -816,9 +1154,60 @@ void TinyDB::SearchFrom(std::int64_t afterId) {
     current_ = -1;
     return;
   }
-  current_ = std::lower_bound(ids_.begin(), ids_.end(), hits_[0]) - ids_.begin();
+  TakeHit(0);
   hitPos_ = 1;
-  noMatch_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Reads of many records
+
+std::vector<std::string> TinyDB::CollectSql(std::string_view field, const std::string& where,
+                                            const std::function<void(sqlite3_stmt*)>& bind) {
+  const std::size_t column = FieldIndex(field);
+  const std::string what = "Unable to read the records of " + Quoted(path_);
+  Stmt s(conn_->db,
+         "SELECT " + ColumnName(column) + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
+  bind(s.get());
+  BeginRead();
+  std::vector<std::string> values;
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) values.push_back(ColumnText(s.get(), 0));
+  if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+  return values;
+}
+
+std::vector<std::string> TinyDB::Collect(std::string_view field, std::string_view whereField, std::string_view op,
+                                         std::string_view value) {
+  const std::string_view one[] = {whereField};
+  return CollectAny(field, one, op, value);
+}
+
+std::vector<std::string> TinyDB::CollectAny(std::string_view field, std::span<const std::string_view> whereFields,
+                                            std::string_view op, std::string_view value) {
+  return Guarded(lastError_, [&] {
+    RequireOpen();
+    const int which = ParseOperator(op);
+    std::string where;
+    for (std::string_view name : whereFields) where += (where.empty() ? "" : " OR ") + TestSql(FieldIndex(name), which, "?1");
+    if (where.empty()) return std::vector<std::string>();
+    return CollectSql(field, where, [&](sqlite3_stmt* s) { BindText(conn_->db, s, 1, value, "Unable to search"); });
+  });
+}
+
+std::vector<std::string> TinyDB::CollectIn(std::string_view field, std::string_view whereField,
+                                           std::span<const long long> numbers) {
+  return Guarded(lastError_, [&] {
+    RequireOpen();
+    const std::size_t column = FieldIndex(whereField);
+    FieldIndex(field);
+    if (numbers.empty()) return std::vector<std::string>();
+    std::string list;
+    for (std::size_t i = 0; i < numbers.size(); ++i) list += (i ? ", ?" : "?") + std::to_string(i + 1);
+    return CollectSql(field, ColumnName(column) + " IN (" + list + ")", [&](sqlite3_stmt* s) {
+      for (std::size_t i = 0; i < numbers.size(); ++i)
+        BindInt(conn_->db, s, static_cast<int>(i) + 1, numbers[i], "Unable to search");
+    });
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -872,6 +1261,7 @@ void TinyDB::Delete() {
     auto index = static_cast<std::size_t>(current_);
     if (deleted_[index]) return;
     ForgetHits();
+    EndRead();
     Use use(conn_->mark);
     BindInt(conn_->db, conn_->mark.get(), 1, ids_[index], "Unable to delete a record");
     int rc = sqlite3_step(conn_->mark.get());
@@ -893,9 +1283,33 @@ bool TinyDB::IsDeleted() const {
 void TinyDB::BeginBulk() {
   Guarded(lastError_, [&] {
     RequireOpen();
-    if (bulkDepth_ == 0) Exec(conn_->db, "BEGIN IMMEDIATE", "Unable to start work on " + Quoted(path_));
+    if (bulkDepth_ == 0) {
+      EndRead();
+      Exec(conn_->db, "BEGIN IMMEDIATE", "Unable to start work on " + Quoted(path_));
+      if (ids_.empty()) {
+        // Filling an empty store: the key index is made in one sorted pass
+        // when the work is committed, which costs far less than keeping it up
+        // to date record by record. Searches in the meantime read the table.
+        int rc = sqlite3_exec(conn_->db, "DROP INDEX IF EXISTS main.records_key", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+          const std::string message = "Unable to start work on " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) + ".";
+          sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+          throw PlatformError(message, rc);
+        }
+        keyIndexDeferred_ = true;
+      }
+    }
     ++bulkDepth_;
   });
+}
+
+int TinyDB::CommitWork() {
+  if (keyIndexDeferred_) {
+    int rc = sqlite3_exec(conn_->db, kKeyIndexSql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    keyIndexDeferred_ = false;
+  }
+  return sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void TinyDB::CommitBulk() {
@@ -904,7 +1318,8 @@ void TinyDB::CommitBulk() {
     if (bulkDepth_ == 0) throw PlatformError("No bulk work is open.");
     if (--bulkDepth_ > 0) return;
     ++bulkEpoch_;
-    int rc = sqlite3_exec(conn_->db, "COMMIT", nullptr, nullptr, nullptr);
+    int rc = CommitWork();
+    keyIndexDeferred_ = false;  // made, or undone with the rest
     if (rc != SQLITE_OK) {
       std::string message = "Unable to save the changes to " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) +
                             ". The changes made since the bulk work began were undone.";
@@ -995,7 +1410,10 @@ void TinyDB::BuildSorted(const std::string& path, const std::string& temp, std::
     int rc = sqlite3_step(attach.get());
     if (rc != SQLITE_DONE) ThrowSql(out.db, rc, "Unable to read " + Quoted(path));
   }
-  Exec(out.db, "BEGIN IMMEDIATE", what);
+  out.SetCache(tuning_.cacheKiB, temp);
+  // Deferred: the old file is only read, so it takes no write lock that a
+  // reader of it (another store) would stand in the way of.
+  Exec(out.db, "BEGIN", what);
   WriteSchema(out.db, fields, temp);
   std::string columns;
   for (std::size_t i = 0; i < fields.size(); ++i) columns += (i ? ", " : "") + ColumnName(i);
@@ -1012,6 +1430,8 @@ void TinyDB::BuildSorted(const std::string& path, const std::string& temp, std::
     if (sqlite3_column_int64(check.get(), 0) != sqlite3_column_int64(check.get(), 1))
       throw PlatformError(what + ": not every record was copied.");
   }
+  // Made after the copy: one sorted pass instead of an update per record.
+  Exec(out.db, kKeyIndexSql, what);
   Exec(out.db, "COMMIT", what);
   Exec(out.db, "DETACH DATABASE src", what);
   out.CloseOrThrow(temp);

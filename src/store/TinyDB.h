@@ -2,10 +2,14 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace elark {
 
@@ -20,7 +24,14 @@ namespace elark {
 //
 // Every write is durable when it returns, except inside a bulk (BeginBulk or a
 // Bulk guard), where the work becomes durable together when the outermost bulk
-// commits.
+// commits. Between a read and the next write the store holds a shared lock on
+// the file: other connections can read it then, but not write it. AddNew with values and SetFields write several fields in one
+// statement, so a record is never stored half written.
+//
+// The first field is the record's key (the file name of a sound record): it is
+// indexed, so Search with "=" on it does not read the whole file, and it is
+// stored whole whatever its declared size, because a key cut short would name
+// something else and could equal another key.
 //
 // Failures throw PlatformError with a description that can be shown to the
 // user; LastError() keeps the latest one. The only failure that does not throw
@@ -49,6 +60,46 @@ class TinyDB {
   // working = false when it ends (also on failure), when the display asks to
   // be shown.
   using ProgressHook = std::function<void(const ProgressDisplay& display, bool working)>;
+
+  // A value to store in a field: text, or a whole number.
+  class FieldValue {
+   public:
+    FieldValue(std::string_view text) : text_(text) {}
+    FieldValue(const char* text) : text_(text) {}
+    FieldValue(const std::string& text) : text_(text) {}
+    template <std::integral T>
+      requires(!std::same_as<T, bool>)
+    FieldValue(T number) : number_(static_cast<long long>(number)), isNumber_(true) {}
+    bool IsNumber() const { return isNumber_; }
+    std::string_view Text() const { return text_; }
+    long long Number() const { return number_; }
+
+   private:
+    std::string_view text_;
+    long long number_ = 0;
+    bool isNumber_ = false;
+  };
+  // One field's value for AddNew and SetFields. Both only refer to the name
+  // and the text: use them within the call.
+  struct NamedValue {
+    std::string_view name;
+    FieldValue value;
+  };
+
+  // How the store reads: the SQLite page cache, the number of records a walk
+  // reads in one query, and how much of the file SQLite reads through a
+  // memory map (0: none). A change takes effect at the next Open. The
+  // defaults were measured under Wine (bench/store_tuning_bench.cpp): 16 MB
+  // hold a database of some 200,000 records whole, so walks do not read it
+  // again through the platform; 4096 records a query make a walk's queries
+  // few; a memory map stays off, since a read error through one would end the
+  // program instead of failing the call.
+  struct Tuning {
+    long long cacheKiB;
+    long long walkBatch;
+    long long mapKiB = 0;
+  };
+  static constexpr Tuning kDefaultTuning{16384, 4096, 0};
 
   // Reads or writes one field of the current record: db.Field("Title") = "x";
   // std::string t = db.Field("Title");
@@ -95,13 +146,35 @@ class TinyDB {
     bool done_ = false;
   };
 
+  // Makes a new database beside path ("<path>.elark-new", as Rebuild does)
+  // with the defined field list, and opens the store on it with every write
+  // in one bulk. Commit puts the complete file at path and opens the store
+  // there. Without Commit (a failure, an abandoned work) the store is closed
+  // and the new file removed; a kill leaves nothing at path either, only the
+  // file beside it, which the next creation or rebuild replaces.
+  class Creation {
+   public:
+    // Throws PlatformError when no fields are defined, a file is at path
+    // already (it is never overwritten) or the new file cannot be made.
+    Creation(TinyDB& db, const std::string& path);
+    ~Creation();
+    Creation(const Creation&) = delete;
+    Creation& operator=(const Creation&) = delete;
+    // Throws PlatformError when the work cannot be saved or put in place;
+    // then nothing is at path and the new file is gone.
+    void Commit();
+
+   private:
+    TinyDB& db_;
+    std::string path_;
+    std::string temp_;
+    bool done_ = false;
+  };
+
   TinyDB();
   ~TinyDB();
   TinyDB(const TinyDB&) = delete;
   TinyDB& operator=(const TinyDB&) = delete;
-
-  // Free text on the store object; the store never reads it.
-  std::string Tag;
 
   // --- file ---------------------------------------------------------------
   bool IsOpen() const;
@@ -123,6 +196,11 @@ class TinyDB {
   const std::vector<FieldDef>& DefinedFields() const { return defined_; }
   // The fields of the open file (empty when closed).
   const std::vector<FieldDef>& Fields() const { return fields_; }
+  // True only for a database file this store made: an SQLite file holding the
+  // store's own tables. False for anything else (a missing file, a folder, a
+  // document, an empty file, another program's SQLite file). Reads only: the
+  // file is never changed, not even a journal left by a crash is rolled back.
+  static bool IsSoundDatabase(const std::string& path);
   // Makes a new empty database with the field list at path. Returns false,
   // with LastError() set, when the list is empty, a file is already there
   // (it is never overwritten) or the file cannot be written. The store's open
@@ -132,6 +210,11 @@ class TinyDB {
   // --- records ---------------------------------------------------------------
   // Appends a record (text fields empty, numbers 0) and makes it current.
   void AddNew();
+  // Appends a record holding values (other fields empty or 0) in one write
+  // and makes it current. Values are checked as SetField checks them; a bad
+  // one throws before anything is written.
+  void AddNew(std::initializer_list<NamedValue> values) { AddNew(std::span(values.begin(), values.size())); }
+  void AddNew(std::span<const NamedValue> values);
   // Field names compare ignoring ASCII letter case. A number field reads as
   // its decimal text.
   std::string GetField(std::string_view name) const;
@@ -153,6 +236,10 @@ class TinyDB {
   void SetField(std::string_view name, T value) {
     SetField(name, static_cast<long long>(value));
   }
+  // Writes several fields of the current record in one write: all of them
+  // are stored, or (on a bad value or a failure) none.
+  void SetFields(std::initializer_list<NamedValue> values) { SetFields(std::span(values.begin(), values.size())); }
+  void SetFields(std::span<const NamedValue> values);
   FieldRef Field(std::string_view name) { return FieldRef(*this, name); }
 
   // Marked records included.
@@ -175,6 +262,27 @@ class TinyDB {
   void Search(std::string_view field, std::string_view op, std::string_view value);
   void SearchNext();
   bool NoMatch() const { return noMatch_; }
+
+  // --- reads of many records -----------------------------------------------------
+  // One field of every record that matches, in store order, read in one
+  // query: for callers that want the set rather than a walk. Marked records
+  // are skipped as searches skip them. The current record and a search that
+  // goes on stay as they were.
+  //
+  // Records whose whereField matches value under op (as Search).
+  std::vector<std::string> Collect(std::string_view field, std::string_view whereField, std::string_view op,
+                                   std::string_view value);
+  // Records where value matches under op in any of whereFields; each record
+  // is listed once however many of them match.
+  std::vector<std::string> CollectAny(std::string_view field, std::initializer_list<std::string_view> whereFields,
+                                      std::string_view op, std::string_view value) {
+    return CollectAny(field, std::span(whereFields.begin(), whereFields.size()), op, value);
+  }
+  std::vector<std::string> CollectAny(std::string_view field, std::span<const std::string_view> whereFields,
+                                      std::string_view op, std::string_view value);
+  // Records whose whereField holds one of numbers.
+  std::vector<std::string> CollectIn(std::string_view field, std::string_view whereField,
+                                     std::span<const long long> numbers);
 
   // --- walking -------------------------------------------------------------------
   // MoveFirst on an empty store leaves no current record. MoveNext on the
@@ -213,9 +321,15 @@ class TinyDB {
   static std::string RebuildFileFor(const std::string& path);
 
   // --- bulk work ---------------------------------------------------------------------
+  // A bulk that starts on an empty store makes the key index when it commits
+  // (one sorted pass instead of an update per record).
   void BeginBulk();
   void CommitBulk();
   bool InBulk() const { return bulkDepth_ > 0; }
+
+  // --- tuning --------------------------------------------------------------------------
+  void SetTuning(Tuning tuning) { tuning_ = tuning; }
+  Tuning GetTuning() const { return tuning_; }
 
  private:
   struct Connection;
@@ -224,12 +338,27 @@ class TinyDB {
   void RequireCurrent() const;
   std::size_t FieldIndex(std::string_view name) const;
   const std::string* CurrentRow() const;
-  void ForgetHits() { hits_.clear(), hitPos_ = 0; }
+  void ForgetHits() { hits_.clear(), hitRows_.clear(), hitPos_ = 0; }
   void LoadIndex();
-  void AfterWriteFailure(const std::string& description, int rc);
+  [[noreturn]] void AfterWriteFailure(const std::string& description, int rc);
   void SearchFrom(std::int64_t afterId);
+  void TakeHit(std::size_t hit);
   void BuildSorted(const std::string& path, const std::string& temp, std::string_view keyField);
-  void StoreValue(std::size_t column, std::string_view text, const long long* number);
+  // Checks values and puts them, as they will be stored, into pending_;
+  // returns the columns they go to, in field order.
+  const std::vector<std::size_t>& PrepareValues(std::span<const NamedValue> values);
+  void StoreValues(std::span<const NamedValue> values);
+  static void MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace);
+  std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
+                                      const std::function<void(sqlite3_stmt*)>& bind);
+  // Opens path; ids and deleted, when given, are its records as known already.
+  // Makes a deferred key index, then commits; returns SQLite's answer.
+  int CommitWork();
+  void BeginRead() const;
+  void EndRead();
+  void OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
+                      std::vector<std::uint8_t>* deleted);
+  void AbandonCreation(const std::string& temp);
 
   std::unique_ptr<Connection> conn_;
   std::string path_;
@@ -244,6 +373,12 @@ class TinyDB {
   std::vector<std::uint8_t> deleted_;
   long long current_ = -1;
 
+  // The values of the current record when it came from a search or AddNew,
+  // so that reading it costs no query.
+  mutable bool rowValid_ = false;
+  mutable std::int64_t rowId_ = 0;
+  mutable std::vector<std::string> row_;
+
   // Values of a run of records around the current one, read in one query:
   // each query on its own costs a lock and a look at the file, which would
   // make a walk through many records slow. Kept in step with every write.
@@ -256,13 +391,26 @@ class TinyDB {
   std::size_t searchColumn_ = 0;
   int searchOp_ = 0;
   std::string searchValue_;
-  // Matches of the search fetched ahead; any write drops them.
+  // Matches of the search fetched ahead, with their values; any write drops
+  // them.
   std::vector<std::int64_t> hits_;
+  std::vector<std::string> hitRows_;
   std::size_t hitPos_ = 0;
   long long hitBatch_ = 0;
 
   int bulkDepth_ = 0;
   std::uint64_t bulkEpoch_ = 0;
+  bool keyIndexDeferred_ = false;  // the bulk makes the key index when it commits
+  mutable bool readSession_ = false;  // a read transaction holds the file's shared lock
+
+  // Values being written: each field's text as stored (numbers in decimal)
+  // and, for number fields, the number; set_ marks the fields given.
+  std::vector<std::string> pending_;
+  std::vector<long long> pendingNumbers_;
+  std::vector<std::uint8_t> set_;
+  std::vector<std::size_t> columns_;
+
+  Tuning tuning_ = kDefaultTuning;
 
   ProgressDisplay progress_;
   ProgressHook progressHook_;

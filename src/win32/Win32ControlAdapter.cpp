@@ -1,6 +1,7 @@
 #include "win32/Win32ControlAdapter.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 
@@ -139,6 +140,17 @@ LRESULT ControlAdapter::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
                         (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
       const int code = control_.RaiseKeyDown(int(wp), shift);
       return code == 0 ? 0 : Default(msg, WPARAM(code), lp);
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      // Clicks still come as commands; this tells which button went down and where.
+      const int button = msg == WM_LBUTTONDOWN ? kLeftButton : msg == WM_RBUTTONDOWN ? kRightButton : kMiddleButton;
+      const int shift = ((wp & MK_SHIFT) ? kShift : 0) | ((wp & MK_CONTROL) ? kCtrl : 0) |
+                        (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+      const ScreenMetrics& m = form_.Metrics();
+      control_.RaiseMouseDown(button, shift, m.ToTwipsX(GET_X_LPARAM(lp)), m.ToTwipsY(GET_Y_LPARAM(lp)));
+      return Default(msg, wp, lp);  // the form may be gone
     }
     case WM_SETFOCUS: {
       const LRESULT r = Default(msg, wp, lp);

@@ -96,13 +96,10 @@ LRESULT Win32DdeClient::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (item) GlobalDeleteAtom(ATOM(item));
         if (from != server_ || outstanding_.empty()) return 0;
         // Acknowledgements come in the order of the pokes.
-        Outstanding done = outstanding_.front();
+        GlobalFree(outstanding_.front());  // fRelease is never set: the data stays ours
         outstanding_.pop_front();
-        GlobalFree(done.data);  // fRelease is never set: the data stays ours
-        if (!done.abandoned) {
-          ackArrived_ = true;
-          ackStatus_ = WORD(status);
-        }
+        ackArrived_ = true;
+        ackStatus_ = WORD(status);
       }
       return 0;
     case WM_DDE_TERMINATE:
@@ -129,8 +126,17 @@ LRESULT Win32DdeClient::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 void Win32DdeClient::Forget() {
   open_ = false;
   server_ = nullptr;
-  for (auto& o : outstanding_) GlobalFree(o.data);
+  for (HGLOBAL data : outstanding_) GlobalFree(data);
   outstanding_.clear();
+}
+
+void Win32DdeClient::Abandon() {
+  if (IsWindow(server_)) PostMessageW(server_, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(hwnd_), 0);
+  Forget();
+  // Whatever is still queued for this window, or posted to it later, is
+  // dropped with it; the next conversation gets a window of its own.
+  if (hwnd_) DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
 }
 
 void Win32DdeClient::PumpOwnMessages() {
@@ -210,7 +216,7 @@ void Win32DdeClient::Poke(const std::string& item, const std::string& text) {
   ATOM itemAtom = item.empty() ? 0 : GlobalAddAtomW(Widen(item).c_str());
   LPARAM lParam = PackDDElParam(WM_DDE_POKE, reinterpret_cast<UINT_PTR>(data), itemAtom);
   ackArrived_ = false;
-  outstanding_.push_back({data, false});
+  outstanding_.push_back(data);
   if (!PostMessageW(server_, WM_DDE_POKE, reinterpret_cast<WPARAM>(hwnd_), lParam)) {
     DWORD code = GetLastError();
     outstanding_.pop_back();
@@ -231,8 +237,10 @@ void Win32DdeClient::Poke(const std::string& item, const std::string& text) {
     Forget();
     throw PlatformError("The DDE server ended the conversation.");
   }
-  // Keep the data until the late acknowledgement arrives or the conversation ends.
-  if (!outstanding_.empty()) outstanding_.back().abandoned = true;
+  // No answer in time: a late acknowledgement could not be told apart from
+  // the answer to the next poke, so this conversation is over. The link shows
+  // as down until it is opened again.
+  Abandon();
   throw PlatformError("Timeout occurred while waiting for the DDE server to acknowledge the data.");
 }
 

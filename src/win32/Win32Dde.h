@@ -24,16 +24,12 @@ class Win32DdeClient : public DdeClient {
   bool Open(const std::string& service, const std::string& topic,
             std::chrono::milliseconds timeout) override;
   bool IsOpen() override;
-  // Sends text in the ANSI code page as CF_TEXT with a terminating NUL.
+  // Sends text in the ANSI code page as CF_TEXT with a terminating NUL. A poke
+  // the server does not acknowledge in time ends the conversation.
   void Poke(const std::string& item, const std::string& text) override;
   void Close() override;
 
  private:
-  struct Outstanding {
-    HGLOBAL data;
-    bool abandoned;  // its wait timed out; the acknowledgement may still come
-  };
-
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   void EnsureWindow();
@@ -41,6 +37,10 @@ class Win32DdeClient : public DdeClient {
   template <class Done>
   bool WaitFor(Done done, DWORD timeoutMs);
   void Forget();  // the conversation is over: drop the server and free what it held
+  // Ends a conversation that can no longer be trusted, and gives up this
+  // window, so that nothing the server still sends for it can be taken for
+  // part of a later conversation.
+  void Abandon();
 
   HWND hwnd_ = nullptr;
   HWND server_ = nullptr;
@@ -51,7 +51,7 @@ class Win32DdeClient : public DdeClient {
   bool ackArrived_ = false;
   WORD ackStatus_ = 0;
   DWORD timeoutMs_ = 50000;
-  std::deque<Outstanding> outstanding_;
+  std::deque<HGLOBAL> outstanding_;  // data of pokes not yet acknowledged, oldest first
 };
 
 // Finds top-level windows by class.

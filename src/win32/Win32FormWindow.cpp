@@ -117,9 +117,10 @@ void FormWindow::Create() {
   else if (!form_.ShowInTaskbar()) owner = ws_.HiddenOwner();
   if (form_.ShowInTaskbar()) ex |= WS_EX_APPWINDOW;
 
+  const SIZE extra = FrameExtra(style, ex);
   hwnd_ = CreateWindowExW(ex, kFormClass, Widen(form_.Caption()).c_str(), style, m.ToPixelsX(form_.Left()),
-                          m.ToPixelsY(form_.Top()), m.ToPixelsX(form_.Width()), m.ToPixelsY(form_.Height()), owner,
-                          nullptr, ws_.Instance(), this);
+                          m.ToPixelsY(form_.Top()), m.ToPixelsX(form_.Width()) + extra.cx,
+                          m.ToPixelsY(form_.Height()) + extra.cy, owner, nullptr, ws_.Instance(), this);
   if (!hwnd_) {
     const DWORD e = GetLastError();
     throw PlatformError(ErrorDescription(e), long(e));
@@ -197,8 +198,9 @@ void FormWindow::SyncForm() {
     RECT r;
     GetWindowRect(hwnd_, &r);
     const ScreenMetrics& m = metrics_;
-    int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()),
-        h = m.ToPixelsY(form_.Height());
+    const SIZE extra = FrameExtra();
+    int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()) + extra.cx,
+        h = m.ToPixelsY(form_.Height()) + extra.cy;
     if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h)
       SetWindowPos(hwnd_, nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -370,8 +372,21 @@ void FormWindow::ReportPlace() {
   RECT r;
   GetWindowRect(hwnd_, &r);
   const ScreenMetrics& m = metrics_;
-  form_.PlaceFromUser(m.ToTwipsX(r.left), m.ToTwipsY(r.top), m.ToTwipsX(r.right - r.left),
-                      m.ToTwipsY(r.bottom - r.top));
+  const SIZE extra = FrameExtra();
+  form_.PlaceFromUser(m.ToTwipsX(r.left), m.ToTwipsY(r.top), m.ToTwipsX(r.right - r.left - extra.cx),
+                      m.ToTwipsY(r.bottom - r.top - extra.cy));
+}
+
+SIZE FormWindow::FrameExtra(DWORD style, DWORD ex) const {
+  if (!form_.ClientSized()) return {0, 0};
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  return {r.right - r.left - 100, r.bottom - r.top - 100};
+}
+
+SIZE FormWindow::FrameExtra() const {
+  if (!hwnd_) return {0, 0};
+  return FrameExtra(DWORD(GetWindowLongW(hwnd_, GWL_STYLE)), DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
 }
 
 LRESULT FormWindow::OnControlColour(UINT msg, HDC dc, HWND child) {

@@ -90,6 +90,9 @@ class FormWindow : public FormView {
   LRESULT OnControlColour(UINT msg, HDC dc, HWND child);
   void ApplyZOrder();
   void ReportPlace();
+  // Pixels the frame and title bar add to a client-sized form's width and height.
+  SIZE FrameExtra(DWORD style, DWORD ex) const;
+  SIZE FrameExtra() const;
   void PressButton(Button* b);
   void ReleaseHeldRedraws();
   // Keeps the tool tip of a control's window in step with the model's text.

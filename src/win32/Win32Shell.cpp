@@ -1,6 +1,7 @@
 #include "win32/Win32Shell.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Text.h"
@@ -30,14 +31,45 @@ void Win32Shell::StartProgram(const std::string& commandLine, bool minimizedNoFo
   CloseHandle(pi.hProcess);
 }
 
+void Win32Shell::OpenDocument(const std::string& target, const std::string& workingFolder) {
+  std::wstring file = Widen(target), dir = Widen(workingFolder);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = Owner();
+  info.lpVerb = nullptr;  // the default action
+  info.lpFile = file.c_str();
+  info.lpDirectory = dir.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info)) ThrowLastError();
+}
+
+namespace {
+constexpr UINT kDisplayToc = 0x0001;  // HH_DISPLAY_TOC
+constexpr UINT kCloseAll = 0x0012;    // HH_CLOSE_ALL
+constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+}  // namespace
+
 void Win32Shell::OpenHelpContents(const std::string& helpFile) {
   std::wstring file = Widen(helpFile);
   if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) ThrowLastError();
-  if (!WinHelpW(GetActiveWindow(), file.c_str(), HELP_FINDER, 0)) ThrowLastError();
+  if (!htmlHelp_) {
+    // The viewer's library comes from the system folder only, never from beside the program.
+    if (!hhctrl_) hhctrl_ = LoadLibraryExW(L"hhctrl.ocx", nullptr, kSearchSystem32);
+    if (!hhctrl_) ThrowLastError();
+    htmlHelp_ = reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(hhctrl_, "HtmlHelpW")));
+    if (!htmlHelp_) ThrowLastError();
+  }
+  SetLastError(0);
+  if (!htmlHelp_(Owner(), file.c_str(), kDisplayToc, 0)) {
+    const DWORD e = GetLastError();
+    if (e) throw PlatformError(ErrorDescription(e), long(e));
+    throw PlatformError("The help viewer could not show " + helpFile + ".");
+  }
 }
 
-void Win32Shell::QuitHelp(const std::string& helpFile) {
-  WinHelpW(nullptr, Widen(helpFile).c_str(), HELP_QUIT, 0);
+void Win32Shell::QuitHelp(const std::string&) {
+  // Only a viewer this program started needs telling; nothing is loaded just to close it.
+  if (htmlHelp_) htmlHelp_(nullptr, nullptr, kCloseAll, 0);
 }
 
 void Win32Random::SeedFromTimeOfDay() {

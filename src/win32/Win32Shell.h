@@ -1,4 +1,7 @@
 #pragma once
+#include <windows.h>
+
+#include <functional>
 #include <random>
 
 #include "core/ports/Shell.h"
@@ -7,9 +10,22 @@ namespace elark::win32 {
 
 class Win32Shell : public Shell {
  public:
+  // The window that owns what the shell opens (the main window once it exists).
+  void SetOwnerWindow(std::function<HWND()> owner) { owner_ = std::move(owner); }
+
   void StartProgram(const std::string& commandLine, bool minimizedNoFocus) override;
+  void OpenDocument(const std::string& target, const std::string& workingFolder) override;
+  // The HTML Help viewer of the system (hhctrl.ocx), loaded on first use.
   void OpenHelpContents(const std::string& helpFile) override;
   void QuitHelp(const std::string& helpFile) override;
+
+ private:
+  using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+  HWND Owner() const { return owner_ ? owner_() : nullptr; }
+
+  std::function<HWND()> owner_;
+  HMODULE hhctrl_ = nullptr;
+  HtmlHelpFn htmlHelp_ = nullptr;
 };
 
 class Win32Random : public Random {

@@ -141,6 +141,28 @@ HWND FindChildByText(HWND parent, const std::string& text) {
   return ctx.found;
 }
 
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+      },
+      LPARAM(&out));
+  return out;
+}
+
+void ClickControl(HWND control) {
+  // BN_CLICKED and STN_CLICKED are both 0.
+  PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED), LPARAM(control));
+}
+
+void RightClick(HWND control) {
+  PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+}
+
 bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTONENABLED, n, 0) != 0; }
 bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
 int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }

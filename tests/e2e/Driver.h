@@ -51,6 +51,13 @@ HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>
 // A child (any depth) whose text is exactly text.
 HWND FindChildByText(HWND parent, const std::string& text);
 
+// Every child window (any depth), in the order the system lists them.
+std::vector<HWND> Children(HWND parent);
+// Clicks a button, check box or notifying label the way its parent hears of it (posted).
+void ClickControl(HWND control);
+// Presses and releases the right mouse button over a control (posted).
+void RightClick(HWND control);
+
 // The program's main toolbar window and its buttons (numbered from 1).
 struct MainWindow {
   HWND form = nullptr;

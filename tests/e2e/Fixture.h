@@ -40,7 +40,7 @@ class ProgramE2E : public ::testing::Test {
   }
   // Starts the program and waits for its toolbar window; answers nothing.
   MainWindow StartAndWaitMain() {
-    program = Process::Start(Exe());
+    program = Process::Start(exe);
     EXPECT_TRUE(program.Running());
     auto m = WaitMainWindow(program.Id(), 20000);
     EXPECT_TRUE(m.has_value()) << "the toolbar window never appeared";
@@ -50,7 +50,8 @@ class ProgramE2E : public ::testing::Test {
   // files in this test's folder; extra lets a test add its own before the start.
   MainWindow StartConfigured(const std::function<void()>& extra = {}) {
     StartAndWaitMain();
-    CloseWizard();  // a first start shows it
+    CloseWizard();       // a first start shows it,
+    CloseTipOfTheDay();  // and then the tip
     CloseNormally();
     RegWrite("Options", "Display Wizard", "0");
     RegWrite("Options", "Show Tips at Startup", "0");
@@ -69,8 +70,15 @@ class ProgramE2E : public ::testing::Test {
     ASSERT_TRUE(wizard) << "no quick start wizard";
     HWND finish = FindChildByText(wizard, "&Finish");
     ASSERT_TRUE(finish);
-    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED), LPARAM(finish));
+    ClickControl(finish);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
+  }
+  // Waits for the tip of the day window and closes it with its OK button.
+  void CloseTipOfTheDay() {
+    HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
+    ASSERT_TRUE(tip) << "no tip of the day";
+    ClickControl(FindChildByText(tip, "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
   }
   void CloseNormally() {
     auto m = WaitMainWindow(program.Id(), 5000);
@@ -94,6 +102,7 @@ class ProgramE2E : public ::testing::Test {
 
   Process program;
   std::string folder;
+  std::string exe = Exe();  // the program file a scenario starts
 };
 
 }  // namespace e2e

@@ -118,5 +118,50 @@ TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
   CloseNormally();
 }
 
+// Delete Database takes only a sound database; a creation killed half-way leaves no
+// database, so the next one simply succeeds.
+TEST_F(DatabaseE2E, DeleteSparesOtherFilesAndAKilledCreateLeavesNothingBehind) {
+  const std::string letter = folder + "\\letter.txt";
+  std::ofstream(std::filesystem::path(W(letter))) << "Dear diary";
+  const std::string wav = folder + "\\many";
+  std::filesystem::create_directories(std::filesystem::path(W(wav)));
+  const int kFiles = 4000;  // enough that the listing and adding take a moment
+  for (int i = 0; i < kFiles; ++i) std::ofstream(std::filesystem::path(W(wav + "\\s" + std::to_string(i) + ".wav")));
+
+  MainWindow main = StartConfigured([&] {
+    RegWrite("Data Files", "Database", letter);
+    RegWrite("Media Files", "NumFiles", "1");
+    RegWrite("Media Files", "0Type", "WAV");
+    RegWrite("Media Files", "0Folder", wav + "\\");
+    RegWrite("Media Files", "0Player", "");
+  });
+  ASSERT_TRUE(main.form);
+  main.Click(9);
+  ExpectBox("The file " + letter + " is not a sound database.  It has not been deleted.", "Error", "OK");
+  EXPECT_EQ(ReadFile(letter), "Dear diary");
+  CloseNormally();
+
+  // Killed while the progress window shows: no database at the path.
+  RegWrite("Data Files", "Database", database);
+  main = StartAndWaitMain();
+  main.Click(7);
+  auto progressShown = [&] {
+    for (HWND h : TopWindows(program.Id()))
+      if (TextOf(h) == "Working...") return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(progressShown, 20000, 5));
+  program.Kill();
+  ASSERT_TRUE(program.WaitExit(10000));
+  EXPECT_FALSE(DatabaseExists());
+
+  // The next creation needs no clearing up first.
+  main = StartAndWaitMain();
+  main.Click(7);
+  ExpectBox("Media files added to new database: " + std::to_string(kFiles) + ".", "Echolark", "OK");
+  EXPECT_TRUE(DatabaseExists());
+  CloseNormally();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -45,6 +45,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   // Cleared as the wizard became due, just after the window went on top.
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
   CloseWizard();
+  CloseTipOfTheDay();  // shown at a first start after the wizard; the toolbar window goes back on top after it
   EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
 
   // Every default is in the registry.
@@ -61,9 +62,11 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
 
   // The buttons of the subsystems that are there, each usable from the start (buttons
   // are addressed by their place in the full toolbar); no message on the way.
-  const std::vector<int> present = {1, 2, 3, 7, 8, 9, 11};  // CONFIG CONNECT HELP DCREATE DMAINTAIN DDELETE MODE
-  EXPECT_EQ(main->ButtonCount(), int(present.size()) + 2);  // and two separators
+  // CONFIG CONNECT HELP TIP ABOUT DCREATE DMAINTAIN DDELETE MODE
+  const std::vector<int> present = {1, 2, 3, 4, 5, 7, 8, 9, 11};
+  EXPECT_EQ(main->ButtonCount(), int(present.size()) + 1 + 3);  // NOTES, greyed, and three separators
   for (int n : present) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
+  EXPECT_FALSE(main->Enabled(16));  // NOTES waits for play mode
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
 }
 

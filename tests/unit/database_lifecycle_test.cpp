@@ -154,7 +154,8 @@ TEST_F(DatabaseLifecycleTest, StoreThatCannotMakeTheFileIsReportedAsNoOutput) {
   EXPECT_TRUE(mainWindow->Enabled());
 }
 
-TEST_F(DatabaseLifecycleTest, FailurePartWayKeepsTheRecordsAddedSoFar) {
+// A creation that fails part-way says so and leaves no database: the next one starts clean.
+TEST_F(DatabaseLifecycleTest, FailedCreationLeavesNoDatabaseAndTheNextSucceeds) {
   fs.AddFile("C:\\snd\\one.wav").AddFile("C:\\snd\\two.wav").AddFile("C:\\midi\\three.mid");
   fs.Fail(test::FsOp::ListFiles, "The device is not ready.", "C:\\midi\\*.MID");
 
@@ -169,13 +170,15 @@ TEST_F(DatabaseLifecycleTest, FailurePartWayKeepsTheRecordsAddedSoFar) {
   EXPECT_EQ(dialogs.messages[1].title, "Echolark");
   EXPECT_FALSE(services->Progress().Loaded());
   EXPECT_TRUE(mainWindow->Enabled());
-  EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"one.wav:0:", "two.wav:0:"}));
-  // The file stays, so a second attempt only says it exists.
-  fs.AddFile(dbPath);
+  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(std::filesystem::exists(dbPath));
+  EXPECT_FALSE(std::filesystem::exists(dbPath + ".elark-new"));
+
+  fs.ClearFailures();
   dialogs.messages.clear();
   Press("DCREATE");
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].text.find("already exists"), std::string::npos);
+  ExpectOnlyMessage("Media files added to new database: 3.", MsgIcon::Information, "Echolark");
+  EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"one.wav:0:", "two.wav:0:", "three.mid:0:"}));
 }
 
 // More files than a 16-bit count holds are all added and counted truly.
@@ -213,11 +216,12 @@ TEST_F(DatabaseLifecycleTest, RelativeDatabasePathIsTakenFromTheProgramFolder) {
   services->settings.LogFile = "Elark32.cat";
   EXPECT_EQ(services->LogFilePath(), "C:\\Echolark\\Elark32.cat");
 
+  // The file looked for is the one in the program's folder.
   services->settings.Database = "rel.sdb";
   fs.AddFile("C:\\Echolark\\rel.sdb");
-  dialogs.answers = {MsgAnswer::Yes};
   Press("DDELETE");
-  EXPECT_FALSE(fs.FileExists("C:\\Echolark\\rel.sdb"));
+  ExpectOnlyMessage("The file C:\\Echolark\\rel.sdb is not a sound database.  It has not been deleted.",
+                    MsgIcon::Stop, "Error");
 }
 
 TEST(DatabaseFileName, LowersLettersAndKeepsTheRest) {
@@ -252,7 +256,7 @@ TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
       "The database does not exist.  Use the Create Database icon to prepare a new database.", MsgIcon::Stop,
       "Error");
 
-  fs.AddFile(dbPath);
+  MakeRealDatabase();
   fs.Fail(test::FsOp::Delete, "Access is denied.");
   dialogs.messages.clear();
   dialogs.answers = {MsgAnswer::Yes};
@@ -262,6 +266,31 @@ TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
   EXPECT_EQ(dialogs.messages[1].icon, MsgIcon::Exclamation);
   EXPECT_EQ(dialogs.messages[1].title, "Echolark");
   EXPECT_TRUE(fs.FileExists(dbPath));
+}
+
+// The path may name any of the user's files: only a sound database is deleted, and with
+// it the database's own leftovers.
+TEST_F(DatabaseLifecycleTest, DeleteTakesOnlyASoundDatabaseAndItsLeftovers) {
+  { std::FILE* f = std::fopen(dbPath.c_str(), "wb"); std::fputs("Dear diary, today I wrote a letter.", f); std::fclose(f); }
+  fs.AddFile(dbPath);
+  dialogs.answers = {MsgAnswer::Yes};
+  Press("DDELETE");
+  ExpectOnlyMessage("The file " + dbPath + " is not a sound database.  It has not been deleted.", MsgIcon::Stop,
+                    "Error");
+  EXPECT_TRUE(fs.FileExists(dbPath));
+  EXPECT_TRUE(std::filesystem::exists(dbPath));
+
+  std::filesystem::remove(dbPath);
+  MakeRealDatabase();
+  fs.AddFile(dbPath + "-journal").AddFile(dbPath + ".elark-new").AddFile(dbPath + ".bak");
+  dialogs.messages.clear();
+  dialogs.answers = {MsgAnswer::Yes};
+  Press("DDELETE");
+  EXPECT_EQ(dialogs.messages.size(), 1u);  // the question only
+  EXPECT_FALSE(fs.FileExists(dbPath));
+  EXPECT_FALSE(fs.FileExists(dbPath + "-journal"));
+  EXPECT_FALSE(fs.FileExists(dbPath + ".elark-new"));
+  EXPECT_TRUE(fs.FileExists(dbPath + ".bak"));  // not the database's: left alone
 }
 
 TEST_F(DatabaseLifecycleTest, MaintainNeedsADatabase) {

@@ -35,8 +35,16 @@ TEST_F(AppTest, StartupShowsSplashThenMainWindowOnTopNoEarlierThanThreeSeconds) 
     frmMain* main = app->shell().main();
     if (main && main->Visible() && shownAt < 0) shownAt = windows.now;
   };
+  // The first start shows the wizard, then the tip of the day, once the main window is up.
   windows.OnModal("frmWizard", [](Form& wizard) { wizard.Unload(CloseReason::CloseBox); });
+  bool mainUpBehindTip = false;
+  windows.OnModal("frmTip", [&](Form& tip) {
+    mainUpBehindTip = app->shell().main()->Visible() && !app->shell().startup()->Loaded();
+    tip.Unload();
+  });
   ASSERT_TRUE(app->Main());
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));
+  EXPECT_TRUE(mainUpBehindTip);
   // First start: defaults written silently; the wizard's welcome is the one message.
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.substr(0, 20), "Welcome to Echolark!");
@@ -52,6 +60,11 @@ TEST_F(AppTest, StartupShowsSplashThenMainWindowOnTopNoEarlierThanThreeSeconds) 
   EXPECT_EQ(random.seeds, 1);
   EXPECT_EQ(app->play().selections().SelectedCategories.size(), 31u);
   EXPECT_EQ(app->play().selections().SelectedPlayComments, std::vector<std::string>{"Played with Echolark"});
+
+  // At the end the help viewer is told to quit, for the program's own help file.
+  app->shell().main()->Unload(CloseReason::CloseBox);
+  EXPECT_EQ(shell.helpQuits, std::vector<std::string>{"C:\\Echolark\\Elark32.chm"});
+  EXPECT_TRUE(windows.quit);
 }
 
 TEST_F(AppTest, SecondCopyIsRefusedBeforeAnythingIsRead) {
@@ -70,6 +83,7 @@ TEST_F(AppTest, AutoStartOfMirc) {
   store.values[{"Version", "CurrentVersion"}] = "3040";
   app->services().Registry().WriteDefaultSettings();
   store.values[{"Options", "Display Wizard"}] = "0";
+  store.values[{"Options", "Show Tips at Startup"}] = "0";
   store.values[{"Data Files", "Auto-Start"}] = "1";
   store.values[{"Data Files", "Executable"}] = "D:\\irc\\mirc.exe";
   ASSERT_TRUE(app->Main());
@@ -100,12 +114,14 @@ TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   store.values[{"Version", "CurrentVersion"}] = "3040";
   app->services().Registry().WriteDefaultSettings();
   store.values[{"Options", "Display Wizard"}] = "0";
+  store.values[{"Options", "Show Tips at Startup"}] = "0";
   ASSERT_TRUE(app->Main());
   Toolbar& bar = *app->shell().main()->tbarMain;
   std::vector<std::string> keys;
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG", "CONNECT", "HELP", "|", "DCREATE", "DMAINTAIN", "DDELETE", "|",
-                                            "MODE"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG", "CONNECT", "HELP", "TIP", "ABOUT", "|", "DCREATE", "DMAINTAIN",
+                                            "DDELETE", "|", "MODE", "|", "NOTES"}));
+  EXPECT_TRUE(windows.modalShown.empty());  // wizard and tips are off in these settings
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Play), nullptr);
@@ -170,7 +186,7 @@ class ShellTest : public test::ServicesFixture {
     return keys;
   }
   static std::vector<std::string> AlwaysKeys() {
-    return {"CONFIG", "CONNECT", "HELP", "DCREATE", "DMAINTAIN", "DDELETE", "MODE"};
+    return {"CONFIG", "CONNECT", "DCREATE", "DMAINTAIN", "DDELETE", "MODE"};
   }
 
   void PlayModeOn() {
@@ -216,7 +232,7 @@ TEST_F(ShellTest, DispatchRunsTheRowOfTheKeyExactly) {
       {"select", {}},  // keys compare with case
       {"PLAY ", {}},
       {"", {}},
-      {"NOTES", {}},   // no subsystem has registered it
+      {"SCATEGORY", {}},  // no subsystem has registered it
   };
   for (const auto& c : cases) {
     calls.clear();
@@ -407,6 +423,9 @@ TEST_F(ShellTest, ClosingSavesPlacementAndShutsDownNewestFirst) {
   Form extra1(windows, "frmExtra1"), extra2(windows, "frmExtra2");
   extra1.Load();
   extra2.Load();
+  // Steps registered for the end run before any window closes.
+  std::vector<size_t> loadedAtStep;
+  sh->AddShutDownStep([&] { loadedAtStep.push_back(windows.LoadedForms().size()); });
   windows.onDoEvents = nullptr;
   PlayModeOn();
   main().Move(4500, 3000, main().Width(), main().Height());
@@ -416,7 +435,7 @@ TEST_F(ShellTest, ClosingSavesPlacementAndShutsDownNewestFirst) {
   EXPECT_FALSE(services->PlayModeActive);
   EXPECT_EQ(store.Get("Window", "MainLeft"), "4500");
   EXPECT_EQ(store.Get("Window", "MainTop"), "3000");
-  EXPECT_EQ(shell.helpQuits, 1);
+  EXPECT_EQ(loadedAtStep, std::vector<size_t>{3});
   EXPECT_TRUE(services->ShuttingDown);
   EXPECT_TRUE(windows.quit);
   EXPECT_TRUE(windows.LoadedForms().empty());
@@ -475,18 +494,6 @@ TEST_F(ShellTest, ConnectKeyShowsLinkStateOnItsButton) {
   dde.open = false;
   windows.Advance(2000);
   EXPECT_FALSE(main().Pressed(ButtonId::Connect));
-}
-
-TEST_F(ShellTest, HelpFailureShowsThePlatformDescription) {
-  Start();
-  sh->Dispatch("HELP");
-  EXPECT_EQ(shell.helpOpened, std::vector<std::string>{"C:\\Echolark\\Elark32.hlp"});
-  shell.helpFailure = "The system cannot find the file specified.";
-  sh->Dispatch("HELP");
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "The system cannot find the file specified.");
-  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
-  EXPECT_EQ(dialogs.messages[0].title, "Echolark");
 }
 
 TEST_F(ShellTest, ProgressWindowShowsTheLatestText) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+
+#include <sqlite3.h>
 
 #include "core/ports/PlatformError.h"
 #include "store/TinyDB.h"
@@ -104,6 +107,38 @@ class StoreTest : public ::testing::Test {
 };
 
 using Names = std::vector<std::string>;
+
+// The first column of every row a query gives, read with a connection of its
+// own (read-only, so that the check itself cannot change the file).
+Names Query(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  Names rows;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        rows.push_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// The columns the key index covers, as SQLite reports them.
+Names KeyIndexColumns(const std::string& path) {
+  return Query(path, "SELECT name FROM pragma_index_info('records_key')");
+}
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A name of exactly length characters ending in ".wav".
+std::string LongName(std::size_t length, char fill) { return std::string(length - 4, fill) + ".wav"; }
 
 std::string NumberedName(const char* stem, int number, const char* extension) {
   std::string name = stem;
@@ -638,9 +673,8 @@ TEST_F(StoreTest, OperationsOnAClosedStoreThrowReadably) {
   EXPECT_THROW(db.Delete(), PlatformError);
   EXPECT_THROW(db.IsDeleted(), PlatformError);
   EXPECT_THROW(db.BeginBulk(), PlatformError);
-  db.Tag = "UPDATE";  // Tag and the progress display need no file
-  db.SetProgressDisplay(3000, 1000, "Updating database...", true);
-  EXPECT_EQ(db.Tag, "UPDATE");
+  db.SetProgressDisplay(3000, 1000, "Updating database...", true);  // the progress display needs no file
+  EXPECT_FALSE(db.IsOpen());
 }
 
 TEST_F(StoreTest, UnknownFieldNamesAreReported) {
@@ -694,6 +728,7 @@ TEST_F(StoreTest, BulksNestAndCloseCommitsAnOpenOne) {
   EXPECT_THROW(db.CommitBulk(), PlatformError);
   db.Open(path);
   EXPECT_EQ(Walk(db), (Names{"one.wav", "two.wav"}));
+  EXPECT_EQ(KeyIndexColumns(path), Names{"c0"});  // a bulk that filled an empty store made it on commit
 }
 
 TEST_F(StoreTest, LargeDatabaseIsMadeWalkedAndSearched) {
@@ -861,6 +896,425 @@ TEST_F(StoreTest, AFullDiskFailsReadablyAndTheFileStaysWhole) {
   db.MoveFirst();
   EXPECT_EQ(db.GetField("Filename"), "kept.wav");
   EXPECT_EQ(db.RecordCount(), 1);
+}
+#endif
+
+// --- whole records and several fields at once ---------------------------------------------
+
+TEST_F(StoreTest, AddNewWithValuesWritesTheWholeRecordAtOnce) {
+  TinyDB db;
+  std::string path = MakeDb(db, {"first.wav"});
+  db.AddNew({{"Filename", "bell.wav"}, {"Category", 7}, {"artist", std::string("Anna")}, {"Comment", 42}});
+  EXPECT_EQ(db.RecordNumber(), 1);
+  EXPECT_EQ(db.GetField("Filename"), "bell.wav");
+  EXPECT_EQ(db.GetNumber("Category"), 7);
+  EXPECT_EQ(db.GetField("Artist"), "Anna");
+  EXPECT_EQ(db.GetField("Title"), "");   // not given: empty
+  EXPECT_EQ(db.GetField("Comment"), "42");
+  db.AddNew({{"Filename", "horn.mid"}, {"Category", "12"}, {"Title", std::string(50, 't')}});
+  EXPECT_EQ(db.GetField("Title"), std::string(40, 't'));  // cut like any write
+
+  TinyDB other;
+  other.Open(path);
+  EXPECT_EQ(Walk(other), (Names{"first.wav", "bell.wav", "horn.mid"}));
+  other.Search("Filename", "=", "bell.wav");
+  EXPECT_EQ(other.GetField("Artist"), "Anna");
+  EXPECT_EQ(other.GetNumber("Category"), 7);
+  other.Search("Filename", "=", "horn.mid");
+  EXPECT_EQ(other.GetNumber("Category"), 12);
+}
+
+TEST_F(StoreTest, ABadValueWritesNothing) {
+  TinyDB db;
+  std::string path = MakeDb(db, {"a.wav"});
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"number field given text", [&] { db.AddNew({{"Filename", "x.wav"}, {"Category", "seven"}}); }, "Category"},
+      {"field given twice", [&] { db.AddNew({{"Filename", "x.wav"}, {"filename", "y.wav"}}); }, "given twice"},
+      {"unknown field", [&] { db.AddNew({{"Filename", "x.wav"}, {"Length", 3}}); }, "Length"},
+      {"save with a bad number", [&] { db.SetFields({{"Artist", "new"}, {"Category", "1.5"}}); }, "Category"},
+      {"save of an unknown field", [&] { db.SetFields({{"Title", "new"}, {"Year", "1999"}}); }, "Year"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.MoveFirst();
+    EXPECT_THROW(c.write(), PlatformError);
+    EXPECT_NE(db.LastError().find(c.error), std::string::npos) << db.LastError();
+    TinyDB other;
+    other.Open(path);
+    ASSERT_EQ(other.RecordCount(), 1);
+    EXPECT_EQ(other.GetField("Artist"), "");
+    EXPECT_EQ(other.GetField("Title"), "");
+    EXPECT_EQ(other.GetNumber("Category"), 0);
+  }
+  EXPECT_EQ(db.RecordCount(), 1);
+}
+
+TEST_F(StoreTest, SetFieldsSavesSeveralFieldsOfTheCurrentRecord) {
+  Names names;
+  for (int i = 0; i < 600; ++i) names.push_back(NumberedName("s", i, ".wav"));
+  TinyDB db;
+  std::string path = MakeDb(db, names);
+
+  // Reached by a walk, and by a search: both ways show the saved values at once.
+  db.MoveFirst();
+  for (int i = 0; i < 300; ++i) db.MoveNext();
+  db.SetFields({{"Artist", "Ann"}, {"Title", "Bells"}, {"Comment", "ring"}});
+  EXPECT_EQ(db.GetField("Title"), "Bells");
+  db.Search("Filename", "=", "s500.wav");
+  db.SetFields({{"Comment", "c"}, {"Artist", "Bo"}, {"Category", 3}});
+  EXPECT_EQ(db.GetField("Artist"), "Bo");
+  EXPECT_EQ(db.GetField("Comment"), "c");
+  db.SetFields({});  // nothing to write
+  EXPECT_EQ(db.GetField("Artist"), "Bo");
+
+  TinyDB other;
+  other.Open(path);
+  other.Search("Filename", "=", "s300.wav");
+  EXPECT_EQ(other.GetField("Artist") + "|" + other.GetField("Title") + "|" + other.GetField("Comment"), "Ann|Bells|ring");
+  other.Search("Filename", "=", "s500.wav");
+  EXPECT_EQ(other.GetField("Artist") + "|" + other.GetField("Comment"), "Bo|c");
+  EXPECT_EQ(other.GetNumber("Category"), 3);
+
+  db.Search("Filename", "=", "missing.wav");
+  EXPECT_THROW(db.SetFields({{"Artist", "x"}}), PlatformError);  // no current record
+}
+
+// --- long file names ----------------------------------------------------------------------------
+
+// A database as this store made them before: the key 250 wide, no index.
+std::string MakeOldFormatDb(const std::string& path) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const char* sql =
+      "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+      "CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL, size INTEGER NOT NULL);"
+      "PRAGMA application_id=1162629707;"
+      "INSERT INTO meta VALUES('format', 'Echolark sound records'), ('version', '1');"
+      "INSERT INTO fields VALUES(0, 'Filename', 0, 250), (1, 'Category', 1, 0), (2, 'Artist', 0, 40),"
+      " (3, 'Title', 0, 40), (4, 'Comment', 0, 80);"
+      "CREATE TABLE records(id INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0,"
+      " c0 TEXT NOT NULL DEFAULT '', c1 INTEGER NOT NULL DEFAULT 0, c2 TEXT NOT NULL DEFAULT '',"
+      " c3 TEXT NOT NULL DEFAULT '', c4 TEXT NOT NULL DEFAULT '');"
+      "INSERT INTO records(c0) VALUES('old.wav');";
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  return path;
+}
+
+TEST_F(StoreTest, LongFileNamesAreStoredWholeInNewAndOldDatabases) {
+  const std::string n254 = LongName(254, 'a');
+  const std::string n255a = LongName(255, 'b');
+  std::string n255b = n255a;
+  n255b[250] = 'c';  // differs from n255a only after character 250
+  std::string wide;  // 255 characters, most of them two bytes in UTF-8
+  for (int i = 0; i < 251; ++i) wide += "é";
+  wide += ".wav";
+
+  struct Case {
+    const char* name;
+    std::function<std::string(TinyDB&)> open;
+  };
+  const std::vector<Case> cases = {
+      {"new database", [&](TinyDB& db) { return MakeDb(db, {"old.wav"}, "new.tdb"); }},
+      {"database made with the 250 width and no index",
+       [&](TinyDB& db) {
+         std::string path = MakeOldFormatDb(PathIn("old.tdb"));
+         db.Open(path);
+         return path;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TinyDB db;
+    std::string path = c.open(db);
+    ASSERT_TRUE(db.IsOpen()) << db.LastError();
+    EXPECT_EQ(KeyIndexColumns(path), Names{"c0"});  // an older file gets the index when opened
+    db.AddNew({{"Filename", n254}});
+    db.AddNew({{"Filename", n255a}});
+    db.AddNew();
+    db.SetField("Filename", n255b);
+    db.AddNew({{"Filename", wide}});
+    for (const std::string& name : {n254, n255a, n255b, wide}) {
+      EXPECT_EQ(SearchAll(db, "Filename", "=", name), Names{name}) << name.size();
+    }
+    EXPECT_EQ(SearchAll(db, "Filename", "EndsLike", ".wav"), (Names{"old.wav", n254, n255a, n255b, wide}));
+    db.Close();
+    db.Rebuild(path, "Filename");
+    EXPECT_EQ(Walk(db), (Names{n254, n255a, n255b, "old.wav", wide}));
+    EXPECT_EQ(KeyIndexColumns(path), Names{"c0"});
+    EXPECT_EQ(db.Fields()[0].size, 250);  // the declared width stays as it was
+  }
+}
+
+// --- the key index -------------------------------------------------------------------------------
+
+TEST_F(StoreTest, TheKeyIndexIsInEveryFileTheStoreMakes) {
+  TinyDB db;
+  std::string created = MakeDb(db, {"b.wav", "a.wav"});  // Create, Open, one bulk
+  EXPECT_EQ(KeyIndexColumns(created), Names{"c0"});
+  {
+    TinyDB::Bulk bulk(db);  // on a store that has records: the index stays
+    db.AddNew({{"Filename", "c.wav"}});
+    EXPECT_EQ(SearchAll(db, "Filename", "=", "c.wav"), Names{"c.wav"});
+  }
+  EXPECT_EQ(KeyIndexColumns(created), Names{"c0"});
+  db.Close();
+  db.Rebuild(created, "Category");  // whatever the rebuild orders by
+  EXPECT_EQ(KeyIndexColumns(created), Names{"c0"});
+  EXPECT_EQ(SearchAll(db, "Filename", "=", "a.wav"), Names{"a.wav"});
+
+  std::string made = PathIn("made.tdb");
+  {
+    TinyDB::Creation creation(db, made);
+    db.AddNew({{"Filename", "x.wav"}});
+    EXPECT_EQ(SearchAll(db, "Filename", "=", "x.wav"), Names{"x.wav"});  // found before the index is made
+    creation.Commit();
+  }
+  EXPECT_EQ(KeyIndexColumns(made), Names{"c0"});
+  EXPECT_EQ(Query(made, "PRAGMA integrity_check"), Names{"ok"});
+}
+
+// --- reads of many records ------------------------------------------------------------------------
+
+TEST_F(StoreTest, CollectReadsOneFieldOfEveryMatchInStoreOrder) {
+  TinyDB db;
+  MakeDb(db, {"zed.WAV", "bell.wav", "horn.mid", "gone.wav", "song.mp3", "bell.wav", "échø.wav"});
+  auto set = [&](const std::string& name, std::initializer_list<TinyDB::NamedValue> values) {
+    db.Search("Filename", "=", name);
+    db.SetFields(values);
+  };
+  set("horn.mid", {{"Category", 3}, {"Artist", "Bell Ringers"}, {"Title", "Horn"}});
+  set("song.mp3", {{"Category", 5}, {"Comment", "like a BELL"}});
+  set("gone.wav", {{"Category", 3}});
+  db.Search("Filename", "=", "gone.wav");
+  db.Delete();
+
+  struct Case {
+    const char* name;
+    std::function<Names()> read;
+    Names expected;
+  };
+  const long long threeAndFive[] = {5, 3};
+  const long long none[] = {30};
+  const std::vector<Case> cases = {
+      {"EndsLike ignores case", [&] { return db.Collect("Filename", "Filename", "EndsLike", ".wav"); },
+       {"zed.WAV", "bell.wav", "bell.wav", "échø.wav"}},
+      {"HasLike beyond ASCII", [&] { return db.Collect("Filename", "Filename", "HasLike", "ÉCH"); }, {"échø.wav"}},
+      {"= is exact and keeps duplicates", [&] { return db.Collect("Filename", "Filename", "=", "bell.wav"); },
+       {"bell.wav", "bell.wav"}},
+      {"no wildcards", [&] { return db.Collect("Filename", "Filename", "HasLike", "%"); }, {}},
+      {"another field read", [&] { return db.Collect("Artist", "Filename", "=", "horn.mid"); }, {"Bell Ringers"}},
+      {"any of several fields, each record once",
+       [&] { return db.CollectAny("Filename", {"Artist", "Comment", "Filename", "Title"}, "HasLike", "bell"); },
+       {"bell.wav", "horn.mid", "song.mp3", "bell.wav"}},
+      {"numbers in a set", [&] { return db.CollectIn("Filename", "Category", threeAndFive); },
+       {"horn.mid", "song.mp3"}},
+      {"numbers nobody has", [&] { return db.CollectIn("Filename", "Category", none); }, {}},
+      {"empty set", [&] { return db.CollectIn("Filename", "Category", std::span<const long long>()); }, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.read(), c.expected) << c.name;
+  }
+  EXPECT_THROW(db.Collect("Filename", "Year", "=", "1"), PlatformError);
+  EXPECT_THROW(db.Collect("Year", "Filename", "=", "a"), PlatformError);
+  EXPECT_THROW(db.CollectIn("Year", "Category", threeAndFive), PlatformError);
+  EXPECT_THROW(db.Collect("Filename", "Filename", "LIKE", "a"), PlatformError);
+}
+
+TEST_F(StoreTest, CollectLeavesTheCurrentRecordAndASearchAsTheyWere) {
+  TinyDB db;
+  MakeDb(db, {"a.wav", "b.mid", "c.wav", "d.wav"});
+  db.Search("Filename", "EndsLike", "wav");
+  db.SearchNext();
+  EXPECT_EQ(db.GetField("Filename"), "c.wav");
+  EXPECT_EQ(db.Collect("Filename", "Filename", "EndsLike", "mid"), Names{"b.mid"});
+  EXPECT_EQ(db.GetField("Filename"), "c.wav");
+  db.SearchNext();
+  EXPECT_EQ(db.GetField("Filename"), "d.wav");
+  db.SearchNext();
+  EXPECT_TRUE(db.NoMatch());
+
+  TinyDB closed;
+  EXPECT_THROW(closed.Collect("Filename", "Filename", "=", "a.wav"), PlatformError);
+}
+
+// --- recognising a sound database ----------------------------------------------------------------------
+
+TEST_F(StoreTest, IsSoundDatabaseOnlyForFilesTheStoreMadeAndNeverChangesThem) {
+  TinyDB db;
+  std::string ours = MakeDb(db, {"a.wav"});
+  std::string old = MakeOldFormatDb(PathIn("old.tdb"));
+  std::string document = PathIn("notes.txt");
+  { std::ofstream(FromU8(document), std::ios::binary) << "Shopping list\\r\\n"; }
+  std::string empty = PathIn("empty.tdb");
+  { std::ofstream(FromU8(empty), std::ios::binary); }
+  std::string header = PathIn("header-only.tdb");
+  { std::ofstream(FromU8(header), std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\0'); }
+  std::string foreign = PathIn("foreign.sqlite");
+  std::string lookalike = PathIn("lookalike.sqlite");
+  for (const auto& [file, sql] : {std::pair{foreign, "CREATE TABLE records(id INTEGER PRIMARY KEY, c0 TEXT);"},
+                                  std::pair{lookalike, "CREATE TABLE meta(key TEXT, value TEXT);"
+                                                       "INSERT INTO meta VALUES('format', 'Other records');"}}) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {ours, true},       {old, true},        {document, false},           {empty, false},
+      {header, false},    {foreign, false},   {lookalike, false},          {PathIn("missing.tdb"), false},
+      {U8(dir_), false},
+  };
+  for (const auto& [path, expected] : cases) {
+    std::error_code ec;
+    const bool file = fs::is_regular_file(FromU8(path), ec);
+    const std::string before = file ? ReadBytes(FromU8(path)) : "";
+    const auto when = file ? fs::last_write_time(FromU8(path)) : fs::file_time_type{};
+    EXPECT_EQ(TinyDB::IsSoundDatabase(path), expected) << path;
+    if (file) {
+      EXPECT_EQ(ReadBytes(FromU8(path)), before) << path;
+      EXPECT_EQ(fs::last_write_time(FromU8(path)), when) << path;
+    }
+    EXPECT_FALSE(fs::exists(FromU8(path + "-journal"))) << path;
+  }
+  EXPECT_FALSE(fs::exists(FromU8(PathIn("missing.tdb"))));
+  // While the store has it open too.
+  EXPECT_TRUE(db.IsOpen());
+  EXPECT_TRUE(TinyDB::IsSoundDatabase(ours));
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// A process killed in the middle of bulk work leaves a journal that the next
+// open rolls back. The check reads the file as it lies and rolls nothing back.
+TEST_F(StoreTest, IsSoundDatabaseLeavesAJournalLeftByACrashAlone) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TinyDB db;
+  std::string path = MakeDb(db, {"kept.wav"});
+  db.Close();
+  EXPECT_EXIT(
+      {
+        TinyDB child;
+        child.SetTuning({64, 256});  // a small cache spills changed pages into the file
+        child.Open(path);
+        child.BeginBulk();
+        for (int i = 0; i < 20000; ++i) child.AddNew({{"Filename", NumberedName("lost", i, ".wav")}});
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+  const fs::path journal = FromU8(path + "-journal");
+  ASSERT_TRUE(fs::exists(journal));
+  const std::string file = ReadBytes(FromU8(path)), journalBytes = ReadBytes(journal);
+  EXPECT_TRUE(TinyDB::IsSoundDatabase(path));
+  EXPECT_EQ(ReadBytes(FromU8(path)), file);
+  EXPECT_EQ(ReadBytes(journal), journalBytes);
+
+  db.Open(path);  // rolls the unfinished work back
+  EXPECT_EQ(Walk(db), Names{"kept.wav"});
+  EXPECT_FALSE(fs::exists(journal));
+}
+#endif
+
+// --- atomic creation ------------------------------------------------------------------------------------
+
+TEST_F(StoreTest, CreationPutsTheDatabaseInPlaceOnlyWhenCommitted) {
+  const std::string path = PathIn("sounds.tdb");
+  const fs::path beside = FromU8(TinyDB::RebuildFileFor(path));
+  TinyDB db;
+  DefineSoundRecord(db);
+  {
+    TinyDB::Creation creation(db, path);
+    EXPECT_TRUE(db.IsOpen());
+    db.AddNew({{"Filename", "a.wav"}, {"Category", 0}});
+    db.AddNew({{"Filename", "b.wav"}, {"Category", 0}});
+    EXPECT_FALSE(fs::exists(FromU8(path)));  // nothing at the target while the work goes on
+    EXPECT_TRUE(fs::exists(beside));
+    creation.Commit();
+  }
+  ASSERT_TRUE(db.IsOpen());
+  EXPECT_EQ(db.Path(), path);
+  EXPECT_EQ(Walk(db), (Names{"a.wav", "b.wav"}));
+  EXPECT_EQ(SearchAll(db, "Filename", "=", "b.wav"), Names{"b.wav"});
+  EXPECT_FALSE(fs::exists(beside));
+  EXPECT_TRUE(TinyDB::IsSoundDatabase(path));
+  db.AddNew({{"Filename", "c.wav"}});  // an ordinary store on the final file now
+  TinyDB other;
+  other.Open(path);
+  EXPECT_EQ(Walk(other), (Names{"a.wav", "b.wav", "c.wav"}));
+}
+
+TEST_F(StoreTest, AnAbandonedOrFailedCreationLeavesNothing) {
+  const std::string path = PathIn("sounds.tdb");
+  const fs::path beside = FromU8(TinyDB::RebuildFileFor(path));
+  TinyDB db;
+  DefineSoundRecord(db);
+  {
+    TinyDB::Creation creation(db, path);
+    db.AddNew({{"Filename", "a.wav"}});
+  }  // no Commit
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_FALSE(fs::exists(FromU8(path)));
+  EXPECT_FALSE(fs::exists(beside));
+
+  try {
+    TinyDB::Creation creation(db, path);
+    db.AddNew({{"Filename", "a.wav"}});
+    db.AddNew({{"Filename", "b.wav"}, {"Category", "not a number"}});
+    creation.Commit();
+    ADD_FAILURE() << "the bad value was taken";
+  } catch (const PlatformError&) {
+  }
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_FALSE(fs::exists(FromU8(path)));
+  EXPECT_FALSE(fs::exists(beside));
+
+  // A file at the target is never replaced; a creation still works after all that.
+  { std::ofstream(FromU8(path), std::ios::binary) << "the user's file"; }
+  EXPECT_THROW(TinyDB::Creation(db, path), PlatformError);
+  EXPECT_NE(db.LastError().find("already exists"), std::string::npos) << db.LastError();
+  EXPECT_EQ(ReadBytes(FromU8(path)), "the user's file");
+  fs::remove(FromU8(path));
+  db.ResetFields();
+  EXPECT_THROW(TinyDB::Creation(db, path), PlatformError);  // no fields
+  DefineSoundRecord(db);
+  {
+    TinyDB::Creation creation(db, path);
+    creation.Commit();
+  }
+  EXPECT_TRUE(db.IsOpen());
+  EXPECT_EQ(db.RecordCount(), 0);
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+TEST_F(StoreTest, AKilledCreationLeavesNoFileAtTheTarget) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::string path = PathIn("sounds.tdb");
+  for (int stage = 0; stage < 2; ++stage) {
+    SCOPED_TRACE(stage);
+    EXPECT_EXIT(
+        {
+          TinyDB child;
+          DefineSoundRecord(child);
+          TinyDB::Creation creation(child, path);
+          for (int i = 0; i < 3000; ++i) child.AddNew({{"Filename", NumberedName("f", i, ".wav")}});
+          if (stage == 1) child.CommitBulk();  // all written, not yet in place
+          std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_FALSE(fs::exists(FromU8(path)));
+  }
+  TinyDB db;
+  DefineSoundRecord(db);
+  TinyDB::Creation creation(db, path);  // the file left beside is no obstacle
+  db.AddNew({{"Filename", "new.wav"}});
+  creation.Commit();
+  EXPECT_EQ(Walk(db), Names{"new.wav"});
+  EXPECT_FALSE(fs::exists(FromU8(TinyDB::RebuildFileFor(path))));
 }
 #endif
 

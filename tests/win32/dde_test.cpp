@@ -1,11 +1,14 @@
 // The DDE link against the stand-in mIRC, a separate process, over real DDE messages.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <dde.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../unit/fakes/FakeDialogs.h"
@@ -233,7 +236,136 @@ TEST_F(DdeLinkTest, LateAcknowledgementIsWaitedForOrTimesOut) {
   } catch (const PlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("Timeout"), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(shortWait.IsOpen());
+  EXPECT_FALSE(shortWait.IsOpen());  // an unanswered poke ends the conversation
+  EXPECT_THROW(shortWait.Poke("", "/splay stop"), PlatformError);
+}
+
+// The real adapter with a short transaction timeout, for the link's own code.
+class ShortTimeoutDde : public DdeClient {
+ public:
+  bool Open(const std::string& service, const std::string& topic, std::chrono::milliseconds) override {
+    return real.Open(service, topic, 300ms);
+  }
+  bool IsOpen() override { return real.IsOpen(); }
+  void Poke(const std::string& item, const std::string& text) override { real.Poke(item, text); }
+  void Close() override { real.Close(); }
+  Win32DdeClient real;
+};
+
+TEST_F(DdeLinkTest, UnansweredCommandTakesTheLinkDownUntilTheUserReconnects) {
+  FakeMirc mirc(L"mIRC", L"-ackdelay 1000");
+  ASSERT_TRUE(mirc.Running());
+  ShortTimeoutDde shortDde;
+  MircLink shortLink{shortDde, windows, dialogs, [] { PumpAll(); }};
+  shortLink.ConnectMirc(false);
+  ASSERT_TRUE(shortLink.CheckMircLink());
+
+  EXPECT_THROW(shortLink.SendMircCommand("/splay stop"), PlatformError);
+  EXPECT_FALSE(shortLink.CheckMircLink());  // shown released on the button
+  EXPECT_THROW(shortLink.SendMircCommand("/sound bell.wav"), PlatformError);  // nothing goes out while down
+
+  shortLink.ConnectMirc(false);  // the user presses "CONNECT"
+  EXPECT_TRUE(shortLink.CheckMircLink());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(WaitUntil([&] { return mirc.Out() == "*** CONNECT\r\n/splay stop\r\n*** TERMINATE\r\n*** CONNECT\r\n"; }))
+      << mirc.Out();
+}
+
+// A DDE server on a thread of its own that acknowledges the first poke late,
+// even after the conversation has ended, and never acknowledges a later one;
+// every conversation is served by the same window, as mIRC does.
+class LateServer {
+ public:
+  static constexpr wchar_t kService[] = L"ElarkLateServer";
+
+  LateServer() {
+    thread_ = std::thread([this] { Run(); });
+    WaitUntil([&] { return ready_.load(); });
+  }
+  ~LateServer() {
+    PostThreadMessageW(threadId_.load(), WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  int Pokes() const { return pokes_.load(); }
+
+ private:
+  void Run() {
+    threadId_ = GetCurrentThreadId();
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &LateServer::Proc;
+    wc.hInstance = inst;
+    wc.lpszClassName = L"ElarkLateServerWindow";
+    RegisterClassW(&wc);
+    HWND self = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+    SetWindowLongPtrW(self, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ready_ = true;
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    DestroyWindow(self);
+  }
+
+  static LRESULT CALLBACK Proc(HWND self, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* server = reinterpret_cast<LateServer*>(GetWindowLongPtrW(self, GWLP_USERDATA));
+    HWND client = reinterpret_cast<HWND>(wParam);
+    switch (msg) {
+      case WM_DDE_INITIATE: {
+        wchar_t name[64] = L"";
+        if (LOWORD(lParam)) GlobalGetAtomNameW(LOWORD(lParam), name, 64);
+        if (std::wstring(name) != kService) return 0;
+        SendMessageW(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(self),
+                     MAKELPARAM(GlobalAddAtomW(kService), GlobalAddAtomW(L"COMMAND")));
+        return 0;
+      }
+      case WM_DDE_POKE: {
+        UINT_PTR data = 0, item = 0;
+        UnpackDDElParam(WM_DDE_POKE, lParam, &data, &item);
+        FreeDDElParam(WM_DDE_POKE, lParam);
+        if (item) GlobalDeleteAtom(ATOM(item));
+        if (++server->pokes_ == 1) {
+          server->firstClient_ = client;
+          SetTimer(self, 1, 600, nullptr);
+        }
+        return 0;
+      }
+      case WM_TIMER: {
+        KillTimer(self, 1);
+        LPARAM ack = PackDDElParam(WM_DDE_ACK, 0x8000, 0);
+        if (!PostMessageW(server->firstClient_, WM_DDE_ACK, reinterpret_cast<WPARAM>(self), ack))
+          FreeDDElParam(WM_DDE_ACK, ack);
+        return 0;
+      }
+      case WM_DDE_TERMINATE:
+        PostMessageW(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(self), 0);
+        return 0;
+    }
+    return DefWindowProcW(self, msg, wParam, lParam);
+  }
+
+  std::thread thread_;
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<bool> ready_{false};
+  std::atomic<int> pokes_{0};
+  HWND firstClient_ = nullptr;
+};
+
+TEST(DdeLateAcknowledgement, IsNeverTakenForTheAnswerToTheNextPoke) {
+  LateServer server;
+  Win32DdeClient dde;
+  ASSERT_TRUE(dde.Open("ElarkLateServer", "COMMAND", 300ms));
+  EXPECT_THROW(dde.Poke("", "first"), PlatformError);  // times out; its answer comes at 600 ms
+  EXPECT_FALSE(dde.IsOpen());
+
+  ASSERT_TRUE(dde.Open("ElarkLateServer", "COMMAND", 2000ms));
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    dde.Poke("", "second");  // never answered: the late answer to "first" arrives while this waits
+    ADD_FAILURE() << "the late acknowledgement of the first poke was taken for the second's";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("Timeout"), std::string::npos) << e.what();
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_EQ(server.Pokes(), 2);
 }
 
 TEST_F(DdeLinkTest, MircEndingTheConversationIsNoticed) {

@@ -366,5 +366,41 @@ TEST_F(Renderer, WithoutAHandlerAnEscapedErrorShowsAStopMessageBox) {
   EXPECT_TRUE(form.Loaded());
 }
 
+// A dialog laid out by its inside: the client area has the form's size, whatever the
+// frame and title bar take, and a user's move keeps it; a right button on a picture
+// reaches the model with the button.
+TEST(RendererDialog, ClientSizedFormAndMouseDown) {
+  Win32WindowSystem ws;
+  Form dlg(ws, "frmDialog");
+  dlg.SetCaption("Dialog");
+  dlg.SetDialogFrame();
+  dlg.SetClientSized(true);
+  dlg.Move(300, 300, 4500, 3000);
+  auto* pic = dlg.Add<PictureBox>("picIcon", 240, 240, 540, 540);
+  pic->SetPicture(ELARK_RES_ICON);
+  std::vector<int> buttons;
+  pic->OnMouseDown = [&](int button, int, int, int) { buttons.push_back(button); };
+  dlg.Show();
+  ws.DoEvents();
+  HWND h = ws.WindowOf(dlg);
+  const int tpp = ws.Metrics().twipsPerPixelX;
+  RECT client, outer;
+  GetClientRect(h, &client);
+  GetWindowRect(h, &outer);
+  EXPECT_EQ(client.right, 4500 / tpp);
+  EXPECT_EQ(client.bottom, 3000 / tpp);
+  EXPECT_GT(outer.bottom - outer.top, client.bottom);  // the title bar comes on top
+  SetWindowPos(h, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ws.DoEvents();
+  EXPECT_EQ(dlg.Width(), 4500);
+  EXPECT_EQ(dlg.Height(), 3000);
+  GetClientRect(h, &client);
+  EXPECT_EQ(client.bottom, 3000 / tpp);
+
+  SendMessageW(ws.WindowOf(*pic), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+  SendMessageW(ws.WindowOf(*pic), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  EXPECT_EQ(buttons, (std::vector<int>{kRightButton, kLeftButton}));
+}
+
 }  // namespace
 }  // namespace elark

@@ -1,6 +1,8 @@
 #include "core/database/basDatabase.h"
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
@@ -82,15 +84,26 @@ void CreateDatabase(Services& services) {
     db.AddField("Artist", TinyDB::kText, 40);
     db.AddField("Title", TinyDB::kText, 40);
     db.AddField("Comment", TinyDB::kText, 80);
-    if (!db.Create(path)) throw DatabaseFailure{kNoFile};
-    db.Open(path);
+    // The database is made beside its place and put there only when complete, so an
+    // interrupted or failed creation leaves no database to stand in the way of the next.
+    std::optional<TinyDB::Creation> creation;
+    try {
+      creation.emplace(db, path);
+    } catch (const std::exception&) {
+      throw DatabaseFailure{kNoFile};
+    }
     if (!db.IsOpen()) throw DatabaseFailure{kNotOpened};
 
     // The user must not start other work on the store while it fills.
     MainWindowDisabled disabled(services);
     const long long n = AddMediaRecords(services);
-    if (n == -1) services.Message("Database creation failed.", MsgIcon::Stop);
-    else services.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
+    if (n == -1) {
+      creation.reset();
+      services.Message("Database creation failed.", MsgIcon::Stop);
+      return;
+    }
+    creation->Commit();
+    services.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
   } catch (const DatabaseFailure& f) {
     services.CloseProgress();
     services.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
@@ -117,9 +130,7 @@ long long AddMediaRecords(Services& services) {
       const std::vector<std::string> names = services.Files().ListFiles(folder + "*." + type.Type);
       services.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
-        db.AddNew();
-        db.Field("Filename") = DatabaseFileName(name);
-        db.Field("Category") = 0;
+        db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
         ++count;
       }
     }
@@ -141,6 +152,12 @@ void DeleteDatabase(Services& services) {
                 MsgIcon::Stop, "Error");
     return;
   }
+  // Only a file the store made is deleted: the path may name any file of the user's.
+  if (!TinyDB::IsSoundDatabase(path)) {
+    services.Message("The file " + path + " is not a sound database.  It has not been deleted.", MsgIcon::Stop,
+                     "Error");
+    return;
+  }
   if (services.Message("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "",
                   MsgButtons::YesNo, 2) != MsgAnswer::Yes)
     return;
@@ -148,17 +165,23 @@ void DeleteDatabase(Services& services) {
   // Each step is tried on its own; the last failure is the one reported.
   std::string failure;
   bool failed = false;
-  try {
-    CloseDatabase(services);
-  } catch (const std::exception& e) {
-    failed = true;
-    failure = e.what();
-  }
-  try {
-    services.Files().Delete(path);
-  } catch (const std::exception& e) {
-    failed = true;
-    failure = e.what();
+  auto attempt = [&](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      failed = true;
+      failure = e.what();
+    }
+  };
+  attempt([&] { CloseDatabase(services); });
+  attempt([&] { services.Files().Delete(path); });
+  // The database's own leftovers (a journal of an interrupted write, the new file of an
+  // interrupted creation or rebuild) go with it.
+  for (const char* suffix : {"-journal", "-wal", "-shm", ".elark-new"}) {
+    const std::string leftover = path + suffix;
+    attempt([&] {
+      if (services.Files().FileExists(leftover)) services.Files().Delete(leftover);
+    });
   }
   if (failed) services.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
 }

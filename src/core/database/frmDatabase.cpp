@@ -150,9 +150,8 @@ void frmDatabase::txtField_KeyPress(TextBox& box, int& keyAscii) {
 
 void frmDatabase::cmdSave_Click() {
   cmdSave->SetEnabled(false);
-  db().Field("Artist") = txtArtist->Text();
-  db().Field("Title") = txtTitle->Text();
-  db().Field("Comment") = txtComment->Text();
+  // One write: the three fields are saved together or not at all.
+  db().SetFields({{"Artist", txtArtist->Text()}, {"Title", txtTitle->Text()}, {"Comment", txtComment->Text()}});
 }
 
 bool frmDatabase::ConfirmSaveRecord() {

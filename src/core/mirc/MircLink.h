@@ -34,7 +34,9 @@ class MircLink {
   void ConnectMirc(bool quiet);
   bool IsMircLinked();
   // Sends one command line and waits for mIRC's acknowledgement. Throws
-  // PlatformError on any failure; shows nothing and never reconnects.
+  // PlatformError on any failure; shows nothing and never reconnects. A command
+  // mIRC does not acknowledge within the timeout ends the conversation, so the
+  // link shows as down until the user connects again.
   void SendMircCommand(const std::string& command);
   // Ends the conversation. Throws PlatformError if the platform fails; the caller
   // at program end ignores that.

@@ -21,7 +21,9 @@ class DdeClient {
   virtual bool IsOpen() = 0;
   // One poke transaction: sends text under item (may be empty) and waits for the
   // server's acknowledgement. Throws PlatformError when no conversation is open,
-  // the server refuses the data or does not answer within the timeout.
+  // the server refuses the data or does not answer within the timeout. A poke
+  // left unanswered ends the conversation (IsOpen() is false afterwards): a late
+  // answer must never count as the answer to a later poke.
   virtual void Poke(const std::string& item, const std::string& text) = 0;
   // Ends the conversation; nothing happens when none is open.
   virtual void Close() = 0;

@@ -10,8 +10,12 @@ class Shell {
   // Starts a program by its command line without waiting for it; minimized without
   // taking the focus, or in its normal window. Throws PlatformError on failure.
   virtual void StartProgram(const std::string& commandLine, bool minimizedNoFocus) = 0;
-  // Opens a help file's contents page in the platform's help viewer, owned by the
-  // given window handle (opaque). Throws PlatformError when the request fails.
+  // Opens a document or an address with its default action, no parameters, in a normal
+  // window owned by the main window, starting in workingFolder. Throws PlatformError
+  // when the platform refuses.
+  virtual void OpenDocument(const std::string& target, const std::string& workingFolder) = 0;
+  // Opens a help file's contents in the platform's help viewer, owned by the main
+  // window. Throws PlatformError when the request cannot be made.
   virtual void OpenHelpContents(const std::string& helpFile) = 0;
   // Tells the help viewer to quit (it closes when no other program uses it).
   virtual void QuitHelp(const std::string& helpFile) = 0;

@@ -7,11 +7,14 @@ Application::Application(Platform platform)
       database_(services_),
       config_(services_, database_),
       play_(services_),
+      help_(services_),
       shell_(services_, database_) {
   shell_.RegisterCommands();
   config_.RegisterCommands(shell_.Commands());
+  help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
+  shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
 
 Application::~Application() = default;
@@ -31,6 +34,7 @@ bool Application::Main() {
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
   config_.ShowWizardIfDue();
+  help_.ShowTipAtStartup();
 
   services_.Rand().SeedFromTimeOfDay();
   return true;

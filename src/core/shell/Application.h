@@ -1,6 +1,7 @@
 #pragma once
 #include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
+#include "core/help/HelpController.h"
 #include "core/play/PlayController.h"
 #include "core/services/Services.h"
 #include "core/shell/ShellController.h"
@@ -22,12 +23,14 @@ class Application {
   DatabaseController& database() { return database_; }
   ConfigurationController& config() { return config_; }
   PlayController& play() { return play_; }
+  HelpController& help() { return help_; }
 
  private:
   Services services_;
   DatabaseController database_;
   ConfigurationController config_;
   PlayController play_;
+  HelpController help_;
   ShellController shell_;
 };
 

@@ -8,7 +8,7 @@
 namespace elark {
 
 ShellController::ShellController(Services& services, DatabaseController& database)
-    : services_(services), database_(database), helpFile_(services.AppFolder() + "\\" + kAppKey + ".hlp") {}
+    : services_(services), database_(database) {}
 
 ShellController::~ShellController() {
   if (main_) services_.AttachMainWindow(nullptr, nullptr);
@@ -18,13 +18,6 @@ void ShellController::RegisterCommands() {
   commands_.Register({"CONNECT", "Connect to mIRC", 2, ButtonId::Connect, ButtonGate::Always, false, false, [this] {
                         services_.Mirc().ConnectMirc(false);
                         CheckMircLink();
-                      }});
-  commands_.Register({"HELP", "Help Contents", 4, ButtonId::Help, ButtonGate::Always, false, false, [this] {
-                        try {
-                          services_.ShellPort().OpenHelpContents(helpFile_);
-                        } catch (const PlatformError& e) {
-                          services_.Message(e.what(), MsgIcon::None);
-                        }
                       }});
   commands_.Register({"MODE", "Toggle Play Mode", 10, ButtonId::Mode, ButtonGate::Always, false, false,
                       [this] { TogglePlayMode(false); }});
@@ -179,7 +172,7 @@ void ShellController::MainWindowClosing() {
 }
 
 void ShellController::ShutDown() {
-  services_.ShellPort().QuitHelp(helpFile_);
+  for (const auto& step : shutDownSteps_) step();
   services_.ShuttingDown = true;
   auto forms = services_.Windows().LoadedForms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)

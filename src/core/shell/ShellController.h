@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,11 @@ class ShellController {
 
   // Every subsystem registers its rows here before the main window is made.
   CommandTable& Commands() { return commands_; }
-  // The shell's own keys: "CONNECT", "HELP" and "MODE".
+  // The shell's own keys: "CONNECT" and "MODE".
   void RegisterCommands();
+  // Runs first at the end of the program, before any window closes (the help viewer
+  // is told to quit here).
+  void AddShutDownStep(std::function<void()> step) { shutDownSteps_.push_back(std::move(step)); }
   // Called in order when play mode is switched on and off.
   void AddPlayModeParticipant(PlayModeParticipant& participant) { participants_.push_back(&participant); }
 
@@ -52,7 +56,6 @@ class ShellController {
 
   frmStartup* startup() const { return startup_.get(); }
   frmMain* main() const { return main_.get(); }
-  const std::string& HelpFile() const { return helpFile_; }
 
  private:
   Services& services_;
@@ -61,7 +64,7 @@ class ShellController {
   std::vector<PlayModeParticipant*> participants_;
   std::unique_ptr<frmStartup> startup_;
   std::unique_ptr<frmMain> main_;
-  std::string helpFile_;
+  std::vector<std::function<void()>> shutDownSteps_;
 };
 
 }  // namespace elark

@@ -47,6 +47,8 @@ enum class ChangeKind {
 
 // Shift state passed with KeyDown: bit 1 shift, 2 ctrl, 4 alt.
 enum ShiftMask { kShift = 1, kCtrl = 2, kAlt = 4 };
+// The mouse button passed with MouseDown.
+enum MouseButton { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 // One control of a form. The model holds the truth; whatever renders it is told
 // of every change through the form's view, and reports user actions back through
@@ -124,6 +126,9 @@ class Control {
   std::function<void(int& keyAscii)> OnKeyPress;
   // keyCode: virtual key code; set to 0 to swallow the key.
   std::function<void(int& keyCode, int shift)> OnKeyDown;
+  // A mouse button went down over the control: the button, the shift state and the
+  // place in twips within the control.
+  std::function<void(int button, int shift, int x, int y)> OnMouseDown;
 
   // Called by the renderer (and tests) when the user acts.
   void RaiseClick() { if (OnClick) OnClick(); }
@@ -131,6 +136,7 @@ class Control {
   void RaiseChange() { if (OnChange) OnChange(); }
   void RaiseGotFocus() { if (OnGotFocus) OnGotFocus(); }
   void RaiseLostFocus() { if (OnLostFocus) OnLostFocus(); }
+  void RaiseMouseDown(int button, int shift, int x, int y) { if (OnMouseDown) OnMouseDown(button, shift, x, y); }
   // Runs the form's key preview first when it is on; returns the code to deliver.
   int RaiseKeyPress(int keyAscii);
   int RaiseKeyDown(int keyCode, int shift);

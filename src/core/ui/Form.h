@@ -97,6 +97,10 @@ class Form {
   void SetOwner(Form* owner) { owner_ = owner; }
   Colour BackColor() const { return backColor_; }
   void SetBackColor(Colour c) { backColor_ = c; NotifyForm(); }
+  // Width and Height measure the client area (inside the frame and title bar) rather
+  // than the whole window: dialogs are laid out by their inside.
+  bool ClientSized() const { return clientSized_; }
+  void SetClientSized(bool v) { clientSized_ = v; NotifyForm(); }
   // The font controls added afterwards start with.
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& f) { font_ = f; }
@@ -168,7 +172,7 @@ class Form {
   int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
   BorderStyle border_ = BorderStyle::Sizable;
   bool titleBar_ = true, controlBox_ = true, minButton_ = true, maxButton_ = true;
-  bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false;
+  bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false, clientSized_ = false;
   int icon_ = 0;
   StartUpPosition startUp_ = StartUpPosition::Manual;
   Form* owner_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@ class ServicesFixture : public ::testing::Test {
   std::filesystem::path tempDir;
 
   void SetUp() override {
+    // Unique per run: test runs from other checkouts may share the temp folder.
     tempDir = std::filesystem::temp_directory_path() /
-              ("elark-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("elark-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::remove_all(tempDir);
     std::filesystem::create_directories(tempDir);
     UseFileSystem(files);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,22 @@ class FakeShell : public Shell {
     started.push_back(commandLine);
     lastMinimized = minimizedNoFocus;
   }
+  void OpenDocument(const std::string& target, const std::string& workingFolder) override {
+    opened.push_back(target + " | " + workingFolder);
+    if (onOpenDocument) onOpenDocument();
+    if (!openFailure.empty()) throw PlatformError(openFailure);
+  }
   void OpenHelpContents(const std::string& helpFile) override {
     if (!helpFailure.empty()) throw PlatformError(helpFailure);
     helpOpened.push_back(helpFile);
   }
-  void QuitHelp(const std::string&) override { ++helpQuits; }
+  void QuitHelp(const std::string& helpFile) override { helpQuits.push_back(helpFile); }
 
-  std::vector<std::string> started, helpOpened;
-  std::string startFailure, helpFailure;
+  std::vector<std::string> started, helpOpened, helpQuits;
+  std::vector<std::string> opened;  // "target | working folder"
+  std::function<void()> onOpenDocument;
+  std::string startFailure, helpFailure, openFailure;
   bool lastMinimized = false;
-  int helpQuits = 0;
 };
 
 class FakeRandom : public Random {

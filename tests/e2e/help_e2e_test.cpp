@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+
+namespace e2e {
+namespace {
+
+// Toolbar buttons of the help keys and those a scenario passes on the way, by their
+// place in the full toolbar.
+constexpr int kHelp = 3, kTip = 4, kAbout = 5, kCreate = 7, kMode = 11, kNotes = 16;
+
+const char* const kTip1 =
+    "Echolark supports MPEG, graphics and text files!  Simply prepare the file types by using the Configure "
+    "Window.  Also remember to let mIRC know how to handle any file types you setup.";
+const char* const kTip2 = "you may send comments regarding this mIRC add-on to echolark@example.org";
+const char* const kTip3 =
+    "Echolark has database search facilities.  Use the 'Search' button on the Play List Window to query the "
+    "database.  Use the 'Refresh' button to return to your full play list when your search results are no longer "
+    "required.";
+
+// A short PCM WAV file.
+void WriteWav(const std::string& path) {
+  std::string d("RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x40\x1F\x00\x00"
+                "\x01\x00\x08\x00data\x08\x00\x00\x00",
+                44);
+  d += std::string(8, char(0x80));
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+}
+
+HWND FindStaticWithStyle(HWND parent, LONG type) {
+  for (HWND h : Children(parent))
+    if (ClassOf(h) == "Static" && (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == type) return h;
+  return nullptr;
+}
+
+bool Topmost(HWND h) { return (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+class HelpE2E : public ProgramE2E {
+ protected:
+  void SetUp() override {
+    ProgramE2E::SetUp();
+    // The program runs from a folder with a space in its name, with its help file beside it.
+    appFolder = folder + "\\Echo lark";
+    std::filesystem::create_directories(std::filesystem::path(W(appFolder)));
+    for (const char* name : {"Elark32.exe", "Elark32.chm"})
+      std::filesystem::copy_file(std::filesystem::path(W(BuildDir() + "\\" + name)),
+                                 std::filesystem::path(W(appFolder + "\\" + name)));
+    exe = appFolder + "\\Elark32.exe";
+  }
+  void TearDown() override {
+    for (DWORD pid : others) {
+      HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+      if (h) {
+        TerminateProcess(h, 1);
+        WaitForSingleObject(h, 5000);
+        CloseHandle(h);
+      }
+    }
+    ProgramE2E::TearDown();
+  }
+  HWND WaitTip(int ms) { return WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), ms); }
+  std::string appFolder;
+  std::vector<DWORD> others;  // processes the program started
+};
+
+TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
+  // --- First start: the tip of the day comes up once the toolbar window is there (and
+  // the quick start wizard, which comes first, is closed).
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+  CloseWizard();
+  HWND tip = WaitTip(15000);
+  ASSERT_TRUE(tip) << "no tip at the first start";
+  EXPECT_TRUE(FindChildByText(tip, "Did you know..."));
+  EXPECT_TRUE(FindChildByText(tip, kTip1));
+  EXPECT_EQ(RegRead("Options", "CurrentTip"), "2");
+  EXPECT_FALSE(IsWindowEnabled(main.form));  // modal
+  EXPECT_FALSE(Topmost(main.form));          // out of the top band meanwhile
+
+  ClickControl(FindChildByText(tip, "&Next Tip"));
+  EXPECT_TRUE(WaitFor([&] { return FindChildByText(tip, kTip2) != nullptr; }, 5000));
+  EXPECT_EQ(RegRead("Options", "CurrentTip"), "3");
+
+  HWND box = FindChildByText(tip, "&Show Tips at Startup.");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  ClickControl(box);
+  EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Show Tips at Startup") == "0"; }, 5000));
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  ClickControl(FindChildByText(tip, "OK"));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return Topmost(main.form) && IsWindowEnabled(main.form); }, 5000));
+  CloseNormally();
+
+  // --- The next start shows no tip; the toolbar key still does.
+  const std::string wav = folder + "\\wav";
+  std::filesystem::create_directories(std::filesystem::path(W(wav)));
+  WriteWav(wav + "\\hello.wav");
+  RegWrite("Options", "Display Wizard", "0");
+  RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
+  RegWrite("Data Files", "Auto-Catch", "0");
+  RegWrite("Media Files", "NumFiles", "1");
+  RegWrite("Media Files", "0Type", "WAV");
+  RegWrite("Media Files", "0Folder", wav + "\\");
+  RegWrite("Media Files", "0Player", "");
+  main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+  EXPECT_FALSE(WaitTip(5000)) << "the tip showed although it was switched off";
+  EXPECT_EQ(RegRead("Options", "CurrentTip"), "3");
+
+  main.Click(kTip);
+  tip = WaitTip(10000);
+  ASSERT_TRUE(tip);
+  EXPECT_TRUE(FindChildByText(tip, kTip3));
+  EXPECT_EQ(RegRead("Options", "CurrentTip"), "4");
+  EXPECT_EQ(SendMessageW(FindChildByText(tip, "&Show Tips at Startup."), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  ClickControl(FindChildByText(tip, "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
+
+  // --- About: the texts, the greetings on a right click, OK.
+  main.Click(kAbout);
+  HWND about = WaitTop(program.Id(), "ElarkForm", std::string("About Echolark"), 10000);
+  ASSERT_TRUE(about);
+  EXPECT_TRUE(FindChildByText(about, "Echolark"));
+  EXPECT_TRUE(FindChildByText(about, "Version 3.40"));
+  EXPECT_TRUE(FindChildByText(about, "Sound player and organiser for mIRC"));
+  EXPECT_TRUE(FindChildByText(about, "https://echolark.example.org/"));
+  EXPECT_TRUE(FindChildByText(about, "Design and code: the Echolark authors\nTesting and support: the Echolark "
+                                     "testers\nSee Help File for license"));
+  // The description is the one of the program's version information.
+  std::wstring file = W(exe);
+  std::vector<char> info(GetFileVersionInfoSizeW(file.c_str(), nullptr));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, DWORD(info.size()), info.data()));
+  wchar_t* description = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileDescription", (void**)&description, &len));
+  EXPECT_EQ(U(description), "Sound player and organiser for mIRC");
+
+  HWND icon = FindStaticWithStyle(about, SS_ICON);
+  ASSERT_TRUE(icon) << "no icon on the about window";
+  EXPECT_TRUE(IsWindowVisible(icon));
+  RightClick(icon);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(icon); }, 5000));
+  EXPECT_TRUE(FindChildByText(about, "Greetings to all our friends in the chat channels - thanks for every sound you "
+                                     "played!"));
+  ClickControl(FindChildByText(about, "OK"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 5000));
+
+  // --- Help: the HTML Help viewer shows the program's help file (its title) for the toolbar window.
+  main.Click(kHelp);
+  HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
+  EXPECT_TRUE(viewer) << "no help viewer with the help file's title";
+  if (viewer) EXPECT_EQ(GetWindow(viewer, GW_OWNER), main.form);
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
+
+  // --- Notes: play mode on, then Notepad with the notes file beside the program.
+  std::ofstream(std::filesystem::path(W(appFolder + "\\Elark32.txt"))) << "nick alice: ding.wav";
+  main.Click(kCreate);
+  ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
+  EXPECT_FALSE(main.Enabled(kNotes));
+  main.Click(kMode);
+  ASSERT_TRUE(WaitFor([&] { return main.Enabled(kNotes); }, 10000)) << "play mode did not start";
+  main.Click(kNotes);
+  HWND notepad = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (notepad = FindTop(0, "Notepad")) != nullptr; }, 20000)) << "no Notepad";
+  if (notepad) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(notepad, &pid);
+    others.push_back(pid);
+    EXPECT_NE(pid, program.Id());
+    EXPECT_TRUE(WaitFor([&] { return TextOf(notepad).rfind("Elark32", 0) == 0; }, 10000)) << TextOf(notepad);
+    HWND edit = FindWindowExW(notepad, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(edit);
+    wchar_t text[256] = {};
+    SendMessageW(edit, WM_GETTEXT, 256, LPARAM(text));
+    EXPECT_EQ(U(text), "nick alice: ding.wav");  // the file beside the program, whole path with its space
+  }
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e
