@@ -195,16 +195,19 @@ TEST_F(WizardAtStartup, ShownOnceAfterTheMainWindowWithItsFlagClearedFirst) {
     mainShown = app->shell().main()->Visible();
     static_cast<frmWizard&>(w).cmdFinish->RaiseClick();
   });
+  windows.OnModal("frmTip", [](Form& tip) { tip.Unload(); });
   Start();
-  EXPECT_EQ(windows.modalShown, std::vector<std::string>{"frmWizard"});
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));  // the tip after it
   EXPECT_EQ(flagWhenShown, "0");
   EXPECT_TRUE(mainShown);
   EXPECT_EQ(dialogs.Texts().front().substr(0, 20), "Welcome to Echolark!");
   EXPECT_EQ(windows.topmostCalls.back().form, "frmMain");
   EXPECT_TRUE(windows.topmostCalls.back().onTop);  // back on top afterwards
+  EXPECT_EQ(store.Get("Options", "Display Wizard"), "0");
 
-  Start();  // the next start shows none
-  EXPECT_EQ(windows.modalShown.size(), 1u);
+  store.values[{"Options", "Show Tips at Startup"}] = "0";
+  Start();  // the next start shows no wizard
+  EXPECT_EQ(windows.modalShown.size(), 2u);
 }
 
 TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {
