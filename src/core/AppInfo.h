@@ -7,8 +7,8 @@ namespace elark {
 
 inline const std::string kAppTitle = ELARK_PRODUCT_NAME;
 inline const std::string kAppKey = "Elark32";  // settings key and the stem of the program's files
-// The product's web address, one for the whole program.
-inline const std::string kHomePage = "https://echolark.example.org/";
+// The product's web address, one for the whole program; every play comment begins with it.
+inline const std::string kWebAddress = "https://echolark.example.org/";
 // The description of the program's version information.
 inline const std::string kAppDescription = ELARK_FILE_DESCRIPTION;
 constexpr int kVersionMajor = ELARK_VERSION_MAJOR;

@@ -190,6 +190,16 @@ std::string LowerCaseName(std::string_view utf8) {
 int CompareNoCase(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // Two ASCII bytes are two characters: folded without decoding (sorting a long list
+    // spends its time here).
+    const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
+    if (p < 0x80 && q < 0x80) {
+      const int x = (p >= 'A' && p <= 'Z') ? p + 32 : p, y = (q >= 'A' && q <= 'Z') ? q + 32 : q;
+      if (x != y) return x < y ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
     const char32_t x = FoldCase(DecodeUtf8(a, i)), y = FoldCase(DecodeUtf8(b, j));
     if (x != y) return x < y ? -1 : 1;
   }

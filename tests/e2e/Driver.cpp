@@ -163,8 +163,47 @@ void RightClick(HWND control) {
   PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
+HWND FindChildByClass(HWND parent, const std::string& cls) {
+  struct Ctx { std::string cls; HWND found = nullptr; } ctx{cls};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(lp);
+        if (ClassOf(h) == c->cls) { c->found = h; return FALSE; }
+        return TRUE;
+      },
+      LPARAM(&ctx));
+  return ctx.found;
+}
+
+void ClickChild(HWND button) {
+  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
+}
+
+void TypeText(HWND control, const std::string& text) {
+  for (wchar_t c : W(text)) PostMessageW(control, WM_CHAR, WPARAM(c), 1);
+}
+
+void PressKey(HWND control, int virtualKey) {
+  const UINT scan = MapVirtualKeyW(UINT(virtualKey), MAPVK_VK_TO_VSC);
+  PostMessageW(control, WM_KEYDOWN, WPARAM(virtualKey), LPARAM(1 | (scan << 16)));
+  PostMessageW(control, WM_KEYUP, WPARAM(virtualKey), LPARAM(1 | (scan << 16) | (3u << 30)));
+}
+
+int ListIndexOf(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+
+std::string ListText(HWND list, int index) {
+  const int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));
+  if (n < 0) return {};
+  std::wstring w(size_t(n) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, WPARAM(index), LPARAM(w.data()));
+  w.resize(size_t(n));
+  return U(w);
+}
+
 bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTONENABLED, n, 0) != 0; }
 bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
+bool MainWindow::Present(int n) const { return SendMessageW(toolbar, TB_COMMANDTOINDEX, n, 0) >= 0; }
 int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
 void MainWindow::Click(int n) const {
   PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(n, BN_CLICKED), LPARAM(toolbar));

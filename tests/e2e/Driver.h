@@ -50,6 +50,17 @@ HWND FindTop(DWORD pid, const std::string& cls, const std::optional<std::string>
 HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption, int ms);
 // A child (any depth) whose text is exactly text.
 HWND FindChildByText(HWND parent, const std::string& text);
+// The first child (any depth) of a window class ("Edit", "ListBox", ...).
+HWND FindChildByClass(HWND parent, const std::string& cls);
+// Clicks a button of a window (posted, like a user's click).
+void ClickChild(HWND button);
+// Types text into a control, one character at a time, as the keyboard would.
+void TypeText(HWND control, const std::string& text);
+// Presses and releases a key (a virtual key code) in a control.
+void PressKey(HWND control, int virtualKey);
+// The selected entry of a single-selection list box, -1 when none, and an entry's text.
+int ListIndexOf(HWND list);
+std::string ListText(HWND list, int index);
 
 // Every child window (any depth), in the order the system lists them.
 std::vector<HWND> Children(HWND parent);
@@ -58,7 +69,8 @@ void ClickControl(HWND control);
 // Presses and releases the right mouse button over a control (posted).
 void RightClick(HWND control);
 
-// The program's main toolbar window and its buttons (numbered from 1).
+// The program's main toolbar window and its buttons, addressed by their place in the
+// full toolbar (1 "CONFIG" ... 30 "CLEAR", separators counted) whichever are present.
 struct MainWindow {
   HWND form = nullptr;
   HWND toolbar = nullptr;
@@ -66,6 +78,8 @@ struct MainWindow {
   bool Pressed(int n) const;
   void Click(int n) const;  // posted, so a message box it opens does not block the test
   int ButtonCount() const;
+  // Whether the button of place n is on the toolbar.
+  bool Present(int n) const;
 };
 std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms);
 

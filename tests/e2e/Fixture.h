@@ -51,7 +51,7 @@ class ProgramE2E : public ::testing::Test {
   MainWindow StartConfigured(const std::function<void()>& extra = {}) {
     StartAndWaitMain();
     CloseWizard();       // a first start shows it,
-    CloseTipOfTheDay();  // and then the tip
+    CloseTipOfTheDay();  // then the tip of the day
     CloseNormally();
     RegWrite("Options", "Display Wizard", "0");
     RegWrite("Options", "Show Tips at Startup", "0");
@@ -59,6 +59,13 @@ class ProgramE2E : public ::testing::Test {
     RegWrite("Data Files", "LogFile", folder + "\\Elark32.cat");
     if (extra) extra();
     return StartAndWaitMain();
+  }
+  // Waits for the tip of the day window and closes it with its OK button.
+  void CloseTipOfTheDay() {
+    HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
+    ASSERT_TRUE(tip) << "no tip of the day";
+    ClickControl(FindChildByText(tip, "OK"));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
   }
   // Answers the welcome of a first start and closes the quick start wizard at its first
   // step, which stores the defaults and creates nothing.
@@ -72,13 +79,6 @@ class ProgramE2E : public ::testing::Test {
     ASSERT_TRUE(finish);
     ClickControl(finish);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
-  }
-  // Waits for the tip of the day window and closes it with its OK button.
-  void CloseTipOfTheDay() {
-    HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
-    ASSERT_TRUE(tip) << "no tip of the day";
-    ClickControl(FindChildByText(tip, "OK"));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
   }
   void CloseNormally() {
     auto m = WaitMainWindow(program.Id(), 5000);

@@ -67,11 +67,10 @@ class HelpE2E : public ProgramE2E {
 };
 
 TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
-  // --- First start: the tip of the day comes up once the toolbar window is there (and
-  // the quick start wizard, which comes first, is closed).
+  // --- First start: the tip of the day comes up once the toolbar window is there.
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
-  CloseWizard();
+  CloseWizard();  // the quick start wizard comes first
   HWND tip = WaitTip(15000);
   ASSERT_TRUE(tip) << "no tip at the first start";
   EXPECT_TRUE(FindChildByText(tip, "Did you know..."));

@@ -45,7 +45,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   // Cleared as the wizard became due, just after the window went on top.
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Display Wizard") == "0"; }, 5000));
   CloseWizard();
-  CloseTipOfTheDay();  // shown at a first start after the wizard; the toolbar window goes back on top after it
+  CloseTipOfTheDay();  // shown after the wizard; the toolbar window goes back on top after it
   EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main->form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
 
   // Every default is in the registry.
@@ -60,13 +60,17 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   EXPECT_EQ(RegRead("Categories", "Category30"), "Category 30");
   EXPECT_FALSE(RegRead("Window", "CatchListLeft").empty());
 
-  // The buttons of the subsystems that are there, each usable from the start (buttons
-  // are addressed by their place in the full toolbar); no message on the way.
-  // CONFIG CONNECT HELP TIP ABOUT DCREATE DMAINTAIN DDELETE MODE
-  const std::vector<int> present = {1, 2, 3, 4, 5, 7, 8, 9, 11};
-  EXPECT_EQ(main->ButtonCount(), int(present.size()) + 1 + 3);  // NOTES, greyed, and three separators
-  for (int n : present) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
-  EXPECT_FALSE(main->Enabled(16));  // NOTES waits for play mode
+  // The buttons of the subsystems that are there (addressed by their place in the full
+  // toolbar): those of every state usable from the start, the play buttons greyed; no
+  // message on the way.
+  const std::vector<int> always = {1, 2, 3, 4, 5, 7, 8, 9, 11};  // CONFIG CONNECT HELP TIP ABOUT DCREATE ... MODE
+  const std::vector<int> play = {13, 14, 15, 16, 18, 19, 20, 21, 23, 24};  // PLAY DELETE SELECT NOTES PAUSE ... SCOMMENT
+  EXPECT_EQ(main->ButtonCount(), int(always.size() + play.size()) + 5);  // and five separators
+  for (int n : always) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
+  for (int n : play) {
+    EXPECT_TRUE(main->Present(n)) << "button " << n;
+    EXPECT_FALSE(main->Enabled(n)) << "button " << n;
+  }
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
 }
 

@@ -195,9 +195,10 @@ TEST_F(WizardAtStartup, ShownOnceAfterTheMainWindowWithItsFlagClearedFirst) {
     mainShown = app->shell().main()->Visible();
     static_cast<frmWizard&>(w).cmdFinish->RaiseClick();
   });
-  windows.OnModal("frmTip", [](Form& tip) { tip.Unload(); });
+  // The tip of the day follows the wizard at each start (tips are on by default).
+  for (int start = 0; start < 2; ++start) windows.OnModal("frmTip", [](Form& tip) { tip.Unload(); });
   Start();
-  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));  // the tip after it
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));
   EXPECT_EQ(flagWhenShown, "0");
   EXPECT_TRUE(mainShown);
   EXPECT_EQ(dialogs.Texts().front().substr(0, 20), "Welcome to Echolark!");
@@ -205,9 +206,8 @@ TEST_F(WizardAtStartup, ShownOnceAfterTheMainWindowWithItsFlagClearedFirst) {
   EXPECT_TRUE(windows.topmostCalls.back().onTop);  // back on top afterwards
   EXPECT_EQ(store.Get("Options", "Display Wizard"), "0");
 
-  store.values[{"Options", "Show Tips at Startup"}] = "0";
-  Start();  // the next start shows no wizard
-  EXPECT_EQ(windows.modalShown.size(), 2u);
+  Start();  // the next start shows no wizard, only the tip
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip", "frmTip"}));
 }
 
 TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {

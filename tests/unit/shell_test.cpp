@@ -36,14 +36,14 @@ TEST_F(AppTest, StartupShowsSplashThenMainWindowOnTopNoEarlierThanThreeSeconds) 
     if (main && main->Visible() && shownAt < 0) shownAt = windows.now;
   };
   // The first start shows the wizard, then the tip of the day, once the main window is up.
-  windows.OnModal("frmWizard", [](Form& wizard) { wizard.Unload(CloseReason::CloseBox); });
   bool mainUpBehindTip = false;
+  windows.OnModal("frmWizard", [](Form& wizard) { wizard.Unload(CloseReason::CloseBox); });
   windows.OnModal("frmTip", [&](Form& tip) {
     mainUpBehindTip = app->shell().main()->Visible() && !app->shell().startup()->Loaded();
     tip.Unload();
   });
   ASSERT_TRUE(app->Main());
-  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));
+  EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip"}));  // wizard first
   EXPECT_TRUE(mainUpBehindTip);
   // First start: defaults written silently; the wizard's welcome is the one message.
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -113,18 +113,19 @@ TEST_F(AppTest, AutoStartOfMirc) {
 TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   store.values[{"Version", "CurrentVersion"}] = "3040";
   app->services().Registry().WriteDefaultSettings();
-  store.values[{"Options", "Display Wizard"}] = "0";
   store.values[{"Options", "Show Tips at Startup"}] = "0";
+  store.values[{"Options", "Display Wizard"}] = "0";
   ASSERT_TRUE(app->Main());
   Toolbar& bar = *app->shell().main()->tbarMain;
   std::vector<std::string> keys;
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
   EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG", "CONNECT", "HELP", "TIP", "ABOUT", "|", "DCREATE", "DMAINTAIN",
-                                            "DDELETE", "|", "MODE", "|", "NOTES"}));
+                                            "DDELETE", "|", "MODE", "|", "PLAY", "DELETE", "SELECT", "NOTES", "|",
+                                            "PAUSE", "AWAY", "LOCAL", "LOCK", "|", "SCATEGORY", "SCOMMENT"}));
   EXPECT_TRUE(windows.modalShown.empty());  // wizard and tips are off in these settings
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
-  EXPECT_EQ(app->shell().main()->Button(ButtonId::Play), nullptr);
+  EXPECT_EQ(app->shell().main()->Button(ButtonId::Show), nullptr);  // the catch list is not there
 }
 
 // The shell on its own, with rows standing in for the later subsystems' commands.

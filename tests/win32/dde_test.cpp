@@ -267,8 +267,14 @@ TEST_F(DdeLinkTest, UnansweredCommandTakesTheLinkDownUntilTheUserReconnects) {
   shortLink.ConnectMirc(false);  // the user presses "CONNECT"
   EXPECT_TRUE(shortLink.CheckMircLink());
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_TRUE(WaitUntil([&] { return mirc.Out() == "*** CONNECT\r\n/splay stop\r\n*** TERMINATE\r\n*** CONNECT\r\n"; }))
-      << mirc.Out();
+  // The stand-in may still be sleeping on its late acknowledgement when the new
+  // conversation starts: the end of the old one and the start of the new one can be
+  // logged in either order (a sent initiate is served before a posted terminate).
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string out = mirc.Out();
+    return out == "*** CONNECT\r\n/splay stop\r\n*** TERMINATE\r\n*** CONNECT\r\n" ||
+           out == "*** CONNECT\r\n/splay stop\r\n*** CONNECT\r\n*** TERMINATE\r\n";
+  })) << mirc.Out();
 }
 
 // A DDE server on a thread of its own that acknowledges the first poke late,

@@ -9,7 +9,10 @@ void DatabaseController::RegisterCommands(CommandTable& table) {
   table.Register({"DCREATE", "Create Database", 7, ButtonId::DCreate, ButtonGate::Always, true, false,
                   [this] { CreateDatabase(); }});
   table.Register({"DMAINTAIN", "Maintain Database...", 8, ButtonId::DMaintain, ButtonGate::Always, true, false,
-                  [this] { MaintainDatabase(); }});
+                  [this] {
+                    MaintainDatabase();
+                    if (OnMaintained) OnMaintained();
+                  }});
   table.Register({"DDELETE", "Delete Database", 9, ButtonId::DDelete, ButtonGate::Always, true, false,
                   [this] { DeleteDatabase(); }});
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class DatabaseController {
   // Shows the editor modally on the record of fileName; Previous and Next are offered
   // only when navigate is set.
   void EditRecord(const std::string& fileName, bool navigate);
+
+  // Called after "DMAINTAIN" has run, whatever came of it: the records may have changed.
+  std::function<void()> OnMaintained;
 
  private:
   Services& services_;

@@ -61,7 +61,7 @@ void frmAbout::Form_Load() {
   lblTitle->SetCaption(kAppTitle);
   lblVersion->SetCaption("Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
   lblDescription->SetCaption(kAppDescription);  // the FileDescription of the version information
-  lblHomepage->SetCaption(kHomePage);
+  lblHomepage->SetCaption(kWebAddress);
   // Each opening starts with the icon and the credits, whatever the last one showed.
   picIcon->SetVisible(true);
   lblCredits->SetCaption(Credits());

@@ -1,17 +1,101 @@
 #include "core/play/PlayController.h"
 
+#include "core/database/DatabaseController.h"
+#include "core/play/frmComments.h"
+#include "core/play/frmSelectSound.h"
+#include "core/services/Commands.h"
 #include "core/services/Services.h"
 
 namespace elark {
 
-void PlayController::SelectAllCategories() {
-  const auto& names = services_.settings.Categories;
-  selections_.SelectedCategories.assign(names.begin(), names.end());
+PlayController::PlayController(Services& services, DatabaseController& database)
+    : services_(services),
+      database_(database),
+      select_(services),
+      chooser_(std::make_unique<frmSelectSound>(services, *this)),
+      play_(std::make_unique<basPlay>(services, select_, *chooser_)) {}
+
+PlayController::~PlayController() = default;
+
+void PlayController::RegisterCommands(CommandTable& table) {
+  basPlay& play = *play_;
+  table.Register({"PLAY", "Play Random Sound", 11, ButtonId::Play, ButtonGate::PlayMode, false, true, [&play] {
+                    play.CancelAwayMode();
+                    play.PlayRandomSound(false);
+                  }});
+  table.Register({"DELETE", "Delete Last Sound Played", 12, ButtonId::Delete, ButtonGate::PlayMode, false, false,
+                  [&play] { play.DeleteLastPlayed(); }});
+  table.Register({"SELECT", "Select Sound to Play", 13, ButtonId::Select, ButtonGate::PlayMode, false, false,
+                  [this] { ToggleSoundChooser(); }});
+  table.Register({"PAUSE", "Pause Auto-Play", 15, ButtonId::Pause, ButtonGate::TimedPlay, false, false,
+                  [&play] { play.TogglePause(); }});
+  table.Register({"AWAY", "Set Away", 16, ButtonId::Away, ButtonGate::TimedPlay, false, false,
+                  [&play] { play.ToggleAway(); }});
+  table.Register({"LOCAL", "Local Play", 17, ButtonId::Local, ButtonGate::PlayMode, false, false,
+                  [&play] { play.ToggleLocalPlay(); }});
+  table.Register({"LOCK", "Channel Lock", 18, ButtonId::Lock, ButtonGate::PlayMode, false, false,
+                  [&play] { play.SetChannelLock(); }});
+  table.Register({"SCATEGORY", "Select Categories to Play...", 19, ButtonId::SCategory, ButtonGate::PlayMode, false,
+                  false, [this] { EditSelection(SelectionKind::Categories); }});
+  table.Register({"SCOMMENT", "Select Comments to Display...", 20, ButtonId::SComment, ButtonGate::PlayMode, false,
+                  false, [this] { ShowComments(); }});
 }
 
-void PlayController::SelectAllComments() {
-  selections_.SelectedPlayComments = services_.settings.PlayComments;
-  selections_.SelectedCatchComments = services_.settings.CatchComments;
+void PlayController::SelectAllCategories() { select_.SelectAllCategories(); }
+void PlayController::SelectAllComments() { select_.SelectAllComments(); }
+
+void PlayController::LoadSoundChooser() { chooser_->Load(); }
+
+void PlayController::AttachAutoDelayTimer(Timer& timer) { play_->AttachAutoDelayTimer(timer); }
+
+void PlayController::EditSelection(SelectionKind kind) {
+  const Settings& s = services_.settings;
+  Selections& chosen = select_.selections();
+  switch (kind) {
+    case SelectionKind::Categories: {
+      const std::vector<std::string> names(s.Categories.begin(), s.Categories.end());
+      if (select_.RunSelectDialog("Categories", names, chosen.SelectedCategories)) play_->BuildPlayList();
+      break;
+    }
+    case SelectionKind::PlayComments:
+      select_.RunSelectDialog("Play Comments", s.PlayComments, chosen.SelectedPlayComments);
+      break;
+    case SelectionKind::CatchComments:
+      select_.RunSelectDialog("Catch Comments", s.CatchComments, chosen.SelectedCatchComments);
+      break;
+  }
 }
+
+void PlayController::ToggleSoundChooser() {
+  frmSelectSound& chooser = *chooser_;
+  if (chooser.Visible()) {
+    chooser.Hide();
+    return;
+  }
+  // Centred on the toolbar window the first time it shows.
+  if (!chooser.Owner()) chooser.SetOwner(services_.MainWindow());
+  chooser.Show();
+  chooser.txtSelect->SetFocus();
+}
+
+frmComments& PlayController::Comments() {
+  if (!comments_)
+    comments_ = std::make_unique<frmComments>(services_, [this](SelectionKind kind) { EditSelection(kind); });
+  return *comments_;
+}
+
+void PlayController::ShowComments() {
+  frmComments& window = Comments();
+  if (!window.Owner()) window.SetOwner(services_.MainWindow());
+  window.Show();
+}
+
+void PlayController::ShowDetails(const std::string& fileName) { database_.EditRecord(fileName, false); }
+
+void PlayController::ShowSearch() {
+  if (OnSearch) OnSearch();
+}
+
+bool PlayController::PlayModeStarting() { return play_->EnsurePlayList(); }
 
 }  // namespace elark

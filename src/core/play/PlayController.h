@@ -1,33 +1,72 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "core/play/basPlay.h"
+#include "core/play/basSelect.h"
+#include "core/services/PlayMode.h"
 
 namespace elark {
 
+class CommandTable;
+class DatabaseController;
 class Services;
+class Timer;
+class frmComments;
+class frmSelectSound;
 
-// What the user has chosen to play and to say: ordered lists of category names and of
-// play and catch comments. Every item is chosen at each start.
-struct Selections {
-  std::vector<std::string> SelectedCategories;
-  std::vector<std::string> SelectedPlayComments;
-  std::vector<std::string> SelectedCatchComments;
-};
-
-// Playing sounds: the selections of categories and comments.
-class PlayController {
+// Playing sounds: the selections of categories and comments, the play list in the
+// sound chooser, single, random and timed plays and the play modes. It owns the
+// chooser (loaded at start, hidden between uses) and the comment question window.
+class PlayController : public PlayModeParticipant {
  public:
-  explicit PlayController(Services& services) : services_(services) {}
+  // database opens the record editor for the chooser's Details.
+  PlayController(Services& services, DatabaseController& database);
+  ~PlayController() override;
 
+  // The toolbar's play keys.
+  void RegisterCommands(CommandTable& table);
+
+  // --- startup
   // Chooses every category and every comment of the live settings.
   void SelectAllCategories();
   void SelectAllComments();
+  // Loads the sound chooser, hidden: the play list exists from here on.
+  void LoadSoundChooser();
+  // The main window's auto-play timer: its ticks and its Tag (the countdown) are ours.
+  void AttachAutoDelayTimer(Timer& timer);
 
-  Selections& selections() { return selections_; }
+  // --- operations
+  // Runs the selection window for one kind; a confirmed category selection rebuilds
+  // the play list.
+  void EditSelection(SelectionKind kind);
+  // Shows the chooser with the focus in its text box, or hides it.
+  void ToggleSoundChooser();
+  // Shows the question which comments to select (modeless).
+  void ShowComments();
+  // The record editor on the record of this file name.
+  void ShowDetails(const std::string& fileName);
+  // The database search, once its window is wired in (OnSearch).
+  void ShowSearch();
+  std::function<void()> OnSearch;
+
+  // PlayModeParticipant: play mode needs a play list.
+  bool PlayModeStarting() override;
+
+  basPlay& Play() { return *play_; }
+  basSelect& Select() { return select_; }
+  Selections& selections() { return select_.selections(); }
+  frmSelectSound& Chooser() { return *chooser_; }
+  frmComments& Comments();
 
  private:
   Services& services_;
-  Selections selections_;
+  DatabaseController& database_;
+  basSelect select_;
+  std::unique_ptr<frmSelectSound> chooser_;
+  std::unique_ptr<basPlay> play_;
+  std::unique_ptr<frmComments> comments_;
 };
 
 }  // namespace elark

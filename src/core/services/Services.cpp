@@ -1,6 +1,7 @@
 #include "core/services/Services.h"
 
 #include "core/AppInfo.h"
+#include "core/ports/PlatformError.h"
 #include "core/services/frmProgress.h"
 
 namespace elark {
@@ -17,6 +18,22 @@ Services::Services(Platform platform)
 }
 
 Services::~Services() { p_.windows.SetEventErrorHandler(nullptr); }
+
+std::unique_ptr<MediaDevice> Services::NoMedia::NewDevice() {
+  class Closed : public MediaDevice {
+   public:
+    void Open(const std::string&, const std::string&) override {
+      throw PlatformError("No media device is available.");
+    }
+    bool IsOpen() const override { return false; }
+    long long Length() override { return 0; }
+    long long Position() override { return 0; }
+    void Play(std::function<void(MediaNotify)>) override {}
+    void Stop() override {}
+    void Close() override {}
+  };
+  return std::make_unique<Closed>();
+}
 
 std::string Services::ResolvePath(const std::string& path) const {
   if (path.empty()) return path;

@@ -6,6 +6,8 @@
 #include "core/ports/DdeClient.h"
 #include "core/ports/Dialogs.h"
 #include "core/ports/FileSystem.h"
+#include "core/ports/MediaDevice.h"
+#include "core/ports/Regional.h"
 #include "core/ports/SettingsStore.h"
 #include "core/ports/Shell.h"
 #include "core/ports/WindowSystem.h"
@@ -30,6 +32,10 @@ struct Platform {
   Shell& shell;
   Random& random;
   std::string appFolder;  // the folder of the program file, no trailing backslash
+  // Optional: without them no media file can be opened and numbers are shown the
+  // English way.
+  MediaSystem* media = nullptr;
+  Regional* regional = nullptr;
 };
 
 // Closes that Windows, logging off or the Task Manager ask for; these are refused.
@@ -53,6 +59,8 @@ class Services {
   FileSystem& Files() { return p_.files; }
   Shell& ShellPort() { return p_.shell; }
   Random& Rand() { return p_.random; }
+  MediaSystem& Media() { return p_.media ? *p_.media : noMedia_; }
+  Regional& Region() { return p_.regional ? *p_.regional : english_; }
   const std::string& AppFolder() const { return p_.appFolder; }
   basRegistry& Registry() { return registry_; }
   MircLink& Mirc() { return mirc_; }
@@ -120,7 +128,20 @@ class Services {
     void SetPressed(ButtonId, bool) override {}
   };
 
+  // Stands in when the platform gives no media devices: nothing can be opened.
+  class NoMedia : public MediaSystem {
+   public:
+    std::unique_ptr<MediaDevice> NewDevice() override;
+  };
+  class English : public Regional {
+   public:
+    std::string ThousandsSeparator() override { return ","; }
+    std::string DecimalSeparator() override { return "."; }
+  };
+
   Platform p_;
+  NoMedia noMedia_;
+  English english_;
   ScreenOf screen_;
   basRegistry registry_;
   WindowFinder finder_;

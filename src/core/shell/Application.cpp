@@ -6,13 +6,17 @@ Application::Application(Platform platform)
     : services_(std::move(platform)),
       database_(services_),
       config_(services_, database_),
-      play_(services_),
+      play_(services_, database_),
       help_(services_),
       shell_(services_, database_) {
   shell_.RegisterCommands();
   config_.RegisterCommands(shell_.Commands());
   help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
+  play_.RegisterCommands(shell_.Commands());
+  shell_.AddPlayModeParticipant(play_);
+  // Maintenance may change the records: the next play mode builds the play list afresh.
+  database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
@@ -29,8 +33,10 @@ bool Application::Main() {
 
   play_.SelectAllCategories();
   play_.SelectAllComments();
+  play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
+  play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
   config_.ShowWizardIfDue();

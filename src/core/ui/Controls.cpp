@@ -1,6 +1,7 @@
 #include "core/ui/Controls.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 
@@ -166,13 +167,13 @@ int ListControl::AddItem(const std::string& text, int index) {
   return at;
 }
 
-void ListControl::AddItems(const std::vector<std::string>& texts) {
+void ListControl::AddItems(std::vector<std::string> texts) {
   if (texts.empty()) return;
   const size_t had = items_.size(), count = texts.size();
   std::vector<int> added;  // where the new items stand now, ascending
   added.reserve(count);
   if (!sorted_) {
-    items_.insert(items_.end(), texts.begin(), texts.end());
+    items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     for (size_t i = had; i < had + count; ++i) added.push_back(int(i));
     newIndex_ = int(had + count - 1);
   } else {
@@ -180,8 +181,9 @@ void ListControl::AddItems(const std::vector<std::string>& texts) {
     // goes first, as AddItem puts a text after its equals.
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return SortsBefore(texts[a], texts[b]); });
+    const auto before = [&](size_t a, size_t b) { return SortsBefore(texts[a], texts[b]); };
+    // Texts that come in order (a store kept in name order) need only the check.
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::stable_sort(order.begin(), order.end(), before);
     std::vector<std::string> items;
     std::vector<long> data;
     std::vector<bool> selected;
@@ -194,7 +196,7 @@ void ListControl::AddItems(const std::vector<std::string>& texts) {
       if (j < count && (i == had || SortsBefore(texts[order[j]], items_[i]))) {
         if (order[j] == count - 1) newIndex_ = at;
         added.push_back(at);
-        items.push_back(texts[order[j++]]);
+        items.push_back(std::move(texts[order[j++]]));
         data.push_back(0);
         selected.push_back(false);
       } else {

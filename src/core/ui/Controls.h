@@ -113,8 +113,9 @@ class ListControl : public Control {
   int AddItem(const std::string& text, int index = -1);
   // Adds many at once: appended in order, or for a sorted list sorted once into place
   // (after equal texts already there, equal new ones in the order given), as the same
-  // AddItem calls would. NewIndex is where the last text went.
-  void AddItems(const std::vector<std::string>& texts);
+  // AddItem calls would. NewIndex is where the last text went. Texts given as a
+  // temporary are moved in rather than copied.
+  void AddItems(std::vector<std::string> texts);
   void RemoveItem(int i);
   void Clear();
   int NewIndex() const { return newIndex_; }

@@ -10,6 +10,7 @@
 #include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeMedia.h"
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeShell.h"
 #include "fakes/FakeWindowSystem.h"
@@ -26,6 +27,8 @@ class ServicesFixture : public ::testing::Test {
   FakeFileSystem files;
   FakeShell shell;
   FakeRandom random;
+  FakeMediaSystem media;
+  FakeRegional regional;
   std::unique_ptr<Services> services;
   std::filesystem::path tempDir;
 
@@ -47,7 +50,8 @@ class ServicesFixture : public ::testing::Test {
 
   // Makes the services anew over another file system (a spy of the test's own).
   void UseFileSystem(FileSystem& fs) {
-    services = std::make_unique<Services>(Platform{store, dialogs, windows, dde, fs, shell, random, "C:\\Echolark"});
+    services = std::make_unique<Services>(
+        Platform{store, dialogs, windows, dde, fs, shell, random, "C:\\Echolark", &media, &regional});
   }
 
   // The stored defaults, loaded as a start does; wizard and tips off.

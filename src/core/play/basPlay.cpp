@@ -1,0 +1,367 @@
+#include "core/play/basPlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "core/AppInfo.h"
+#include "core/play/basSelect.h"
+#include "core/play/basUtils.h"
+#include "core/play/frmSelectSound.h"
+#include "core/ports/PlatformError.h"
+#include "core/services/Services.h"
+#include "core/settings/NumberReading.h"
+#include "text/Text.h"
+
+namespace elark {
+
+namespace {
+
+bool On(int checkState) { return checkState == 1; }
+
+// Closes the device however the measuring ends.
+class Opened {
+ public:
+  explicit Opened(MediaDevice& device) : device_(device) {}
+  ~Opened() {
+    try {
+      device_.Close();
+    } catch (const std::exception&) {
+      // The measurement has its answer or its error already.
+    }
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+
+ private:
+  MediaDevice& device_;
+};
+
+// The platform's busy pointer for as long as it lives.
+class Busy {
+ public:
+  explicit Busy(Dialogs& dialogs) : dialogs_(dialogs) { dialogs_.SetBusyPointer(true); }
+  ~Busy() { dialogs_.SetBusyPointer(false); }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  Dialogs& dialogs_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------------- text helpers
+
+std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands) {
+  const std::string digits = std::to_string(bytes);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string FormatTenths(long long milliseconds, const std::string& decimal) {
+  const long long tenths = (std::max(0LL, milliseconds) + 50) / 100;
+  return std::to_string(tenths / 10) + decimal + std::to_string(tenths % 10);
+}
+
+std::string OneCommandLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = DecodeUtf8(text, i);
+    const bool formatting = c == 2 || c == 3 || c == 15 || c == 22 || c == 31;
+    const bool control = c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (control && !formatting) continue;
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------------- basPlay
+
+basPlay::basPlay(Services& services, basSelect& select, frmSelectSound& chooser)
+    : services_(services), select_(select), chooser_(chooser) {}
+
+basPlay::~basPlay() = default;
+
+MediaDevice& basPlay::mciPlay() {
+  if (!mciPlay_) mciPlay_ = services_.Media().NewDevice();
+  return *mciPlay_;
+}
+
+void basPlay::AttachAutoDelayTimer(Timer& timer) {
+  autoDelay_ = &timer;
+  timer.OnTimer = [this] { tmrAutoDelay_Timer(); };
+}
+
+std::string& basPlay::CountdownTag() { return autoDelay_ ? autoDelay_->Tag : ownCountdown_; }
+
+long long basPlay::AutoPlayCountdown() { return (long long)NumericPrefixValue(CountdownTag()); }
+
+void basPlay::SetAutoPlayCountdown(const std::string& value) { CountdownTag() = value; }
+
+void basPlay::tmrAutoDelay_Timer() {
+  long long n = AutoPlayCountdown();
+  if (n > -2) {
+    --n;
+    SetAutoPlayCountdown(std::to_string(n));
+  }
+  // The toolbar's own play greys the button, and so does leaving play mode.
+  if (n == 0 && services_.Buttons().Enabled(ButtonId::Play)) PlayRandomSound(true);
+}
+
+// ------------------------------------------------------------------------- the play list
+
+void basPlay::BuildPlayList() {
+  Busy busy(services_.Dialog());
+  bool selected[kCategoryCount];
+  for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
+
+  ListBox& list = *chooser_.lstSelect;
+  list.BeginUpdate();
+  list.Clear();
+  std::vector<std::string> names;
+  try {
+    TinyDB& db = services_.tdbMain;
+    names.reserve(size_t(db.RecordCount()));
+    db.MoveFirst();
+    while (db.HasCurrentRecord()) {
+      // A marked record is gone from the disk and cannot be found to be played.
+      if (!db.IsDeleted()) {
+        const long long c = db.GetNumber("Category");
+        if (c < 0 || c >= kCategoryCount) throw PlatformError("The category number " + std::to_string(c) + " is not valid.");
+        if (selected[c]) names.push_back(db.GetField("Filename"));
+      }
+      if (db.IsLast()) break;
+      db.MoveNext();
+    }
+  } catch (const std::exception&) {
+    services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
+  }
+  list.AddItems(std::move(names));
+  list.EndUpdate();
+  chooser_.lblFiles->SetCaption(std::to_string(list.ListCount()));
+}
+
+bool basPlay::EnsurePlayList() {
+  try {
+    if (chooser_.lstSelect->ListCount() == 0) BuildPlayList();
+    return true;
+  } catch (const std::exception&) {
+    services_.Message("Unable to prepare play list.  The database may be empty.", MsgIcon::Stop, "Error");
+    return false;
+  }
+}
+
+void basPlay::ClearPlayList() { chooser_.lstSelect->Clear(); }
+
+// ------------------------------------------------------------------------- one play
+
+void basPlay::PlayFile(const std::string& name, bool LocalOnly) {
+  try {
+    TinyDB& db = services_.tdbMain;
+    db.Search("Filename", "=", name);
+    // Without a match no record is current, and some other sound must not play.
+    if (db.NoMatch()) throw PlatformError("No record has the file name " + name + ".");
+    SendPlayCommand(LocalOnly);
+  } catch (const std::exception&) {
+    services_.Message("Unable to play the sound " + name + ".", MsgIcon::Exclamation);
+  }
+}
+
+void basPlay::Send(const std::string& command) { services_.Mirc().SendMircCommand(OneCommandLine(command)); }
+
+std::string basPlay::MircShortName(const std::string& path) {
+  std::string name = ShortFileName(path, services_.Files());
+  if (name.empty()) {
+    // The file's size is asked for only to learn the platform's reason.
+    services_.Files().Size(path);
+    throw PlatformError("The file " + path + " has no short name.");
+  }
+  return name;
+}
+
+void basPlay::SendPlayCommand(bool LocalOnly) {
+  TinyDB& db = services_.tdbMain;
+  const Settings& s = services_.settings;
+  std::string fileName;
+  try {
+    Send("/splay stop");
+    fileName = db.GetField("Filename");
+    const std::string path = LocateMediaFile(fileName, s.MediaTypes, services_.Dialog());
+    if (path.empty()) return;
+    // A name with a folder in it would lead outside the media folder.
+    if (fileName.find_first_of("\\/") != std::string::npos)
+      throw PlatformError("The file " + path + " is not in its media folder.");
+    const bool native = IsMircNativeType(path);
+    state_.LastPlayedFile = path;
+
+    std::string command;
+    if (native) {
+      if (state_.LocalPlay) {
+        command = s.LocalCommand + " " + MircShortName(path);
+        Send(command);
+        return;
+      }
+      command = s.PlayCommand;
+      if (!state_.LockedChannel.empty()) command += " " + state_.LockedChannel;
+    } else {
+      if (!MciDeviceFor(path, s.MediaTypes).empty()) {
+        services_.Message("Please configure an external player for the file: " + path, MsgIcon::Information);
+        return;
+      }
+      const std::string player = PlayerFor(path, s.MediaTypes, services_.Files(), services_.Dialog());
+      if (player.empty()) return;
+      services_.ShellPort().StartProgram(player + " \"" + path + "\"", true);
+      if (LocalOnly || state_.LocalPlay) return;
+      if (state_.LockedChannel.empty()) {
+        services_.Message("Please lock onto a channel to broadcast the file " + path, MsgIcon::Exclamation);
+        return;
+      }
+      command = "/CTCP " + state_.LockedChannel + " SOUND";
+    }
+    command += " " + MircShortName(path);
+    command += ComposePlayComment(path);
+    Send(command);
+  } catch (const std::exception& e) {
+    if (fileName.empty()) {
+      try {
+        fileName = db.GetField("Filename");
+      } catch (const std::exception&) {
+        // The message goes out without the name.
+      }
+    }
+    services_.ShowPlayError("Unable to communicate with mIRC or could not play " + fileName + "." + '\n' + e.what());
+    SetAutoPlayCountdown("5");
+  }
+}
+
+std::string basPlay::ComposePlayComment(const std::string& path) {
+  TinyDB& db = services_.tdbMain;
+  const Settings& s = services_.settings;
+  std::string comment = " - " + kWebAddress;
+  if (On(s.RandomPlayComment)) {
+    const std::string random = select_.RandomPlayComment();
+    if (!random.empty()) comment += " - " + random;
+  }
+  if (state_.AwayMode)
+    comment += " - AWAY FROM COMPUTER, playing a random sound every " + s.TimedDelay + " seconds";
+  if (On(s.DisplayName)) comment += " - File: " + ShortFileName(path, services_.Files());
+  if (On(s.DisplaySize))
+    comment += " - Size: " + FormatByteCount(services_.Files().Size(path), services_.Region().ThousandsSeparator());
+  const double seconds = MeasureSoundLength(path);
+  if (On(s.DisplayLength) && seconds > 0)
+    comment += " - Length: " + FormatTenths(lastLengthMs_, services_.Region().DecimalSeparator()) + " seconds";
+  const long long category = db.GetNumber("Category");
+  // Category 0 is the one a record has until the user gives it another; a number no
+  // category has is left out rather than shown.
+  if (On(s.DisplayCategory) && category > 0 && category < kCategoryCount)
+    comment += " - Category: " + s.Categories[size_t(category)];
+  const std::string artist = db.GetField("Artist");
+  if (On(s.DisplayArtist) && !artist.empty()) comment += " - Artist: " + artist;
+  const std::string title = db.GetField("Title");
+  if (On(s.DisplayTitle) && !title.empty()) comment += " - Title: " + title;
+  const std::string remark = db.GetField("Comment");
+  if (On(s.DisplayComment) && !remark.empty()) comment += " - Comment: " + remark;
+  return comment;
+}
+
+double basPlay::MeasureSoundLength(const std::string& path) {
+  const Settings& s = services_.settings;
+  double result = -1;
+  lastLengthMs_ = -1;
+  if (!MciDeviceFor(path, s.MediaTypes).empty()) {
+    MediaDevice& device = mciPlay();
+    {
+      // The platform picks the device from the file's extension.
+      device.Open(path);
+      Opened open(device);
+      lastLengthMs_ = device.Length();
+    }
+    result = double(lastLengthMs_) / 1000.0;
+    const long long n = (long long)std::floor(result) + 1;
+    if (NumericPrefixValue(s.TimedDelay) < double(n)) {
+      SetAutoPlayCountdown(std::to_string(n));
+      return result;
+    }
+  }
+  SetAutoPlayCountdown(s.TimedDelay);
+  return result;
+}
+
+// ------------------------------------------------------------------------- random play and modes
+
+void basPlay::PlayRandomSound(bool FromTimer) {
+  if (FromTimer && (state_.AutoPlayPaused || !On(services_.settings.Timed))) return;
+  ListBox& list = *chooser_.lstSelect;
+  const int c = list.ListCount();
+  if (c == 0) {
+    services_.Message("There are no sounds to play on the play list.", MsgIcon::Exclamation);
+    return;
+  }
+  const int i = std::min(c - 1, int(double(c) * services_.Rand().Next()));
+  PlayFile(list.List(i), false);
+}
+
+void basPlay::TogglePause() {
+  state_.AutoPlayPaused = !state_.AutoPlayPaused;
+  if (state_.AutoPlayPaused) {
+    services_.Buttons().SetPressed(ButtonId::Pause, true);
+  } else {
+    services_.Buttons().SetPressed(ButtonId::Pause, false);
+    SetAutoPlayCountdown("5");
+  }
+}
+
+void basPlay::ToggleAway() {
+  state_.AwayMode = !state_.AwayMode;
+  services_.Buttons().SetPressed(ButtonId::Away, state_.AwayMode);
+}
+
+void basPlay::CancelAwayMode() {
+  if (On(services_.settings.Timed) && state_.AwayMode) ToggleAway();
+}
+
+void basPlay::ToggleLocalPlay() {
+  state_.LocalPlay = !state_.LocalPlay;
+  services_.Buttons().SetPressed(ButtonId::Local, state_.LocalPlay);
+}
+
+void basPlay::SetChannelLock() {
+  if (!state_.LockedChannel.empty()) {
+    state_.LockedChannel.clear();
+    services_.Buttons().SetPressed(ButtonId::Lock, false);
+    return;
+  }
+  const std::string stored = services_.Registry().ReadSetting("Options", "Channel Lock");
+  const std::optional<std::string> answer =
+      services_.Dialog().InputBox("Enter the name of the channel to lock onto:", "Channel Lock", stored);
+  if (!answer || answer->empty()) return;
+  std::string channel = *answer;
+  if (channel[0] != '#' && channel[0] != '&') channel = "#" + channel;
+  state_.LockedChannel = channel;
+  services_.Buttons().SetPressed(ButtonId::Lock, true);
+  services_.Registry().WriteSetting("Options", "Channel Lock", channel);
+}
+
+void basPlay::DeleteLastPlayed() {
+  std::string& path = state_.LastPlayedFile;
+  if (path.empty()) {
+    services_.Message("There is no sound to delete.", MsgIcon::Exclamation);
+    return;
+  }
+  if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
+  try {
+    services_.Files().Delete(path);
+    path.clear();
+  } catch (const std::exception& e) {
+    services_.Message("Unable to delete " + path + "." + '\n' + e.what(), MsgIcon::Exclamation);
+  }
+}
+
+}  // namespace elark

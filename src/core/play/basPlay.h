@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace elark {
+
+class basSelect;
+class frmSelectSound;
+class MediaDevice;
+class Services;
+class Timer;
+
+// How plays behave; program-wide, starting off at every start and kept when play
+// mode ends. Of all this only the last locked channel's name is stored.
+struct PlayState {
+  bool AutoPlayPaused = false;
+  bool AwayMode = false;
+  bool LocalPlay = false;
+  std::string LockedChannel;   // "" when no channel is locked
+  std::string LastPlayedFile;  // full path; "" when there is none
+};
+
+// Playing: the play list, one play with its command line and comment, random and timed
+// play, and the play modes.
+class basPlay {
+ public:
+  basPlay(Services& services, basSelect& select, frmSelectSound& chooser);
+  ~basPlay();
+
+  PlayState& State() { return state_; }
+
+  // The auto-play countdown is kept as decimal text in the Tag of the main window's
+  // auto-delay timer, whose ticks come here.
+  void AttachAutoDelayTimer(Timer& timer);
+  long long AutoPlayCountdown();
+  void SetAutoPlayCountdown(const std::string& value);
+  void tmrAutoDelay_Timer();
+
+  // --- the play list
+  // Rebuilds the play list from the records of the selected categories.
+  void BuildPlayList();
+  // Builds the play list if it is empty; false when play mode must not start.
+  bool EnsurePlayList();
+  void ClearPlayList();
+
+  // --- one play
+  // Plays the database sound of this file name.
+  void PlayFile(const std::string& name, bool LocalOnly);
+  // Plays the store's current record.
+  void SendPlayCommand(bool LocalOnly);
+  // The comment line for the current record and the file at path.
+  std::string ComposePlayComment(const std::string& path);
+  // Seconds, or -1 when the file's type has no media device; re-arms the countdown.
+  double MeasureSoundLength(const std::string& path);
+
+  // --- random play and the modes
+  void PlayRandomSound(bool FromTimer);
+  void TogglePause();
+  void ToggleAway();
+  void CancelAwayMode();
+  void ToggleLocalPlay();
+  void SetChannelLock();
+  void DeleteLastPlayed();
+
+ private:
+  std::string& CountdownTag();
+  // The name mIRC is given for the sound at path.
+  std::string MircShortName(const std::string& path);
+  // Sends one command line to mIRC.
+  void Send(const std::string& command);
+  MediaDevice& mciPlay();
+
+  Services& services_;
+  basSelect& select_;
+  frmSelectSound& chooser_;
+  PlayState state_;
+  Timer* autoDelay_ = nullptr;
+  std::string ownCountdown_ = "-1";  // until the main window's timer is there
+  std::unique_ptr<MediaDevice> mciPlay_;
+  long long lastLengthMs_ = -1;  // of the latest measurement
+};
+
+// A number of bytes with the thousands separator between groups of three digits.
+std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands);
+// Milliseconds as seconds with one decimal, rounded half up.
+std::string FormatTenths(long long milliseconds, const std::string& decimal);
+// A text with every control character left out except mIRC's formatting codes (bold 2,
+// colour 3, plain 15, reverse 22, underline 31), so that it stays one command line.
+std::string OneCommandLine(const std::string& text);
+
+}  // namespace elark

@@ -1,0 +1,124 @@
+#include "core/play/frmSelectSound.h"
+
+#include "core/play/PlayController.h"
+#include "core/services/Services.h"
+#include "text/Text.h"
+
+namespace elark {
+
+namespace {
+constexpr int kKeyUp = 38;
+constexpr int kKeyDown = 40;
+constexpr Colour kRed = 0x0000FF;
+
+// Whether text begins with the prefix (given folded), letter case ignored.
+bool BeginsWithNoCase(const std::string& text, const std::u32string& foldedPrefix) {
+  size_t at = 0;
+  for (char32_t want : foldedPrefix) {
+    if (at >= text.size() || FoldCase(DecodeUtf8(text, at)) != want) return false;
+  }
+  return true;
+}
+}  // namespace
+
+frmSelectSound::frmSelectSound(Services& services, PlayController& play)
+    : Form(services.Windows(), "frmSelectSound"), services_(services), play_(play) {
+  SetCaption("Select Sound to Play");
+  SetDialogFrame();
+  SetStartUpPosition(StartUpPosition::CenterOwner);
+  Move(0, 0, 4125, 5190);
+
+  lblFilesInfo = Add<Label>("lblFilesInfo", 225, 150, 690, 240, "Files:");
+  lblFilesInfo->SetFont("MS Sans Serif", 9.75);
+  lblFiles = Add<Label>("lblFiles", 1200, 150, 690, 240, "0");
+  lblFiles->SetFont("MS Sans Serif", 9.75);
+  lblFiles->SetAlignment(Alignment::Right);
+  lblFiles->SetForeColor(kRed);
+  txtSelect = Add<TextBox>("txtSelect", 150, 540, 2490, 390);
+  lstSelect = Add<ListBox>("lstSelect", 150, 1050, 2490, 3960);
+  lstSelect->SetSorted(true);
+  cmdPlay = Add<Button>("cmdPlay", 2880, 225, 1095, 375, "&Play");
+  cmdPlay->SetDefault(true);
+  cmdDetails = Add<Button>("cmdDetails", 2880, 750, 1095, 375, "De&tails...");
+  cmdSearch = Add<Button>("cmdSearch", 2880, 1275, 1095, 375, "&Search");
+  cmdRefresh = Add<Button>("cmdRefresh", 2880, 4125, 1095, 375, "&Refresh");
+  cmdClose = Add<Button>("cmdClose", 2880, 4650, 1095, 375, "Close");
+  cmdClose->SetCancel(true);
+
+  txtSelect->OnChange = [this] { txtSelect_Change(); };
+  txtSelect->OnKeyDown = [this](int& keyCode, int shift) { txtSelect_KeyDown(keyCode, shift); };
+  lstSelect->OnDblClick = [this] { cmdPlay_Click(); };
+  cmdPlay->OnClick = [this] { cmdPlay_Click(); };
+  cmdDetails->OnClick = [this] { cmdDetails_Click(); };
+  cmdSearch->OnClick = [this] { cmdSearch_Click(); };
+  cmdRefresh->OnClick = [this] { cmdRefresh_Click(); };
+  cmdClose->OnClick = [this] { cmdClose_Click(); };
+}
+
+std::string frmSelectSound::SelectedName() const {
+  const int i = lstSelect->ListIndex();
+  return i < 0 ? std::string() : lstSelect->List(i);
+}
+
+void frmSelectSound::txtSelect_Change() {
+  // The first entry from the top that begins with everything typed so far.
+  std::u32string prefix;
+  FoldText(txtSelect->Text(), prefix);
+  int found = -1;
+  for (int i = 0; i < lstSelect->ListCount(); ++i) {
+    if (BeginsWithNoCase(lstSelect->List(i), prefix)) {
+      found = i;
+      break;
+    }
+  }
+  lstSelect->SetListIndex(found);
+}
+
+void frmSelectSound::txtSelect_KeyDown(int& keyCode, int /*shift*/) {
+  // The text box keeps the focus: the arrows move in the list, never the caret.
+  const int i = lstSelect->ListIndex();
+  if (keyCode == kKeyUp) {
+    if (i > 0) lstSelect->SetListIndex(i - 1);
+    keyCode = 0;
+  } else if (keyCode == kKeyDown) {
+    if (i + 1 < lstSelect->ListCount()) lstSelect->SetListIndex(i + 1);
+    keyCode = 0;
+  }
+}
+
+void frmSelectSound::cmdPlay_Click() {
+  play_.Play().CancelAwayMode();
+  if (lstSelect->ListIndex() < 0) {
+    services_.Dialog().Beep();
+    return;
+  }
+  play_.Play().PlayFile(SelectedName(), false);
+}
+
+void frmSelectSound::cmdDetails_Click() {
+  if (lstSelect->ListIndex() < 0) {
+    services_.Dialog().Beep();
+    return;
+  }
+  play_.ShowDetails(SelectedName());
+}
+
+void frmSelectSound::cmdSearch_Click() { play_.ShowSearch(); }
+
+void frmSelectSound::cmdRefresh_Click() { play_.Play().BuildPlayList(); }
+
+void frmSelectSound::cmdClose_Click() { Hide(); }
+
+void frmSelectSound::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+}
+
+void frmSelectSound::Form_Unload(bool& cancel) {
+  // The close box only hides the chooser: the play list lives in it.
+  if (!services_.ShuttingDown) {
+    cmdClose_Click();
+    cancel = true;
+  }
+}
+
+}  // namespace elark

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+
+namespace e2e {
+namespace {
+
+const std::string kWeb = " - https://echolark.example.org/";
+
+// Places of the buttons in the full toolbar.
+enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kDelete = 14, kSelect = 15, kPause = 18,
+              kLocal = 20, kLock = 21 };
+
+void Put(std::string& s, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
+void WriteTone(const std::string& path, int samples) {
+  std::string d = "RIFF";
+  Put(d, 36 + std::uint32_t(samples), 4);
+  d += "WAVEfmt ";
+  Put(d, 16, 4);
+  Put(d, 1, 2);
+  Put(d, 1, 2);
+  Put(d, 8000, 4);
+  Put(d, 8000, 4);
+  Put(d, 1, 2);
+  Put(d, 8, 2);
+  d += "data";
+  Put(d, std::uint32_t(samples), 4);
+  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+}
+
+// The text of another program's edit box (its caption is not its text).
+std::string EditText(HWND edit) {
+  wchar_t buf[512] = {};
+  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
+  return U(buf);
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
+
+// The platform's short name of a file, without its folder.
+std::string ShortName(const std::string& path) {
+  wchar_t buf[MAX_PATH] = {};
+  GetShortPathNameW(W(path).c_str(), buf, MAX_PATH);
+  std::string s = U(buf);
+  return s.substr(s.find_last_of('\\') + 1);
+}
+
+class PlayE2E : public ProgramE2E {
+ protected:
+  void SetUp() override {
+    ProgramE2E::SetUp();
+    wav = folder + "\\wav";
+    mp3 = folder + "\\mp3";
+    std::filesystem::create_directories(std::filesystem::path(W(wav)));
+    std::filesystem::create_directories(std::filesystem::path(W(mp3)));
+  }
+  void TearDown() override {
+    if (mirc.Running()) FakeMircCtl("quit");
+    mirc.Kill();
+    ProgramE2E::TearDown();
+  }
+
+  // The stand-in, writing what it receives to a file of its own.
+  void StartMirc() {
+    outFile = folder + "\\mirc" + std::to_string(++mircRuns) + ".txt";
+    mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\"");
+    ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
+    seen = 0;
+  }
+  // Command lines received that the test has not looked at yet (the conversation
+  // markers left out), once count of them are there.
+  std::vector<std::string> Next(size_t count, int ms = 10000) {
+    std::vector<std::string> lines;
+    WaitFor([&] {
+      lines.clear();
+      std::string text = ReadFile(outFile);
+      size_t at = 0;
+      for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = text.substr(at, end - at);
+        if (line.rfind("*** ", 0) != 0) lines.push_back(line);
+      }
+      return lines.size() >= seen + count;
+    }, ms);
+    std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());
+    seen = lines.size();
+    return fresh;
+  }
+
+  // The program with one media type per entry of types ({type, folder, player}).
+  MainWindow Start(const std::vector<std::array<std::string, 3>>& types, const std::function<void()>& extra = {}) {
+    return StartConfigured([&] {
+      RegWrite("Media Files", "NumFiles", std::to_string(types.size()));
+      for (size_t i = 0; i < types.size(); ++i) {
+        RegWrite("Media Files", std::to_string(i) + "Type", types[i][0]);
+        RegWrite("Media Files", std::to_string(i) + "Folder", types[i][1] + "\\");
+        RegWrite("Media Files", std::to_string(i) + "Player", types[i][2]);
+      }
+      if (extra) extra();
+    });
+  }
+  void CreateDatabaseAndPlay(const MainWindow& main, int files) {
+    main.Click(kCreate);
+    ExpectBox("Media files added to new database: " + std::to_string(files) + ".", "Echolark", "OK");
+    main.Click(kMode);
+    ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
+  }
+  void LockOnto(const MainWindow& main, const std::string& channel) {
+    main.Click(kLock);
+    HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Channel Lock"), 10000);
+    ASSERT_TRUE(box) << "no channel question";
+    HWND edit = FindChildByClass(box, "Edit");
+    ASSERT_TRUE(edit);
+    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(W(channel).c_str()));
+    ClickChild(FindChildByText(box, "OK"));
+    ASSERT_TRUE(WaitFor([&] { return main.Pressed(kLock); }, 5000));
+  }
+  HWND Chooser(const MainWindow& main) {
+    HWND chooser = FindTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"));
+    if (!chooser) {
+      main.Click(kSelect);
+      chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
+    }
+    return chooser;
+  }
+  // Types a prefix into the chooser, waits for its entry to be chosen, and presses Enter.
+  void ChooseAndPlay(const MainWindow& main, const std::string& prefix, const std::string& entry) {
+    HWND chooser = Chooser(main);
+    ASSERT_TRUE(chooser);
+    HWND edit = FindChildByClass(chooser, "Edit");
+    HWND list = FindChildByClass(chooser, "ListBox");
+    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(L""));
+    TypeText(edit, prefix);
+    ASSERT_TRUE(WaitFor([&] { int i = ListIndexOf(list); return i >= 0 && ListText(list, i) == entry; }, 5000))
+        << "typing " << prefix << " did not choose " << entry;
+    PressKey(edit, VK_RETURN);
+  }
+
+  Process mirc;
+  std::string outFile, wav, mp3;
+  size_t seen = 0;
+  int mircRuns = 0;
+};
+
+TEST_F(PlayE2E, BroadcastLockedLocalAndUnlockedThenDeleteTheLastSound) {
+  const std::string longName = wav + "\\A long sound name.wav";
+  WriteTone(longName, 28000);
+  WriteTone(wav + "\\beep.wav", 800);
+  WriteTone(wav + "\\zed.wav", 800);
+  StartMirc();
+  MainWindow main = Start({{"WAV", wav, "WaveAudio:MCI"}}, [] {
+    RegWrite("Display", "Size", "0");
+    RegWrite("Display", "Length", "0");
+  });
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  CreateDatabaseAndPlay(main, 3);
+  const std::string shortName = ShortName(longName);
+  ASSERT_FALSE(shortName.empty());
+  ASSERT_NE(shortName, "A long sound name.wav");
+
+  LockOnto(main, "chat");
+  EXPECT_EQ(RegRead("Options", "Channel Lock"), "#chat");
+  ChooseAndPlay(main, "a l", "a long sound name.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound #chat " + shortName + kWeb + " - File: " + shortName}));
+
+  // Details: the record editor on the chosen record.
+  HWND chooser = Chooser(main);
+  ClickChild(FindChildByText(chooser, "De&tails..."));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND h : TopWindows(program.Id()))
+      if (ClassOf(h) == "ElarkForm" && TextOf(h).rfind("Database Editor - Record: ", 0) == 0) return (editor = h) != nullptr;
+    return false;
+  }, 10000));
+  HWND fileBox = FindChildByClass(editor, "Edit");  // the first box holds the file name
+  EXPECT_TRUE(WaitFor([&] { return EditText(fileBox) == "a long sound name.wav"; }, 5000)) << EditText(fileBox);
+  ClickChild(FindChildByText(editor, "Close"));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
+
+  // Local play: the local command and the short name, nothing more.
+  main.Click(kLocal);
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kLocal); }, 5000));
+  ChooseAndPlay(main, "a l", "a long sound name.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/splay " + shortName}));
+  main.Click(kLocal);
+  ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLocal); }, 5000));
+
+  // "LOCK" again releases the lock without a question; the next play has no channel.
+  main.Click(kLock);
+  ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLock); }, 5000));
+  EXPECT_FALSE(WaitTop(program.Id(), "ElarkForm", std::string("Channel Lock"), 500));
+  ChooseAndPlay(main, "a l", "a long sound name.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + shortName + kWeb + " - File: " + shortName}));
+
+  // Deleting the last sound played.
+  main.Click(kDelete);
+  ExpectBox("Delete " + wav + "\\a long sound name.wav?", "Echolark", "Yes");
+  EXPECT_TRUE(WaitFor([&] { return !Exists(longName); }, 5000));
+  EXPECT_TRUE(Exists(wav + "\\beep.wav"));
+  main.Click(kDelete);
+  ExpectMessage("There is no sound to delete.");
+
+  CloseNormally();
+}
+
+TEST_F(PlayE2E, SizeAndLengthAndAnExternalPlayer) {
+  const std::string longName = wav + "\\A long sound name.wav";
+  WriteTone(longName, 28000);  // 3.5 seconds, 28,044 bytes
+  const std::string song = mp3 + "\\song.mp3";
+  std::ofstream(std::filesystem::path(W(song)), std::ios::binary) << std::string(1234, 'x');
+  const std::string player = BuildDir() + "\\tools\\testplayer\\testplayer.exe";
+  const std::string playerLog = folder + "\\player.txt";
+  SetEnvironmentVariableW(L"ELARK_TESTPLAYER_LOG", W(playerLog).c_str());  // handed down to the player
+  StartMirc();
+  MainWindow main = Start({{"WAV", wav, "WaveAudio:MCI"}, {"MP3", mp3, player}});
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  CreateDatabaseAndPlay(main, 2);
+  LockOnto(main, "chat");
+
+  const std::string shortWav = ShortName(longName);
+  ChooseAndPlay(main, "a ", "a long sound name.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound #chat " + shortWav + kWeb + " - File: " + shortWav +
+                                                                " - Size: 28,044 - Length: 3.5 seconds"}));
+
+  // Another type: the player plays it here, the channel gets the announcement.
+  const std::string shortMp3 = ShortName(song);
+  ChooseAndPlay(main, "so", "song.mp3");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/CTCP #chat SOUND " + shortMp3 + kWeb + " - File: " +
+                                                                shortMp3 + " - Size: 1,234"}));
+  const std::string started = "show=7|" + player + " \"" + mp3 + "\\song.mp3\"\r\n";
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(playerLog) == started; }, 5000)) << ReadFile(playerLog);
+
+  // Without a channel the player still plays it, and the user is asked to lock one.
+  main.Click(kLock);
+  ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLock); }, 5000));
+  ChooseAndPlay(main, "so", "song.mp3");
+  ExpectMessage("Please lock onto a channel to broadcast the file " + mp3 + "\\song.mp3");
+  EXPECT_EQ(ReadFile(playerLog), started + started);
+  EXPECT_EQ(Next(1), std::vector<std::string>{"/splay stop"});
+  EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
+
+  SetEnvironmentVariableW(L"ELARK_TESTPLAYER_LOG", nullptr);
+  CloseNormally();
+}
+
+TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
+  WriteTone(wav + "\\tick.wav", 800);
+  StartMirc();
+  MainWindow main = Start({{"WAV", wav, "WaveAudio:MCI"}}, [] {
+    RegWrite("Options", "Timed", "1");
+    RegWrite("Options", "TimedDelay", "15");
+  });
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  main.Click(kCreate);
+  ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
+
+  // The first random play about five seconds after play mode starts.
+  DWORD start = GetTickCount();
+  main.Click(kMode);
+  std::vector<std::string> got = Next(2, 15000);
+  DWORD took = GetTickCount() - start;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].rfind("/sound tick.wav" + kWeb, 0), 0u) << got[1];
+  EXPECT_GE(took, 3500u);
+  EXPECT_LE(took, 9000u);
+
+  // Paused, nothing plays even after the delay; resumed, the next play comes 5 s later.
+  main.Click(kPause);
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kPause); }, 5000));
+  EXPECT_EQ(Next(1, 17000), std::vector<std::string>{});
+  start = GetTickCount();
+  main.Click(kPause);
+  ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kPause); }, 5000));
+  got = Next(2, 15000);
+  took = GetTickCount() - start;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_GE(took, 3500u);
+  EXPECT_LE(took, 9000u);
+
+  // The stand-in quits: a play fails, the play-error window tells why and goes by itself.
+  FakeMircCtl("quit");
+  ASSERT_TRUE(mirc.WaitExit(10000));
+  main.Click(kPlay);
+  HWND error = WaitTop(program.Id(), "ElarkForm", std::string("Play Error:"), 10000);
+  ASSERT_TRUE(error) << "no play-error window";
+  const DWORD failed = GetTickCount();
+  HWND label = FindChildByClass(error, "Static");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(TextOf(label).rfind("Unable to communicate with mIRC or could not play tick.wav.\n", 0), 0u) << TextOf(label);
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
+
+  // mIRC is back and linked: timed play tries again 5 s after the failure.
+  StartMirc();
+  main.Click(kConnect);
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  got = Next(2, 15000);
+  took = GetTickCount() - failed;
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "/splay stop");
+  EXPECT_GE(took, 3500u);
+  EXPECT_LE(took, 9000u);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(error) || !IsWindowVisible(error); }, 3000));
+  EXPECT_LE(GetTickCount() - failed, 8000u);
+
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e

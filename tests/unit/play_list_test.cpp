@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "core/database/DatabaseController.h"
+#include "core/play/frmComments.h"
+#include "core/play/frmSelect.h"
+#include "fakes/PlayFixture.h"
+
+namespace elark {
+namespace {
+
+// The play list, the sound chooser and the selections of categories and comments.
+class PlayListTest : public test::PlayFixture {
+ protected:
+  std::string Category(int n) { return settings().Categories[size_t(n)]; }
+  std::vector<test::Sound> Collection() {
+    // Store order differs from the sorted order; the last record has a selected category.
+    return {{"b.wav", 0}, {"Alpha.wav", 2}, {"c.wav", 1}, {"beta2.wav", 0}, {"gamma.wav", 2}, {"last.wav", 0}};
+  }
+};
+
+TEST_F(PlayListTest, BuildTakesTheSelectedCategoriesSorted) {
+  MakeSounds(Collection());
+  play().selections().SelectedCategories = {Category(2), Category(0)};
+  PlayModeOn();
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "gamma.wav", "last.wav"}));
+  EXPECT_EQ(chooser().lblFiles->Caption(), "5");
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(dialogs.busyPointer);
+
+  // A record marked deleted is gone from the disk and is left out.
+  svc().tdbMain.Search("Filename", "=", "gamma.wav");
+  svc().tdbMain.Delete();
+  chooser().cmdRefresh->RaiseClick();
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "last.wav"}));
+
+  // No category selected: an empty list, and random play says so.
+  play().selections().SelectedCategories.clear();
+  chooser().cmdRefresh->RaiseClick();
+  EXPECT_EQ(PlayList(), std::vector<std::string>{});
+  EXPECT_EQ(chooser().lblFiles->Caption(), "0");
+  Press("PLAY");
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"There are no sounds to play on the play list."});
+}
+
+TEST_F(PlayListTest, CategoryNumberNoCategoryHasStopsTheBuildWithItsMessage) {
+  MakeSounds({{"a.wav", 0}, {"c.wav", 5}, {"bad.wav", 31}, {"z.wav", 0}});
+  PlayModeOn();  // the list that could be built is enough to play
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Unable to build the file list.");
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(dialogs.messages[0].title, "Echolark");
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"a.wav", "c.wav"}));  // what came before it
+  EXPECT_EQ(chooser().lblFiles->Caption(), "2");
+  EXPECT_FALSE(dialogs.busyPointer);
+
+  // The store not open: the same message, an empty list.
+  dialogs.messages.clear();
+  svc().tdbMain.Close();
+  chooser().cmdRefresh->RaiseClick();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to build the file list."});
+  EXPECT_EQ(chooser().lblFiles->Caption(), "0");
+}
+
+TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
+  MakeSounds(Collection());
+  PlayModeOn();
+  ASSERT_EQ(PlayList().size(), 6u);
+  chooser().lstSelect->Clear();
+  chooser().lstSelect->AddItem("searched.wav");  // as a search result would stand
+  Press("MODE");
+  PlayModeOn();
+  EXPECT_EQ(PlayList(), std::vector<std::string>{"searched.wav"});
+  chooser().cmdRefresh->RaiseClick();  // undoes the search result
+  EXPECT_EQ(PlayList().size(), 6u);
+
+  Press("DMAINTAIN");
+  EXPECT_FALSE(svc().PlayModeActive);
+  EXPECT_EQ(PlayList(), std::vector<std::string>{});
+  PlayModeOn();
+  EXPECT_EQ(PlayList().size(), 6u);
+}
+
+TEST_F(PlayListTest, CategorySelectionWindow) {
+  MakeSounds(Collection());
+  PlayModeOn();
+  // At start every category is selected.
+  std::string caption;
+  std::vector<std::string> available, selected;
+  windows.OnModal("frmSelect", [&](Form& f) {
+    auto& w = static_cast<frmSelect&>(f);
+    caption = w.Caption();
+    available = w.lstAvailable->Items();
+    selected = w.lstSelected->Items();
+    // Move everything back, then choose category 2, then 0 and 5 together, then 4.
+    w.cmdRemoveAll->RaiseClick();
+    w.lstAvailable->SetSelected(2, true);
+    w.cmdAdd->RaiseClick();
+    w.lstAvailable->SetSelected(0, true);
+    w.lstAvailable->SetSelected(4, true);
+    w.cmdAdd->RaiseClick();
+    w.lstAvailable->SetListIndex(2);  // now category 4: a double-click adds it
+    w.lstAvailable->RaiseDblClick();
+    w.cmdOK->RaiseClick();
+  });
+  Press("SCATEGORY");
+  EXPECT_EQ(caption, "Select Categories...");
+  EXPECT_EQ(available, std::vector<std::string>{});
+  EXPECT_EQ(selected.size(), 31u);
+  EXPECT_EQ(play().selections().SelectedCategories,
+            (std::vector<std::string>{Category(2), Category(0), Category(5), Category(4)}));
+  // Confirmed: the list is built again at once.
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "gamma.wav", "last.wav"}));
+  const std::vector<Form*> loaded = windows.LoadedForms();
+  EXPECT_FALSE(std::any_of(loaded.begin(), loaded.end(), [](Form* f) { return f->Name() == "frmSelect"; }));
+
+  // The next opening starts from the selection, in source order.
+  windows.OnModal("frmSelect", [&](Form& f) {
+    auto& w = static_cast<frmSelect&>(f);
+    selected = w.lstSelected->Items();
+    w.lstSelected->SetSelected(0, true);
+    w.cmdRemove->RaiseClick();
+    w.lstAvailable->SetSelected(0, true);
+    w.cmdSelectAll->RaiseClick();
+    EXPECT_EQ(w.lstAvailable->SelCount(), 28);
+    w.cmdUnselectAll->RaiseClick();
+    EXPECT_EQ(w.lstAvailable->SelCount(), 0);
+    EXPECT_EQ(w.lstAvailable->List(27), Category(0));  // moved entries go to the end
+    w.cmdCancel->RaiseClick();
+  });
+  Press("SCATEGORY");
+  EXPECT_EQ(selected, (std::vector<std::string>{Category(0), Category(2), Category(4), Category(5)}));
+  EXPECT_EQ(play().selections().SelectedCategories.size(), 4u);  // Cancel changes nothing
+
+  // The close box is Cancel too; the list is not rebuilt.
+  chooser().lstSelect->AddItem("marker.wav");
+  windows.OnModal("frmSelect", [&](Form& f) {
+    static_cast<frmSelect&>(f).cmdRemoveAll->RaiseClick();
+    f.Unload(CloseReason::CloseBox);
+  });
+  Press("SCATEGORY");
+  EXPECT_EQ(play().selections().SelectedCategories.size(), 4u);
+  EXPECT_EQ(chooser().lstSelect->ListCount(), 6);
+
+  // OK without a change still replaces the selection (in the right-hand order) and rebuilds.
+  windows.OnModal("frmSelect", [&](Form& f) { static_cast<frmSelect&>(f).cmdOK->RaiseClick(); });
+  Press("SCATEGORY");
+  EXPECT_EQ(play().selections().SelectedCategories,
+            (std::vector<std::string>{Category(0), Category(2), Category(4), Category(5)}));
+  EXPECT_EQ(chooser().lstSelect->ListCount(), 5);
+
+  // Everything under "Available:" empties the play list.
+  windows.OnModal("frmSelect", [&](Form& f) {
+    auto& w = static_cast<frmSelect&>(f);
+    w.cmdRemoveAll->RaiseClick();
+    w.cmdOK->RaiseClick();
+  });
+  Press("SCATEGORY");
+  EXPECT_EQ(PlayList(), std::vector<std::string>{});
+}
+
+TEST_F(PlayListTest, RenamedCategoryLeavesThePlayListUntilSelectedAgain) {
+  MakeSounds(Collection());
+  settings().Categories[2] = "Jingles";
+  PlayModeOn();
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"b.wav", "beta2.wav", "c.wav", "last.wav"}));
+  EXPECT_FALSE(play().Select().IsCategorySelected(2));
+  EXPECT_TRUE(play().Select().IsCategorySelected(1));
+  EXPECT_FALSE(play().Select().IsCategorySelected(31));
+  EXPECT_FALSE(play().Select().IsCategorySelected(-1));
+}
+
+TEST_F(PlayListTest, CommentSelectionsThroughTheQuestionWindow) {
+  settings().PlayComments.push_back("Added later");  // not selected until the user selects it
+  MakeSounds(Collection());
+  PlayModeOn();
+  Press("SCOMMENT");
+  frmComments& q = play().Comments();
+  EXPECT_TRUE(q.Visible());
+  EXPECT_EQ(q.Caption(), "Select Play or Catch Comments?");
+  EXPECT_TRUE(q.optPlay->Value());
+  EXPECT_TRUE(windows.modalShown.empty());  // not modal itself
+
+  std::string caption;
+  std::vector<std::string> available;
+  windows.OnModal("frmSelect", [&](Form& f) {
+    auto& w = static_cast<frmSelect&>(f);
+    caption = w.Caption();
+    available = w.lstAvailable->Items();
+    w.lstAvailable->SetSelected(0, true);
+    w.cmdAdd->RaiseClick();
+    w.cmdOK->RaiseClick();
+  });
+  q.cmdOK->RaiseClick();
+  EXPECT_EQ(caption, "Select Play Comments...");
+  EXPECT_EQ(available, std::vector<std::string>{"Added later"});
+  EXPECT_EQ(play().selections().SelectedPlayComments,
+            (std::vector<std::string>{"Played with Echolark", "Added later"}));
+  EXPECT_TRUE(q.Visible());  // stays for the other kind
+
+  q.optCatch->SetValue(true);
+  windows.OnModal("frmSelect", [&](Form& f) {
+    auto& w = static_cast<frmSelect&>(f);
+    caption = w.Caption();
+    w.cmdRemoveAll->RaiseClick();
+    w.cmdOK->RaiseClick();
+  });
+  q.optCatch->RaiseDblClick();
+  EXPECT_EQ(caption, "Select Catch Comments...");
+  EXPECT_EQ(play().selections().SelectedCatchComments, std::vector<std::string>{});
+  EXPECT_EQ(play().Select().RandomCatchComment(), "");
+
+  q.cmdCancel->RaiseClick();
+  EXPECT_FALSE(q.Loaded());
+  Press("SCOMMENT");
+  EXPECT_TRUE(play().Comments().optPlay->Value());  // every opening starts on play comments
+
+  // One selected comment is every random comment.
+  play().selections().SelectedPlayComments = {"Only this"};
+  random.values = {0.0, 0.7, 0.999};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(play().Select().RandomPlayComment(), "Only this");
+}
+
+TEST_F(PlayListTest, SoundChooserTypeAheadAndArrows) {
+  MakeSounds(Collection());
+  PlayModeOn();
+  frmSelectSound& c = chooser();
+  EXPECT_FALSE(c.Visible());
+  EXPECT_TRUE(c.Loaded());
+  Press("SELECT");
+  EXPECT_TRUE(c.Visible());
+  EXPECT_EQ(windows.focused, c.txtSelect);
+  EXPECT_EQ(c.Caption(), "Select Sound to Play");
+  // Sorted: Alpha.wav b.wav beta2.wav c.wav gamma.wav last.wav
+  struct Typed { const char* text; int index; };
+  const Typed typed[] = {{"b", 1}, {"BE", 2}, {"bex", -1}, {"aL", 0}, {"", 0}, {"last.wav", 5}, {"last.wavs", -1}};
+  for (const Typed& t : typed) {
+    c.txtSelect->SetText(t.text);
+    EXPECT_EQ(c.lstSelect->ListIndex(), t.index) << t.text;
+  }
+  struct Key { int from; int key; int to; };
+  const Key keys[] = {{2, 38, 1}, {0, 38, 0}, {-1, 38, -1}, {2, 40, 3}, {5, 40, 5}, {-1, 40, 0}};
+  for (const Key& k : keys) {
+    c.lstSelect->SetListIndex(k.from);
+    EXPECT_EQ(c.txtSelect->RaiseKeyDown(k.key, 0), 0);  // swallowed: the caret stays
+    EXPECT_EQ(c.lstSelect->ListIndex(), k.to) << k.from << " " << k.key;
+  }
+  EXPECT_EQ(c.txtSelect->RaiseKeyDown('A', 0), 'A');
+  c.lstSelect->Clear();
+  c.lstSelect->SetListIndex(-1);
+  c.txtSelect->RaiseKeyDown(40, 0);
+  EXPECT_EQ(c.lstSelect->ListIndex(), -1);
+
+  // The close box hides it; the list and the selection stay.
+  chooser().cmdRefresh->RaiseClick();
+  c.lstSelect->SetListIndex(3);
+  EXPECT_FALSE(c.Unload(CloseReason::CloseBox));
+  EXPECT_FALSE(c.Visible());
+  Press("SELECT");
+  EXPECT_EQ(c.lstSelect->ListIndex(), 3);
+  EXPECT_EQ(PlayList().size(), 6u);
+  Press("SELECT");
+  EXPECT_FALSE(c.Visible());
+  EXPECT_FALSE(c.Unload(CloseReason::TaskManager));
+  EXPECT_EQ(dialogs.messages.back().text, "Please exit this application normally.");
+}
+
+TEST_F(PlayListTest, SoundChooserButtons) {
+  MakeSounds(Collection());
+  settings().DisplayName = settings().DisplaySize = settings().DisplayLength = 0;
+  PlayModeOn();
+  frmSelectSound& c = chooser();
+  Press("SELECT");
+  EXPECT_TRUE(c.cmdPlay->Default());
+  EXPECT_TRUE(c.cmdClose->Cancel());
+
+  // Nothing chosen: Play and Details only beep.
+  c.txtSelect->SetText("zz");
+  Received();
+  c.cmdPlay->RaiseClick();
+  c.cmdDetails->RaiseClick();
+  EXPECT_EQ(dialogs.beeps, 2);
+  EXPECT_EQ(Received(), std::vector<std::string>{});
+
+  c.txtSelect->SetText("ga");
+  c.cmdPlay->RaiseClick();
+  EXPECT_EQ(Received(), (std::vector<std::string>{"/splay stop", "/sound gamma.wav - https://echolark.example.org/"}));
+  c.lstSelect->RaiseDblClick();
+  EXPECT_EQ(Received().size(), 2u);
+
+  // Details: the record editor on that record, without Previous and Next.
+  std::string shown;
+  bool navigate = true;
+  windows.OnModal("frmDatabase", [&](Form& f) {
+    auto& editor = static_cast<frmDatabase&>(f);
+    shown = editor.txtFilename->Text();
+    navigate = editor.cmdNext->Enabled() || editor.cmdPrevious->Enabled();
+    editor.cmdClose->RaiseClick();
+  });
+  c.txtSelect->SetText("c.");
+  c.cmdDetails->RaiseClick();
+  EXPECT_EQ(shown, "c.wav");
+  EXPECT_FALSE(navigate);
+
+  // Search opens whatever search the program has.
+  int searches = 0;
+  play().OnSearch = [&] { ++searches; };
+  c.cmdSearch->RaiseClick();
+  EXPECT_EQ(searches, 1);
+
+  c.cmdClose->RaiseClick();
+  EXPECT_FALSE(c.Visible());
+  // Leaving play mode hides it; closing the program unloads it.
+  Press("SELECT");
+  Press("MODE");
+  EXPECT_FALSE(c.Visible());
+  EXPECT_TRUE(c.Loaded());
+  main().Unload(CloseReason::CloseBox);
+  EXPECT_FALSE(c.Loaded());
+}
+
+}  // namespace
+}  // namespace elark

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/ports/PlatformError.h"
+#include "win32/Win32Media.h"
+#include "win32/Win32Text.h"
+
+namespace elark::win32 {
+namespace {
+
+void Put(std::string& s, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A PCM WAV file of 8 kHz, 8-bit mono: samples / 8 milliseconds long.
+std::string Wav(int samples) {
+  std::string d = "RIFF";
+  Put(d, 36 + std::uint32_t(samples), 4);
+  d += "WAVEfmt ";
+  Put(d, 16, 4);
+  Put(d, 1, 2);
+  Put(d, 1, 2);
+  Put(d, 8000, 4);
+  Put(d, 8000, 4);
+  Put(d, 1, 2);
+  Put(d, 8, 2);
+  d += "data";
+  Put(d, std::uint32_t(samples), 4);
+  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
+  return d;
+}
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    static int serial = 0;
+    dir = Narrow(temp) + "EcholarkMedia" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial);
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir).c_str(), nullptr));
+  }
+  void TearDown() override {
+    for (const std::string& f : written) DeleteFileW(Widen(f).c_str());
+    RemoveDirectoryW(Widen(dir).c_str());
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir + "\\" + name;
+    HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    written.push_back(path);
+    return path;
+  }
+  std::string dir;
+  std::vector<std::string> written;
+  Win32MediaSystem media;
+};
+
+TEST_F(MediaTest, LengthOfAWaveFileInMilliseconds) {
+  const std::string path = Write("three and a half.wav", Wav(28000));
+  auto device = media.NewDevice();
+  device->Open(path);  // the device chosen by the extension
+  EXPECT_TRUE(device->IsOpen());
+  EXPECT_EQ(device->Length(), 3500);
+  EXPECT_EQ(device->Position(), 0);
+  device->Close();
+  EXPECT_FALSE(device->IsOpen());
+  // Named device, and a second file on the same device object.
+  device->Open(Write("short.wav", Wav(800)), "WaveAudio");
+  EXPECT_EQ(device->Length(), 100);
+}
+
+TEST_F(MediaTest, FailuresCarryThePlatformsText) {
+  auto device = media.NewDevice();
+  try {
+    device->Open(dir + "\\missing.wav");
+    FAIL() << "a missing file opened";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(e.Code(), 0);
+    EXPECT_FALSE(std::string(e.what()).empty());
+  }
+  EXPECT_FALSE(device->IsOpen());
+  EXPECT_THROW(device->Length(), PlatformError);
+  EXPECT_THROW(device->Open(Write("garbage.wav", "this is no sound at all")), PlatformError);
+  EXPECT_FALSE(device->IsOpen());
+}
+
+TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
+  auto device = media.NewDevice();
+  device->Open(Write("blip.wav", Wav(1600)));
+  int calls = 0;
+  MediaNotify how = MediaNotify::Failure;
+  device->Play([&](MediaNotify n) {
+    ++calls;
+    how = n;
+  });
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (calls == 0 && GetTickCount() - start < 5000) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(how, MediaNotify::Successful);
+  EXPECT_EQ(device->Position(), 200);
+  device->Close();
+}
+
+}  // namespace
+}  // namespace elark::win32
