@@ -77,7 +77,7 @@ class ProgramE2E : public ::testing::Test {
     ASSERT_TRUE(wizard) << "no quick start wizard";
     HWND finish = FindChildByText(wizard, "&Finish");
     ASSERT_TRUE(finish);
-    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED), LPARAM(finish));
+    ClickControl(finish);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
   }
   void CloseNormally() {

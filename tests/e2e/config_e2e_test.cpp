@@ -263,6 +263,7 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   Press(finish);
   ExpectBox("Media files added to new database: 3.", "Echolark", "OK");
   WaitGone(wizard);
+  CloseTipOfTheDay();  // the tip of a first start comes after the wizard
   EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
   EXPECT_EQ(RegRead("Data Files", "Executable"), WindowsFolder() + "\\mIRC32.exe");
   EXPECT_EQ(RegRead("Media Files", "NumFiles"), "2");

@@ -204,6 +204,7 @@ TEST_F(WizardAtStartup, ShownOnceAfterTheMainWindowWithItsFlagClearedFirst) {
   EXPECT_EQ(dialogs.Texts().front().substr(0, 20), "Welcome to Echolark!");
   EXPECT_EQ(windows.topmostCalls.back().form, "frmMain");
   EXPECT_TRUE(windows.topmostCalls.back().onTop);  // back on top afterwards
+  EXPECT_EQ(store.Get("Options", "Display Wizard"), "0");
 
   Start();  // the next start shows no wizard, only the tip
   EXPECT_EQ(windows.modalShown, (std::vector<std::string>{"frmWizard", "frmTip", "frmTip"}));
