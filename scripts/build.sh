@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the native tests (plain and sanitized) and the Windows exe and tests.
-# Usage: scripts/build.sh [native|asan|windows|all]
+# Usage: scripts/build.sh [native|asan|windows|all] [TARGET...]
+#   TARGETs (with windows) build only those, e.g. Elark32 for ./run.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-all}
+shift || true
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 jobs=$(nproc)
 native() {
   cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -18,7 +22,7 @@ windows() {
   cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DELARK_SQLITE_DIR="$root/build/third_party/sqlite" >/dev/null
-  cmake --build "$root/build/windows" -j "$jobs"
+  cmake --build "$root/build/windows" -j "$jobs" "${targets[@]}"
 }
 case "$what" in
   native) native ;; asan) asan ;; windows) windows ;;

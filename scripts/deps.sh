@@ -14,7 +14,12 @@ command -v wine >/dev/null || want wine
 command -v Xvfb >/dev/null || want xvfb
 command -v xdpyinfo >/dev/null || want x11-utils
 command -v chmcmd >/dev/null || want fp-utils   # compiles the help file (chmcmd; chmls lists it)
+# Wine's own fonts (marlett for the caption buttons, tahoma for the dialogs), so windows
+# look as they do on Windows.
+[ -f /usr/share/wine/fonts/marlett.ttf ] || want fonts-wine
 command -v npm >/dev/null || want npm   # fetches the SQLite amalgamation for the Windows build
+# The demo's spoken sounds (./run.sh --demo).
+if [ "${1:-}" = "--demo" ]; then command -v espeak-ng >/dev/null || want espeak-ng; fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"

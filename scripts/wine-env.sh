@@ -31,4 +31,9 @@ elark_init_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  # Wine's own fonts (Debian's fonts-wine) are not found where the package puts them; in
+  # the prefix's Fonts folder they are, and caption buttons and dialogs look as on Windows.
+  if [ -d /usr/share/wine/fonts ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
+    cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
 }

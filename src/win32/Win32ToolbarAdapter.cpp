@@ -19,7 +19,8 @@ class ToolbarAdapter : public ControlAdapter {
 
   void Release() override {
     if (images_) ImageList_Destroy(images_);
-    images_ = nullptr;
+    if (disabled_) ImageList_Destroy(disabled_);
+    images_ = disabled_ = nullptr;
     ControlAdapter::Release();
   }
 
@@ -38,6 +39,14 @@ class ToolbarAdapter : public ControlAdapter {
       images_ = ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(il.bitmapResource), il.imageWidth, 0,
                                      ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
       SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images_));
+      // Pale pictures read better on a disabled button than the etched outline the
+      // toolbar draws by itself.
+      if (il.disabledBitmapResource) {
+        disabled_ = ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(il.disabledBitmapResource),
+                                         il.imageWidth, 0, ToColorRef(il.maskColour), IMAGE_BITMAP,
+                                         LR_CREATEDIBSECTION);
+        if (disabled_) SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled_));
+      }
     }
     std::vector<TBBUTTON> buttons;
     for (int n = 1; n <= bar.ButtonCount(); ++n) {
@@ -112,6 +121,7 @@ class ToolbarAdapter : public ControlAdapter {
   }
 
   HIMAGELIST images_ = nullptr;
+  HIMAGELIST disabled_ = nullptr;
   std::wstring tipText_;  // the tool tip reads it after we return
 };
 

@@ -69,6 +69,11 @@ Process Process::Start(const std::string& exe, const std::string& args) {
 
 bool Process::Running() const { return h_ && WaitForSingleObject(h_, 0) == WAIT_TIMEOUT; }
 bool Process::WaitExit(int ms) const { return !h_ || WaitForSingleObject(h_, DWORD(ms)) == WAIT_OBJECT_0; }
+DWORD Process::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (h_) GetExitCodeProcess(h_, &code);
+  return code;
+}
 void Process::Kill() {
   if (!h_) return;
   if (Running()) {

@@ -31,6 +31,7 @@ class Process {
   bool Running() const;
   // True when the process ended within the time.
   bool WaitExit(int ms) const;
+  DWORD ExitCode() const;  // STILL_ACTIVE while it runs
   void Kill();
 
  private:

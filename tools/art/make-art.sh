@@ -1,6 +1,6 @@
 #!/bin/sh
 # Draws the program's small pictures: the 25 toolbar images (one 400x16 strip with the
-# mask colour #C0C0C0 as background), the splash logo, the quick start wizard's picture
+# mask colour #C0C0C0 as background, and its disabled twin), the splash logo, the quick start wizard's picture
 # and the program icon.
 # Run once; the results under src/app/res are committed.
 set -eu
@@ -8,23 +8,6 @@ out=${1:-$(dirname "$0")/../../src/app/res}
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
-# One glyph per image, in toolbar image order (1..25), each with its own colour.
-glyphs="C K H T A D M X P R E S N | W L # G c + ! ^ v @ 0"
-colours="#000080 #008000 #800000 #808000 #000000 #008080 #800080 #C00000 #0000C0 #006000
-#A04000 #004080 #404040 #0060A0 #600060 #206020 #802000 #000000 #005050 #500050
-#008000 #C00000 #0000A0 #606000 #A00000"
-i=0
-set -- $colours
-for g in $glyphs; do
-  i=$((i + 1))
-  c=$1; shift
-  convert -size 16x16 xc:'#C0C0C0' -fill "$c" -stroke "$c" \
-    -draw "roundrectangle 1,1 14,14 3,3" -fill white -stroke none \
-    -font DejaVu-Sans-Bold -pointsize 11 -gravity center -annotate +0+0 "$g" \
-    "$tmp/g$(printf %02d $i).png"
-done
-convert "$tmp"/g*.png +append -type TrueColor BMP3:"$out/toolbar.bmp"
 
 # The splash logo: a loudspeaker with sound waves on a dark blue panel.
 convert -size 106x180 gradient:'#102060'-'#3060C0' \
@@ -47,7 +30,7 @@ convert -size 144x257 gradient:'#3060C0'-'#102060' \
   -stroke none -fill white -font DejaVu-Sans-Bold -pointsize 15 -gravity north -annotate +0+10 "Quick" \
   -annotate +0+28 "Start" -type TrueColor BMP3:"$out/wizard.bmp"
 
-# The program icon, 16, 32 and 48 pixels.
+# The program icon, 16, 32 and 48 pixels: a white loudspeaker with its sound on blue.
 for s in 16 32 48; do
   w=$((s / 8))
   convert -size ${s}x${s} xc:none -fill '#2050B0' -draw "roundrectangle 0,0 $((s-1)),$((s-1)) $((s/5)),$((s/5))" \
@@ -57,4 +40,62 @@ for s in 16 32 48; do
     "$tmp/icon$s.png"
 done
 convert "$tmp/icon16.png" "$tmp/icon32.png" "$tmp/icon48.png" "$out/Elark32.ico"
+
+# The toolbar pictures come from the Tango icon theme (public domain; Debian's
+# tango-icon-theme, see tools/art/TANGO-LICENSE), in toolbar image order (1..25).
+# The landing net of the catch keys is drawn here. Each picture is flattened onto the
+# mask colour; the disabled strip is the same pictures in pale grey.
+tango=/usr/share/icons/Tango/16x16
+[ -d "$tango" ] || { echo "install tango-icon-theme first" >&2; exit 1; }
+
+# A landing net: a rim with its handle and a hanging mesh bag.
+convert -size 64x64 xc:none \
+  -stroke '#8F5902' -strokewidth 8 -draw "line 4,60 24,22" \
+  -stroke '#555753' -strokewidth 2.5 -fill 'rgba(255,255,255,0.35)' \
+  -draw "path 'M 22,18 Q 26,60 42,60 Q 58,60 62,18 Z'" \
+  -draw "line 28,20 52,56" -draw "line 38,20 58,46" -draw "line 48,20 60,32" \
+  -draw "line 56,20 32,56" -draw "line 46,20 25,46" -draw "line 36,20 23,32" \
+  -stroke '#2E3436' -strokewidth 5 -fill none -draw "ellipse 42,18 20,7 0,360" \
+  -resize 16x16 "$tmp/net.png"
+# The catch list: a list with the net in its corner.
+convert "$tango/actions/format-justify-fill.png" \( "$tmp/net.png" -resize 11x11 \) \
+  -gravity southeast -composite "$tmp/list-net.png"
+
+pictures="
+categories/preferences-system.png
+devices/network-wired.png
+status/connect_no.png
+apps/help-browser.png
+status/dialog-information.png
+$tmp/icon16.png
+actions/document-new.png
+actions/edit-find-replace.png
+actions/edit-delete.png
+status/audio-volume-high.png
+actions/media-playback-start.png
+places/user-trash.png
+mimetypes/audio-x-generic.png
+apps/accessories-text-editor.png
+actions/media-playback-pause.png
+actions/system-log-out.png
+devices/computer.png
+actions/system-lock-screen.png
+places/folder.png
+apps/internet-group-chat.png
+$tmp/list-net.png
+$tmp/net.png
+actions/media-skip-forward.png
+actions/view-refresh.png
+actions/edit-clear.png"
+i=0
+for p in $pictures; do
+  i=$((i + 1))
+  case $p in /*) src=$p ;; *) src=$tango/$p ;; esac
+  n=$(printf %02d $i)
+  convert "$src" -background '#C0C0C0' -flatten "$tmp/g$n.png"
+  convert "$src" -colorspace Gray -fill white -colorize 30% -background '#C0C0C0' -flatten "$tmp/d$n.png"
+done
+convert "$tmp"/g*.png +append -type TrueColor BMP3:"$out/toolbar.bmp"
+convert "$tmp"/d*.png +append -type TrueColor BMP3:"$out/toolbar-disabled.bmp"
+
 echo "art written to $out"

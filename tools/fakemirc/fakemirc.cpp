@@ -7,6 +7,9 @@
 //     -ddeoff   start with the DDE server off (initiates go unanswered)
 //     -ackdelay acknowledge each poke MS milliseconds late
 //     -nack     refuse every poke (negative acknowledgement)
+//     -demo LOG plays, as other people in the channel would, a few sounds Echolark's demo
+//               library lacks: 15 s after the first conversation starts, then every 30 s, one
+//               "NOSOUND nick file" line is appended to LOG, as mIRC's NOSOUND remote does
 //     -out FILE append to FILE, as raw bytes each ending in CR LF: every poked text exactly as
 //               received (ANSI bytes, without the terminating NUL), and the markers
 //               "*** CONNECT" and "*** TERMINATE" when a conversation starts or ends.
@@ -24,6 +27,7 @@
 
 #include <cstddef>
 #include <map>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +44,7 @@ struct Options {
   UINT ackDelay = 0;
   bool nack = false;
   std::wstring outPath;
+  std::wstring demoLog;
   std::vector<std::wstring> ctl;
 };
 
@@ -56,6 +61,16 @@ std::set<HWND> g_clients;       // open conversations
 std::set<HWND> g_terminating;   // we ended these and await the reply
 std::map<UINT_PTR, PendingAck> g_acks;
 UINT_PTR g_nextTimer = 1;
+constexpr UINT_PTR kDemoTimer = 0x7FFF0000;  // far above the acknowledgement timers
+size_t g_demoPlayed = 0;
+bool g_demoStarted = false;
+
+// What the demo's other people play, one after another.
+struct DemoPlay {
+  const char* nick;
+  const char* file;
+};
+constexpr DemoPlay kDemoPlays[] = {{"dave", "applause.wav"}, {"carol", "tada.wav"}, {"dave", "drumroll.wav"}};
 
 std::string Ansi(const std::wstring& w) {
   if (w.empty()) return {};
@@ -131,6 +146,10 @@ void OnInitiate(HWND self, HWND client, ATOM app, ATOM topic) {
   if ((app && app != g_service) || (topic && topic != g_topic)) return;
   g_clients.insert(client);
   Record("*** CONNECT");
+  if (!g_opt.demoLog.empty() && !g_demoStarted) {
+    g_demoStarted = true;
+    SetTimer(self, kDemoTimer, 15000, nullptr);
+  }
   // The client deletes the atoms of this answer.
   SendMessageW(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(self),
                MAKELPARAM(GlobalAddAtomW(L"mIRC"), GlobalAddAtomW(L"COMMAND")));
@@ -227,6 +246,23 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_TIMER: {
+      if (wParam == kDemoTimer) {
+        if (g_demoPlayed >= std::size(kDemoPlays)) {
+          KillTimer(hwnd, wParam);
+          return 0;
+        }
+        const DemoPlay& p = kDemoPlays[g_demoPlayed++];
+        const std::string line = std::string("NOSOUND ") + p.nick + " " + p.file;
+        AppendLine(g_opt.demoLog, line);
+        if (g_list) {
+          std::wstring note = FromAnsi(std::string("<") + p.nick + "> plays " + p.file +
+                                       " (not in your library: Echolark's catch log gets \"" + line + "\")");
+          LRESULT i = SendMessageW(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(note.c_str()));
+          SendMessageW(g_list, LB_SETTOPINDEX, WPARAM(i), 0);
+        }
+        SetTimer(hwnd, kDemoTimer, 30000, nullptr);
+        return 0;
+      }
       KillTimer(hwnd, wParam);
       auto it = g_acks.find(wParam);
       if (it != g_acks.end()) {
@@ -282,6 +318,7 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
     else if (a == L"-ackdelay" && i + 1 < argc) g_opt.ackDelay = UINT(_wtoi(argv[++i]));
     else if (a == L"-nack") g_opt.nack = true;
     else if (a == L"-out" && i + 1 < argc) g_opt.outPath = argv[++i];
+    else if (a == L"-demo" && i + 1 < argc) g_opt.demoLog = argv[++i];
     else if (a == L"-ctl") { for (++i; i < argc; ++i) g_opt.ctl.push_back(argv[i]); }
   }
   if (argv) LocalFree(argv);
@@ -297,8 +334,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = g_opt.windowClass.c_str();
   if (!RegisterClassExW(&wc)) return 3;
-  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"fakemirc", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              480, 320, nullptr, nullptr, inst, nullptr);
+  const wchar_t* title = g_opt.demoLog.empty() ? L"fakemirc" : L"Stand-in mIRC: the command lines Echolark sends";
+  // The demo's window stands below Echolark's toolbar window, which opens at the top left.
+  const bool demo = !g_opt.demoLog.empty();
+  HWND hwnd = CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW, demo ? 20 : CW_USEDEFAULT,
+                              demo ? 260 : CW_USEDEFAULT, demo ? 720 : 480, 320, nullptr, nullptr, inst, nullptr);
   if (!hwnd) return 3;
   ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   MSG m;

@@ -21,6 +21,7 @@ frmMain::frmMain(Services& services, ShellController& shell, const CommandTable&
   tbarMain->SetAlignTop(true);
   ImageList images;
   images.bitmapResource = ELARK_RES_TOOLBAR;
+  images.disabledBitmapResource = ELARK_RES_TOOLBAR_DISABLED;
   images.count = ELARK_TOOLBAR_IMAGES;
   images.maskColour = 0xC0C0C0;
   tbarMain->SetImages(images);

@@ -302,6 +302,7 @@ class ToolbarButton {
 // A strip bitmap of equal square images; mask colour marks the transparent pixels.
 struct ImageList {
   int bitmapResource = 0;
+  int disabledBitmapResource = 0;  // the same pictures as a disabled button shows them; 0: the platform's own
   int imageWidth = 16;
   int imageHeight = 16;
   int count = 0;

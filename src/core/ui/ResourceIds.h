@@ -5,5 +5,6 @@
 #define ELARK_RES_TOOLBAR 101   /* 25 toolbar images, 16x16, in one strip; mask #C0C0C0 */
 #define ELARK_RES_LOGO 102      /* the splash logo */
 #define ELARK_RES_TIP 103       /* the picture of the tip of the day */
+#define ELARK_RES_TOOLBAR_DISABLED 105  /* the toolbar images as disabled buttons show them */
 #define ELARK_RES_WIZARD 104    /* the picture on the left of the quick start wizard */
 #define ELARK_TOOLBAR_IMAGES 25

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Fixture.h"
+
+namespace e2e {
+namespace {
+
+enum Button { kMode = 11, kPlay = 13 };
+
+// The lines the stand-in received, its conversation markers left out.
+std::vector<std::string> Received(const std::string& outFile) {
+  std::vector<std::string> lines;
+  std::string text = ReadFile(outFile);
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = text.substr(at, end - at);
+    if (line.rfind("*** ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+class DemoE2E : public ProgramE2E {
+ protected:
+  void TearDown() override {
+    if (mirc.Running()) FakeMircCtl("quit");
+    mirc.Kill();
+    ProgramE2E::TearDown();
+  }
+  Process mirc;
+};
+
+// What ./run.sh --demo does, in this test's prefix: the set-up, the stand-in that plays
+// sounds the library lacks, and the program, one click from play mode.
+TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
+  const std::string library = folder + "\\demo";
+  Process setup = Process::Start(BuildDir() + "\\tools\\demosetup\\demosetup.exe",
+                                 "\"" + library + "\" -mirc \"" + FakeMircExe() + "\"");
+  ASSERT_TRUE(setup.WaitExit(120000));
+  ASSERT_EQ(setup.ExitCode(), 0u) << "the demo set-up failed";
+  EXPECT_EQ(RegRead("Data Files", "Database"), library + "\\Elark32.sdb");
+  EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
+
+  const std::string outFile = folder + "\\mirc.txt";
+  mirc = Process::Start(FakeMircExe(), "-mirc -demo \"" + library + "\\Elark32.cat\" -out \"" + outFile + "\"");
+  ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
+
+  // No wizard and no tip: the toolbar window comes up linked to the stand-in.
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(2); }, 10000)) << "not linked to the stand-in";
+  EXPECT_FALSE(main.Enabled(kPlay));
+
+  main.Click(kMode);
+  ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
+  main.Click(kPlay);
+  ASSERT_TRUE(WaitFor([&] { return Received(outFile).size() >= 2; }, 15000));
+  auto lines = Received(outFile);
+  EXPECT_EQ(lines[0], "/splay stop");
+  EXPECT_EQ(lines[1].rfind("/sound ", 0), 0u) << lines[1];
+}
+
+}  // namespace
+}  // namespace e2e

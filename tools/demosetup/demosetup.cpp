@@ -1,0 +1,189 @@
+// demosetup: gets a Wine prefix (or a Windows account) ready for a first look at Echolark.
+//
+//   demosetup.exe LIBRARY [-mirc PATH]
+//     Writes a few tones into LIBRARY\wav and a short tune into LIBRARY\mid (spoken words may
+//     be put into LIBRARY\wav beforehand), stores the settings of a user who has configured
+//     the WAV and MID types to those folders, with auto-catch on and its log in LIBRARY, the
+//     quick start wizard and the tips off, and then creates the sound database
+//     LIBRARY\Elark32.sdb with the program's own code (an older one is deleted first).
+//     PATH (optional) is stored as mIRC's program. Every message the program would show is
+//     printed instead; the exit code is 0 when the database holds every file.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/database/basDatabase.h"
+#include "core/services/Services.h"
+#include "win32/Win32Dde.h"
+#include "win32/Win32FileSystem.h"
+#include "win32/Win32Media.h"
+#include "win32/Win32Registry.h"
+#include "win32/Win32Shell.h"
+#include "win32/Win32Text.h"
+#include "win32/Win32WindowSystem.h"
+
+namespace {
+
+using namespace elark;
+
+// Prints what the program says and gives the answer that goes on with the set-up.
+class PrintedDialogs : public Dialogs {
+ public:
+  MsgAnswer Message(const MessageRequest& r) override {
+    std::printf("%s\n", r.text.c_str());
+    messages.push_back(r.text);
+    switch (r.buttons) {
+      case MsgButtons::YesNo:
+      case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+      case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+      default: return MsgAnswer::OK;
+    }
+  }
+  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void Beep() override {}
+  void SetBusyPointer(bool) override {}
+  std::optional<std::string> OpenFile(const OpenFileRequest&) override { return std::nullopt; }
+  void SetClipboardText(const std::string&) override {}
+  std::vector<std::string> messages;
+};
+
+void Put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
+void Put32(std::string& s, uint32_t v) { Put16(s, uint16_t(v & 0xFFFF)); Put16(s, uint16_t(v >> 16)); }
+
+// One note of a tone: frequency (0: silence) and length in seconds.
+struct Note {
+  double hz;
+  double seconds;
+};
+
+// A 16-bit mono PCM WAV file of the notes, each with a soft start and a fading end.
+void WriteTone(const std::filesystem::path& file, const std::vector<Note>& notes) {
+  const int rate = 22050;
+  std::string pcm;
+  for (const Note& n : notes) {
+    const int count = int(n.seconds * rate);
+    for (int i = 0; i < count; ++i) {
+      const double t = double(i) / rate;
+      const double envelope = std::min(1.0, t * 200) * (1.0 - double(i) / count);
+      const double v = n.hz > 0 ? std::sin(2 * M_PI * n.hz * t) * envelope * 0.5 : 0;
+      Put16(pcm, uint16_t(int16_t(v * 32767)));
+    }
+  }
+  std::string wav = "RIFF";
+  Put32(wav, uint32_t(36 + pcm.size()));
+  wav += "WAVEfmt ";
+  Put32(wav, 16);
+  Put16(wav, 1);
+  Put16(wav, 1);
+  Put32(wav, rate);
+  Put32(wav, rate * 2);
+  Put16(wav, 2);
+  Put16(wav, 16);
+  wav += "data";
+  Put32(wav, uint32_t(pcm.size()));
+  wav += pcm;
+  std::ofstream(file, std::ios::binary) << wav;
+}
+
+// A format-0 standard MIDI file playing the notes (MIDI note numbers) one after another.
+void WriteTune(const std::filesystem::path& file, const std::vector<int>& notes) {
+  std::string track;
+  track += std::string("\x00\xC0\x38", 3);  // trumpet
+  for (int n : notes) {
+    track += std::string("\x00\x90", 2) + char(n) + char(0x60);
+    track += std::string("\x81\x40\x80", 3) + char(n) + char(0x40);  // 192 ticks later
+  }
+  track += std::string("\x00\xFF\x2F\x00", 4);
+  std::string mid = "MThd";
+  mid += std::string("\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60", 10);  // 96 ticks a quarter
+  mid += "MTrk";
+  const uint32_t len = uint32_t(track.size());
+  mid += char(len >> 24);
+  mid += char((len >> 16) & 0xFF);
+  mid += char((len >> 8) & 0xFF);
+  mid += char(len & 0xFF);
+  mid += track;
+  std::ofstream(file, std::ios::binary) << mid;
+}
+
+std::string ProgramFolder() {
+  wchar_t buf[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameW(nullptr, buf, DWORD(std::size(buf)));
+  return win32::Narrow(std::filesystem::path(std::wstring(buf, n)).parent_path().wstring());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: demosetup LIBRARY [-mirc PATH]\n");
+    return 2;
+  }
+  const std::filesystem::path library = std::filesystem::absolute(argv[1]);
+  std::string mircPath;
+  for (int i = 2; i + 1 < argc; ++i)
+    if (std::wstring(argv[i]) == L"-mirc") mircPath = win32::Narrow(argv[i + 1]);
+
+  const auto wav = library / "wav", mid = library / "mid";
+  std::filesystem::create_directories(wav);
+  std::filesystem::create_directories(mid);
+  WriteTone(wav / "beep.wav", {{880, 0.3}});
+  WriteTone(wav / "chime.wav", {{523.25, 0.25}, {659.25, 0.25}, {783.99, 0.5}});
+  WriteTone(wav / "doorbell.wav", {{659.25, 0.5}, {523.25, 0.8}});
+  WriteTone(wav / "three and a half seconds of a quiet humming tone.wav", {{220, 3.5}});
+  WriteTune(mid / "fanfare.mid", {60, 64, 67, 72, 67, 72});
+
+  const std::string lib = win32::Narrow(library.wstring());
+  const std::string database = lib + "\\Elark32.sdb";
+  std::filesystem::remove(library / "Elark32.sdb");
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::Win32WindowSystem windows(instance);
+  PrintedDialogs dialogs;
+  win32::Win32Registry store;
+  Win32DdeClient dde;
+  win32::Win32FileSystem files;
+  win32::Win32Shell shell;
+  win32::Win32Random random;
+  win32::Win32MediaSystem media;
+  win32::Win32Regional regional;
+  Services services(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional});
+
+  basRegistry& registry = services.Registry();
+  registry.LoadSettings(services.settings);  // a first start writes every default
+  Settings& s = services.settings;
+  if (!mircPath.empty()) s.Executable = mircPath;
+  s.AutoStart = 0;
+  s.Database = database;
+  s.AutoCatch = 1;
+  s.LogFile = lib + "\\Elark32.cat";
+  s.MediaTypes = {{"WAV", lib + "\\wav\\", "WaveAudio:MCI"}, {"MID", lib + "\\mid\\", "Sequencer:MCI"}};
+  s.SelectedMediaType = 0;
+  s.DisplaySize = 1;
+  s.DisplayLength = 1;
+  registry.SaveSettings(s, true);
+  registry.WriteSetting("Options", "Display Wizard", "0");
+  registry.WriteSetting("Options", "Show Tips at Startup", "0");
+
+  CreateDatabase(services);
+  size_t expected = 0;
+  for (const auto& folder : {wav, mid})
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.is_regular_file()) ++expected;
+  const std::string wanted = "Media files added to new database: " + std::to_string(expected) + ".";
+  for (const std::string& m : dialogs.messages)
+    if (m == wanted) {
+      std::printf("Demo library and database ready in %s\n", lib.c_str());
+      return 0;
+    }
+  std::fprintf(stderr, "the database does not hold the %zu files of the library\n", expected);
+  return 1;
+}
