@@ -27,6 +27,9 @@ frmSelectSound::frmSelectSound(Services& services, PlayController& play)
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   Move(0, 0, 4125, 5190);
+  // The size is that of the inside: with the frame counted in, the Close button falls
+  // below the window's edge.
+  SetClientSized(true);
 
   lblFilesInfo = Add<Label>("lblFilesInfo", 225, 150, 690, 240, "Files:");
   lblFilesInfo->SetFont("MS Sans Serif", 9.75);

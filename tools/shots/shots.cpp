@@ -1,0 +1,156 @@
+// elark_shots OUTDIR LIBRARY: with the demo set up in LIBRARY (tools/demosetup), starts the
+// stand-in mIRC and Echolark, brings each main window up as a user would and writes it, as
+// it stands on the screen, to OUTDIR\<name>.bmp. Prints each picture it took; exits 1 when
+// a window did not come.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Driver.h"
+
+using namespace e2e;
+
+namespace {
+
+std::string g_out;
+int g_failures = 0;
+
+enum Button { kConfig = 1, kMaintain = 8, kMode = 11, kSelect = 15, kShow = 26 };
+
+// Copies the window's rectangle from the screen into a 24-bit BMP file.
+void Shoot(HWND w, const std::string& name) {
+  if (!w) {
+    std::printf("no window for %s\n", name.c_str());
+    ++g_failures;
+    return;
+  }
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  Sleep(700);
+  RECT r;
+  GetWindowRect(w, &r);
+  const int cx = r.right - r.left, cy = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = cx;
+  bi.bmiHeader.biHeight = cy;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = DWORD((cx * 3 + 3) & ~3), size = stride * DWORD(cy);
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + size;
+  std::ofstream f(std::filesystem::path(W(g_out + "\\" + name + ".bmp")), std::ios::binary);
+  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+  f.write(static_cast<const char*>(bits), size);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  std::printf("%s: %dx%d\n", name.c_str(), cx, cy);
+}
+
+// Puts a window below the toolbar window, where nothing covers it.
+void Place(HWND w, int x, int y) {
+  if (w) SetWindowPos(w, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: elark_shots OUTDIR LIBRARY\n");
+    return 2;
+  }
+  g_out = argv[1];
+  const std::string library = argv[2];
+  std::filesystem::create_directories(std::filesystem::path(W(g_out)));
+
+  Process mirc = Process::Start(BuildDir() + "\\tools\\fakemirc\\fakemirc.exe",
+                                "-mirc -demo \"" + library + "\\Elark32.cat\"");
+  HWND mircWindow = WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000);
+  Process program = Process::Start(BuildDir() + "\\Elark32.exe");
+  auto main = WaitMainWindow(program.Id(), 30000);
+  if (!main || !mircWindow) {
+    std::printf("the program or the stand-in did not start\n");
+    program.Kill();
+    mirc.Kill();
+    return 1;
+  }
+  Place(mircWindow, 20, 420);  // below the windows the pictures show
+  WaitFor([&] { return main->Pressed(2); }, 10000);
+
+  // Play mode, with a sound played into the stand-in.
+  main->Click(kMode);
+  WaitFor([&] { return main->Enabled(13); }, 10000);
+  main->Click(13);
+  Sleep(1500);
+  Shoot(main->form, "toolbar");
+  Shoot(mircWindow, "standin");
+
+  // The sound chooser.
+  main->Click(kSelect);
+  HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
+  Place(chooser, 20, 110);
+  Shoot(chooser, "chooser");
+  main->Click(kSelect);
+  WaitFor([&] { return !IsWindowVisible(chooser); }, 5000);
+
+  // The catch list, once the stand-in's other user has played a sound the library lacks.
+  if (main->Present(kShow)) {
+    Sleep(22000);
+    main->Click(kShow);
+    HWND catchList = nullptr;
+    WaitFor([&] {
+      for (HWND w : TopWindows(program.Id()))
+        if (TextOf(w).rfind("Catch List", 0) == 0) catchList = w;
+      return catchList != nullptr;
+    }, 10000);
+    Place(catchList, 20, 110);
+    Shoot(catchList, "catchlist");
+    main->Click(kShow);
+    Sleep(500);
+  }
+
+  // The configuration window, two of its pages.
+  main->Click(kConfig);
+  HWND config = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
+  Place(config, 20, 110);
+  Shoot(config, "config-data-files");
+  if (HWND tabs = config ? FindChildByClass(config, "SysTabControl32") : nullptr) {
+    SetFocus(tabs);
+    PressKey(tabs, VK_RIGHT);
+    Sleep(500);
+    Shoot(config, "config-media-files");
+  }
+  if (HWND cancel = config ? FindChildByText(config, "Cancel") : nullptr) ClickControl(cancel);
+  WaitFor([&] { return !IsWindow(config) || !IsWindowVisible(config); }, 5000);
+
+  // The maintain window (the toolbar window hides while it is open).
+  if (main->Present(kMaintain)) {
+    main->Click(kMaintain);
+    HWND maintain = nullptr;
+    WaitFor([&] {
+      for (HWND w : TopWindows(program.Id()))
+        if (TextOf(w).find("Maintain") != std::string::npos) maintain = w;
+      return maintain != nullptr;
+    }, 15000);
+    Place(maintain, 20, 20);
+    if (maintain) Shoot(maintain, "maintain");
+  }
+
+  program.Kill();
+  mirc.Kill();
+  return g_failures ? 1 : 0;
+}
