@@ -104,6 +104,25 @@ int main(int argc, char** argv) {
   HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
   Place(chooser, 20, 110);
   Shoot(chooser, "chooser");
+  // The record editor of the first sound, from the chooser's Details.
+  if (HWND list = chooser ? FindChildByClass(chooser, "ListBox") : nullptr) {
+    // A click on the first entry: it is chosen, and the list tells its window.
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list),
+                        SMTO_NORMAL, 5000, &r);
+    if (HWND details = FindChildByText(chooser, "De&tails...")) ClickChild(details);
+    HWND editor = nullptr;
+    WaitFor([&] {
+      for (HWND w : TopWindows(program.Id()))
+        if (TextOf(w).rfind("Database Editor", 0) == 0) editor = w;
+      return editor != nullptr;
+    }, 10000);
+    Place(editor, 320, 110);
+    Shoot(editor, "editor");
+    if (HWND close = editor ? FindChildByText(editor, "Close") : nullptr) ClickChild(close);
+    WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000);
+  }
   main->Click(kSelect);
   WaitFor([&] { return !IsWindowVisible(chooser); }, 5000);
 

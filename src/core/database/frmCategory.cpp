@@ -18,6 +18,9 @@ frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCate
   SetStartUpPosition(StartUpPosition::CenterOwner);
   SetOwner(services.MainWindow());
   Move(0, 0, 5130, 2985);
+  // The size is that of the inside: with the frame counted in, the bottom row of
+  // controls falls below the window's edge.
+  SetClientSized(true);
 
   lstCategory = Add<ListBox>("lstCategory", 150, 240, 3480, 2565);
   cmdSave = Add<Button>("cmdSave", 3900, 240, 1095, 375, "Save");

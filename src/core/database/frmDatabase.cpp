@@ -32,6 +32,9 @@ frmDatabase::frmDatabase(Services& services, frmCategory& picker)
   SetStartUpPosition(StartUpPosition::CenterOwner);
   SetOwner(services.MainWindow());
   Move(0, 0, 5535, 3690);
+  // The size is that of the inside: with the frame counted in, the bottom row of
+  // controls falls below the window's edge.
+  SetClientSized(true);
 
   auto label = [this](const std::string& name, int top, const std::string& text) {
     Label* l = Add<Label>(name, 150, top, 1200, 315, text);
