@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "Driver.h"
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
                                 "-mirc -demo \"" + library + "\\Elark32.cat\"");
   HWND mircWindow = WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000);
   Process program = Process::Start(BuildDir() + "\\Elark32.exe");
+  // The splash window shows for three seconds before the toolbar window.
+  HWND splash = WaitTop(program.Id(), "ElarkForm", std::string("Echolark"), 15000);
+  Shoot(splash, "splash");
   auto main = WaitMainWindow(program.Id(), 30000);
   if (!main || !mircWindow) {
     std::printf("the program or the stand-in did not start\n");
@@ -148,13 +152,24 @@ int main(int argc, char** argv) {
   Place(config, 20, 110);
   Shoot(config, "config-data-files");
   if (HWND tabs = config ? FindChildByClass(config, "SysTabControl32") : nullptr) {
-    SetFocus(tabs);
-    PressKey(tabs, VK_RIGHT);
-    Sleep(500);
-    Shoot(config, "config-media-files");
+    for (const char* page : {"config-media-files", "config-options", "config-display"}) {
+      PressKey(tabs, VK_RIGHT);
+      Sleep(500);
+      Shoot(config, page);
+    }
   }
   if (HWND cancel = config ? FindChildByText(config, "Cancel") : nullptr) ClickControl(cancel);
   WaitFor([&] { return !IsWindow(config) || !IsWindowVisible(config); }, 5000);
+
+  // The tip of the day and the about window.
+  for (auto [button, caption, name] : {std::tuple{4, "Tip of the Day", "tip"}, std::tuple{5, "About Echolark", "about"}}) {
+    main->Click(button);
+    HWND w = WaitTop(program.Id(), "ElarkForm", std::string(caption), 10000);
+    Place(w, 20, 110);
+    Shoot(w, name);
+    if (HWND ok = w ? FindChildByText(w, "OK") : nullptr) ClickChild(ok);
+    WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
+  }
 
   // The maintain window (the toolbar window hides while it is open).
   if (main->Present(kMaintain)) {
