@@ -97,7 +97,7 @@ class Fuzz {
       switch (Pick(10)) {
         case 0: line = RandomBytes(size_t(Pick(200))); break;
         case 1: line = std::string(size_t(kMaxCatchLineBytes - 2 + size_t(Pick(5))), 'q'); break;
-        case 2: line = Chance(3) ? std::string(10u << 20, 'L') : std::string(size_t(Pick(70000)), 'L'); break;
+        case 2: line = Pick(100) == 0 ? std::string(10u << 20, 'L') : std::string(size_t(Pick(70000)), 'L'); break;
         case 3: line = ""; break;
         default: line = MircLine(); if (Chance(30)) Mutate(line); break;
       }

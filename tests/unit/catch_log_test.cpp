@@ -162,17 +162,15 @@ TEST_F(CatchLogReaderTest, AFailingLineEndsTheReadAndTheLinesAfterItWait) {
 }
 
 TEST_F(CatchLogReaderTest, LinesAddedToTheWorkFileDuringTheReadStay) {
-  // A writer that opened the log just before it was renamed writes into the work file.
+  // A writer that opened the log just before it was renamed writes into the work file
+  // while the lines are processed.
   Write(Line(0));
-  bool once = true;
-  fs.onRead = [&](const std::string& path) {
-    if (path == work && once) {
-      once = false;
-      fs.AppendBytes(work, Line(1) + "\r\n");
-    }
-  };
-  EXPECT_TRUE(Read());
-  fs.onRead = nullptr;
+  EXPECT_TRUE(reader.Read(log, [&](const std::string& line) {
+    got.push_back(line);
+    fs.AppendBytes(work, Line(1) + "\r\n");
+  }));
+  EXPECT_EQ(got, Lines(0, 1));
+  EXPECT_TRUE(fs.Has(work));
   EXPECT_TRUE(Read());
   EXPECT_EQ(got, Lines(0, 2));
   EXPECT_FALSE(fs.Has(work));

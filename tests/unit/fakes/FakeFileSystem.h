@@ -1,7 +1,6 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,8 +63,6 @@ class FakeFileSystem : public FileSystem {
     const Entry* e = FindConst(path);
     return e ? e->content : std::string();
   }
-  // Runs before every ReadBytes, as another program writing meanwhile would.
-  std::function<void(const std::string& path)> onRead;
 
   FakeFileSystem& AddFolder(const std::string& path, FileOptions options = {}) {
     AddParents(path);
@@ -181,7 +178,6 @@ class FakeFileSystem : public FileSystem {
   }
 
   std::string ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) override {
-    if (onRead) onRead(path);
     Check(FsOp::ReadBytes, path);
     const Entry* e = FindConst(path);
     if (!e || e->folder) Throw(2, "The system cannot find the file specified.");
