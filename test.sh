@@ -51,6 +51,11 @@ run_suite native "$root/build/native/elark_unit_tests" --gtest_output="xml:$resu
 echo; echo "=== store crash campaign (short run) ==="
 campaign="failed"
 if "$root/build/native/elark_store_crash" --kills 60; then campaign="passed"; else status=1; fi
+# A short seeded run of the auto-catch log fuzz (bench/catch_fuzz.cpp; run it longer on
+# demand): random logs must come through the reader whole, in order and once.
+echo; echo "=== catch log fuzz (short run) ==="
+fuzz="failed"
+if "$root/build/native/elark_catch_fuzz" --seed 1 --inputs 200; then fuzz="passed"; else status=1; fi
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite native-sanitized "$root/build/asan/elark_unit_tests" --gtest_output="xml:$results/native-sanitized.xml"
 
@@ -89,5 +94,6 @@ for name in "${runs[@]}"; do
   fi
 done
 echo "store crash campaign: $campaign"
+echo "catch log fuzz: $fuzz"
 echo "$total_pass passed, $total_fail failed, $total_skip skipped"
 exit $status

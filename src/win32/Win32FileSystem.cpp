@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Text.h"
 
@@ -125,6 +127,64 @@ void Win32FileSystem::CreateEmptyFile(const std::string& path) {
   HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) ThrowLastError();
   if (!CloseHandle(h)) ThrowLastError();
+}
+
+namespace {
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h) : h_(h) {}
+  ~FileHandle() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace
+
+std::string Win32FileSystem::ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) {
+  FileHandle h(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) ThrowLastError();
+  LARGE_INTEGER at;
+  at.QuadPart = LONGLONG(offset);
+  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) ThrowLastError();
+  std::string out;
+  // One ReadFile takes at most a DWORD's worth; callers ask for far less.
+  const DWORD want = DWORD(std::min<std::size_t>(maxCount, 1u << 30));
+  out.resize(want);
+  DWORD got = 0;
+  if (want && !ReadFile(h.get(), out.data(), want, &got, nullptr)) ThrowLastError();
+  out.resize(got);
+  return out;
+}
+
+void Win32FileSystem::AppendBytes(const std::string& path, const std::string& bytes) {
+  FileHandle h(CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (h.get() == INVALID_HANDLE_VALUE) ThrowLastError();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h.get(), bytes.data() + done, chunk, &written, nullptr)) ThrowLastError();
+    if (written == 0) ThrowError(ERROR_WRITE_FAULT);
+    done += written;
+  }
+}
+
+std::string Win32FileSystem::AnsiText(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring w(size_t(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), w.data(), n);
+  return Narrow(w);
 }
 
 std::vector<std::string> Win32FileSystem::Drives() {

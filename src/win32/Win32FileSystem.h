@@ -19,6 +19,9 @@ class Win32FileSystem : public FileSystem {
   std::string WindowsFolder() override;
   bool CanOpenForRead(const std::string& path) override;
   void CreateEmptyFile(const std::string& path) override;
+  std::string ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) override;
+  void AppendBytes(const std::string& path, const std::string& bytes) override;
+  std::string AnsiText(const std::string& bytes) override;
   std::vector<std::string> Drives() override;
   std::vector<std::string> SubFolders(const std::string& folder) override;
 };

@@ -142,7 +142,15 @@ void FormWindow::Create() {
   for (size_t i = 0; i < adapters_.size(); ++i) adapters_[i]->Create(kFirstControlId + int(i));
   for (auto& a : adapters_) SyncToolTip(*a);
   ApplyZOrder();
+  ReportClientArea();
   if (form_.GetWindowState() == WindowState::Minimized) ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void FormWindow::ReportClientArea() {
+  if (!hwnd_ || IsIconic(hwnd_)) return;
+  RECT r;
+  if (!GetClientRect(hwnd_, &r)) return;
+  form_.ClientAreaFromUser(metrics_.ToTwipsX(r.right - r.left), metrics_.ToTwipsY(r.bottom - r.top));
 }
 
 void FormWindow::Destroy() {
@@ -458,6 +466,7 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_MOVE: ReportPlace(); return 0;
     case WM_SIZE:
+      if (wp != SIZE_MINIMIZED) ReportClientArea();
       if (!pushing_) {
         if (wp == SIZE_MINIMIZED) form_.WindowStateFromUser(WindowState::Minimized);
         else if (wp == SIZE_MAXIMIZED) form_.WindowStateFromUser(WindowState::Maximized);

@@ -90,6 +90,8 @@ class FormWindow : public FormView {
   LRESULT OnControlColour(UINT msg, HDC dc, HWND child);
   void ApplyZOrder();
   void ReportPlace();
+  // Tells the form the size of its inside.
+  void ReportClientArea();
   // Pixels the frame and title bar add to a client-sized form's width and height.
   SIZE FrameExtra(DWORD style, DWORD ex) const;
   SIZE FrameExtra() const;

@@ -64,8 +64,9 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   // toolbar): those of every state usable from the start, the play buttons greyed; no
   // message on the way.
   const std::vector<int> always = {1, 2, 3, 4, 5, 7, 8, 9, 11};  // CONFIG CONNECT HELP TIP ABOUT DCREATE ... MODE
-  const std::vector<int> play = {13, 14, 15, 16, 18, 19, 20, 21, 23, 24};  // PLAY DELETE SELECT NOTES PAUSE ... SCOMMENT
-  EXPECT_EQ(main->ButtonCount(), int(always.size() + play.size()) + 5);  // and five separators
+  // PLAY DELETE SELECT NOTES PAUSE ... SCOMMENT, SHOW CATCH SKIP REFRESH CLEAR
+  const std::vector<int> play = {13, 14, 15, 16, 18, 19, 20, 21, 23, 24, 26, 27, 28, 29, 30};
+  EXPECT_EQ(main->ButtonCount(), int(always.size() + play.size()) + 6);  // and six separators
   for (int n : always) EXPECT_TRUE(main->Enabled(n)) << "button " << n;
   for (int n : play) {
     EXPECT_TRUE(main->Present(n)) << "button " << n;

@@ -121,11 +121,13 @@ TEST_F(AppTest, ToolbarShowsTheRegisteredCommandsInOrder) {
   for (int n = 1; n <= bar.ButtonCount(); ++n) keys.push_back(bar.Buttons(n).IsSeparator() ? "|" : bar.Buttons(n).Key());
   EXPECT_EQ(keys, (std::vector<std::string>{"CONFIG", "CONNECT", "HELP", "TIP", "ABOUT", "|", "DCREATE", "DMAINTAIN",
                                             "DDELETE", "|", "MODE", "|", "PLAY", "DELETE", "SELECT", "NOTES", "|",
-                                            "PAUSE", "AWAY", "LOCAL", "LOCK", "|", "SCATEGORY", "SCOMMENT"}));
+                                            "PAUSE", "AWAY", "LOCAL", "LOCK", "|", "SCATEGORY", "SCOMMENT", "|",
+                                            "SHOW", "CATCH", "SKIP", "REFRESH", "CLEAR"}));
   EXPECT_TRUE(windows.modalShown.empty());  // wizard and tips are off in these settings
   EXPECT_EQ(app->shell().main()->Button(ButtonId::DMaintain)->ToolTipText(), "Maintain Database...");
   EXPECT_EQ(app->shell().main()->Button(ButtonId::Mode)->Image(), 10);
-  EXPECT_EQ(app->shell().main()->Button(ButtonId::Show), nullptr);  // the catch list is not there
+  EXPECT_EQ(app->shell().main()->Button(ButtonId::Clear)->ToolTipText(), "Clear Catch List");
+  EXPECT_EQ(app->shell().main()->Button(ButtonId::Show)->Image(), 21);
 }
 
 // The shell on its own, with rows standing in for the later subsystems' commands.

@@ -169,6 +169,25 @@ TEST_F(FileSystemTest, ProbingTheLogFile) {
   EXPECT_THROW(fs.CreateEmptyFile(Path("missing\\x.log")), PlatformError);
 }
 
+TEST_F(FileSystemTest, ReadingAppendingAndTakingOverALogMircHolds) {
+  fs.AppendBytes(Path("catch.log"), "NOSOUND a x.wav\r\n");
+  fs.AppendBytes(Path("catch.log"), "GETFAIL b y.mp3\r\n");
+  EXPECT_EQ(fs.ReadBytes(Path("catch.log"), 0, 100), "NOSOUND a x.wav\r\nGETFAIL b y.mp3\r\n");
+  EXPECT_EQ(fs.ReadBytes(Path("catch.log"), 17, 7), "GETFAIL");
+  EXPECT_EQ(fs.ReadBytes(Path("catch.log"), 34, 10), "");
+  EXPECT_THROW(fs.ReadBytes(Path("absent.log"), 0, 10), PlatformError);
+  // While a writer holds the log the way mIRC does, it cannot be renamed away.
+  HANDLE h = CreateFileW(Widen(Path("catch.log")).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_THROW(fs.Rename(Path("catch.log"), Path("catch.log.wrk")), PlatformError);
+  CloseHandle(h);
+  fs.Rename(Path("catch.log"), Path("catch.log.wrk"));
+  EXPECT_EQ(fs.Size(Path("catch.log.wrk")), 34u);
+  // Text of the ANSI code page comes back as UTF-8.
+  EXPECT_EQ(fs.AnsiText("caf\xE9"), Narrow(std::wstring(L"caf") + wchar_t(0x00E9)));
+}
+
 TEST_F(FileSystemTest, WindowsFolderDrivesAndSubFolders) {
   std::string windows = fs.WindowsFolder();
   ASSERT_FALSE(windows.empty());

@@ -397,9 +397,36 @@ TEST(RendererDialog, ClientSizedFormAndMouseDown) {
   GetClientRect(h, &client);
   EXPECT_EQ(client.bottom, 3000 / tpp);
 
+  EXPECT_EQ(dlg.ScaleWidth(), 4500);
+  EXPECT_EQ(dlg.ScaleHeight(), 3000);
+
   SendMessageW(ws.WindowOf(*pic), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
   SendMessageW(ws.WindowOf(*pic), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
   EXPECT_EQ(buttons, (std::vector<int>{kRightButton, kLeftButton}));
+}
+
+// A sizable window tells its form the size of its inside, which a control can fill.
+TEST(RendererSizable, TheInsideIsReportedAsTheWindowIsSized) {
+  Win32WindowSystem ws;
+  Form w(ws, "frmSizable");
+  w.SetCaption("Sizable");
+  w.Move(300, 300, 6000, 4500);
+  w.Show();
+  ws.DoEvents();
+  HWND h = ws.WindowOf(w);
+  const ScreenMetrics m = ws.Metrics();
+  RECT client;
+  GetClientRect(h, &client);
+  EXPECT_EQ(w.ScaleWidth(), m.ToTwipsX(client.right));
+  EXPECT_EQ(w.ScaleHeight(), m.ToTwipsY(client.bottom));
+  EXPECT_LT(w.ScaleHeight(), w.Height());  // the title bar and frame are not inside
+  w.Move(300, 300, 4500, 3000);
+  GetClientRect(h, &client);
+  EXPECT_EQ(w.ScaleWidth(), m.ToTwipsX(client.right));
+  EXPECT_EQ(w.ScaleHeight(), m.ToTwipsY(client.bottom));
+  SetWindowPos(h, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(h, &client);
+  EXPECT_EQ(w.ScaleWidth(), m.ToTwipsX(client.right));
 }
 
 }  // namespace

@@ -21,6 +21,12 @@
 //     to quit, or to append "NOSOUND NICK FILE" / "GETFAIL NICK FILE" plus CR LF in the ANSI
 //     code page to LOGPATH, as a mIRC remote /write does. Exit code 0 when done, 1 when no
 //     stand-in runs, 2 when it refused.
+//   fakemirc.exe [-class NAME | -mirc] -ctl burst COUNT FIRST EVERYMS LOGPATH
+//     Tells the running stand-in to append COUNT lines "NOSOUND uN sN.wav" (N from FIRST on)
+//     to LOGPATH, one every EVERYMS milliseconds, and returns at once; the lines are
+//     written while the program reads the log.
+//   The log is opened for each line the way mIRC opens it: others may read and write it
+//   meanwhile but not rename or delete it.
 #include <windows.h>
 #include <dde.h>
 #include <shellapi.h>
@@ -61,7 +67,7 @@ std::set<HWND> g_clients;       // open conversations
 std::set<HWND> g_terminating;   // we ended these and await the reply
 std::map<UINT_PTR, PendingAck> g_acks;
 UINT_PTR g_nextTimer = 1;
-constexpr UINT_PTR kDemoTimer = 0x7FFF0000;  // far above the acknowledgement timers
+constexpr UINT_PTR kDemoTimer = 0x7FFF0001;  // far above the acknowledgement timers
 size_t g_demoPlayed = 0;
 bool g_demoStarted = false;
 
@@ -71,6 +77,14 @@ struct DemoPlay {
   const char* file;
 };
 constexpr DemoPlay kDemoPlays[] = {{"dave", "applause.wav"}, {"carol", "tada.wav"}, {"dave", "drumroll.wav"}};
+
+// A burst of log lines under way.
+constexpr UINT_PTR kBurstTimer = 0x7FFF0000;
+struct Burst {
+  std::wstring log;
+  int next = 0;
+  int end = 0;
+} g_burst;
 
 std::string Ansi(const std::wstring& w) {
   if (w.empty()) return {};
@@ -88,10 +102,10 @@ std::wstring FromAnsi(const std::string& s) {
   return w;
 }
 
-bool AppendLine(const std::wstring& path, const std::string& bytes) {
+bool AppendLine(const std::wstring& path, const std::string& bytes, bool shareDelete = true) {
   if (path.empty()) return true;
-  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (shareDelete ? FILE_SHARE_DELETE : 0);
+  HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   std::string line = bytes + "\r\n";
   DWORD written = 0;
@@ -200,7 +214,12 @@ BOOL OnControl(HWND self, const std::vector<std::wstring>& args) {
     PostMessageW(self, WM_CLOSE, 0, 0);
   } else if ((cmd == L"nosound" || cmd == L"getfail") && args.size() == 4) {
     std::string line = (cmd == L"nosound" ? "NOSOUND " : "GETFAIL ") + Ansi(args[1]) + " " + Ansi(args[2]);
-    return AppendLine(args[3], line) ? TRUE : FALSE;
+    return AppendLine(args[3], line, false) ? TRUE : FALSE;
+  } else if (cmd == L"burst" && args.size() == 5) {
+    const int count = _wtoi(args[1].c_str()), first = _wtoi(args[2].c_str()), every = _wtoi(args[3].c_str());
+    if (count <= 0 || g_burst.next < g_burst.end) return FALSE;
+    g_burst = Burst{args[4], first, first + count};
+    SetTimer(self, kBurstTimer, UINT(every > 0 ? every : 1), nullptr);
   } else {
     return FALSE;
   }
@@ -261,6 +280,15 @@ LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           SendMessageW(g_list, LB_SETTOPINDEX, WPARAM(i), 0);
         }
         SetTimer(hwnd, kDemoTimer, 30000, nullptr);
+        return 0;
+      }
+      if (wParam == kBurstTimer) {
+        if (g_burst.next < g_burst.end) {
+          const std::string n = std::to_string(g_burst.next);
+          // A line that cannot be written now (the log is being renamed) is tried again.
+          if (AppendLine(g_burst.log, "NOSOUND u" + n + " s" + n + ".wav", false)) ++g_burst.next;
+        }
+        if (g_burst.next >= g_burst.end) KillTimer(hwnd, kBurstTimer);
         return 0;
       }
       KillTimer(hwnd, wParam);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ class FileSystem {
   // Creates a new, empty file; fails when something already exists there, so
   // that probing a path never truncates a file that is in use.
   virtual void CreateEmptyFile(const std::string& path) = 0;
+
+  // Up to maxCount bytes of a file from offset on; fewer at its end, "" at or past it.
+  virtual std::string ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) = 0;
+  // Appends bytes to a file, creating it when there is none.
+  virtual void AppendBytes(const std::string& path, const std::string& bytes) = 0;
+  // Text that another program wrote in the platform's ANSI code page, as UTF-8.
+  // Never throws.
+  virtual std::string AnsiText(const std::string& bytes) = 0;
 
   // The roots of the drives, such as "C:\", in the platform's order.
   virtual std::vector<std::string> Drives() = 0;

@@ -7,6 +7,7 @@ Application::Application(Platform platform)
       database_(services_),
       config_(services_, database_),
       play_(services_, database_),
+      catch_(services_, play_),
       help_(services_),
       shell_(services_, database_) {
   shell_.RegisterCommands();
@@ -14,7 +15,9 @@ Application::Application(Platform platform)
   help_.RegisterCommands(shell_.Commands());
   database_.RegisterCommands(shell_.Commands());
   play_.RegisterCommands(shell_.Commands());
+  catch_.RegisterCommands(shell_.Commands());
   shell_.AddPlayModeParticipant(play_);
+  shell_.AddPlayModeParticipant(catch_);
   // Maintenance may change the records: the next play mode builds the play list afresh.
   database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
@@ -31,12 +34,15 @@ bool Application::Main() {
   config_.LoadSettings();
   if (services_.settings.AutoStart == 1) shell_.StartMirc(services_.settings.Executable);
 
+  // The hidden windows that hold live state: the Catch List, then the sound chooser.
+  catch_.LoadCatchList();
   play_.SelectAllCategories();
   play_.SelectAllComments();
   play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
   play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
+  catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
   config_.ShowWizardIfDue();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/catch/CatchController.h"
 #include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
 #include "core/help/HelpController.h"
@@ -24,12 +25,14 @@ class Application {
   ConfigurationController& config() { return config_; }
   PlayController& play() { return play_; }
   HelpController& help() { return help_; }
+  CatchController& catchList() { return catch_; }
 
  private:
   Services services_;
   DatabaseController database_;
   ConfigurationController config_;
   PlayController play_;
+  CatchController catch_;
   HelpController help_;
   ShellController shell_;
 };

@@ -68,6 +68,10 @@ class Form {
   void SetTop(int v) { Move(left_, v, width_, height_); }
   void SetWidth(int v) { Move(left_, top_, v, height_); }
   void SetHeight(int v) { Move(left_, top_, width_, v); }
+  // The inside of the window (its client area) in twips, as the platform last reported
+  // it; the whole size until it has.
+  int ScaleWidth() const { return scaleWidth_ >= 0 ? scaleWidth_ : width_; }
+  int ScaleHeight() const { return scaleHeight_ >= 0 ? scaleHeight_ : height_; }
 
   // A fixed dialog frame without minimize or maximize button, kept out of the task bar.
   void SetDialogFrame();
@@ -157,6 +161,11 @@ class Form {
   // The user moved or sized the window (twips); no echo to the view.
   void PlaceFromUser(int left, int top, int width, int height);
   void WindowStateFromUser(WindowState s);
+  // The size of the inside of the window changed (twips); Resize follows separately.
+  void ClientAreaFromUser(int width, int height) {
+    scaleWidth_ = width;
+    scaleHeight_ = height;
+  }
   // Button that Enter / Escape press; nullptr when none.
   Button* DefaultButton() const;
   Button* CancelButton() const;
@@ -170,6 +179,7 @@ class Form {
   FormView* view_ = nullptr;
   std::string caption_;
   int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+  int scaleWidth_ = -1, scaleHeight_ = -1;
   BorderStyle border_ = BorderStyle::Sizable;
   bool titleBar_ = true, controlBox_ = true, minButton_ = true, maxButton_ = true;
   bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false, clientSized_ = false;

@@ -11,7 +11,8 @@
 namespace elark::test {
 
 // The operations of FakeFileSystem that a test can make fail.
-enum class FsOp { ListFiles, Delete, Rename, Size, ShortPath, WindowsFolder, CanOpenForRead, CreateEmptyFile, Drives, SubFolders };
+enum class FsOp { ListFiles, Delete, Rename, Size, ShortPath, WindowsFolder, CanOpenForRead, CreateEmptyFile, Drives, SubFolders,
+                  ReadBytes, AppendBytes };
 
 // What a fake file or folder is like besides its path.
 struct FakeFileOptions {
@@ -33,6 +34,7 @@ class FakeFileSystem : public FileSystem {
     std::string path;  // as given, without a closing backslash
     bool folder = false;
     FileOptions options;
+    std::string content;  // what ReadBytes reads and AppendBytes adds to
   };
 
   std::string windowsFolder = "C:\\WINDOWS";
@@ -49,6 +51,18 @@ class FakeFileSystem : public FileSystem {
     return *this;
   }
   FakeFileSystem& AddFile(const std::string& path, std::uint64_t size) { return AddFile(path, FileOptions{.size = size}); }
+
+  // Adds a file holding these bytes, or gives an existing one these bytes.
+  FakeFileSystem& AddTextFile(const std::string& path, const std::string& content) {
+    AddFile(path);
+    Find(path)->content = content;
+    return *this;
+  }
+  // The bytes of a file; "" when there is none.
+  std::string Content(const std::string& path) const {
+    const Entry* e = FindConst(path);
+    return e ? e->content : std::string();
+  }
 
   FakeFileSystem& AddFolder(const std::string& path, FileOptions options = {}) {
     AddParents(path);
@@ -122,7 +136,7 @@ class FakeFileSystem : public FileSystem {
     Check(FsOp::Size, path);
     const Entry* e = FindConst(path);
     if (!e || e->folder) Throw(2, "The system cannot find the file specified.");
-    return e->options.size;
+    return e->content.empty() ? e->options.size : e->content.size();
   }
 
   std::string ShortPath(const std::string& path) override {
@@ -161,6 +175,41 @@ class FakeFileSystem : public FileSystem {
     if (FindConst(path)) Throw(80, "The file exists.");
     if (!FolderExists(ParentOf(Clean(path)))) Throw(3, "The system cannot find the path specified.");
     entries_.push_back({Clean(path), false, {}});
+  }
+
+  std::string ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) override {
+    Check(FsOp::ReadBytes, path);
+    const Entry* e = FindConst(path);
+    if (!e || e->folder) Throw(2, "The system cannot find the file specified.");
+    if (e->options.unreadable) Throw(32, "The process cannot access the file because it is being used by another process.");
+    if (offset >= e->content.size()) return {};
+    return e->content.substr(size_t(offset), maxCount);
+  }
+
+  void AppendBytes(const std::string& path, const std::string& bytes) override {
+    Check(FsOp::AppendBytes, path);
+    Entry* e = Find(path);
+    if (!e) {
+      if (!FolderExists(ParentOf(Clean(path)))) Throw(3, "The system cannot find the path specified.");
+      entries_.push_back({Clean(path), false, {}, {}});
+      e = &entries_.back();
+    }
+    if (e->folder) Throw(5, "Access is denied.");
+    e->content += bytes;
+  }
+
+  // The fake's ANSI code page is Latin-1: each byte is the character of that number.
+  std::string AnsiText(const std::string& bytes) override {
+    std::string out;
+    for (unsigned char c : bytes) {
+      if (c < 0x80) {
+        out += char(c);
+      } else {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
   }
 
   std::vector<std::string> Drives() override {

@@ -1,0 +1,58 @@
+#include "core/catch/CatchController.h"
+
+#include "core/play/PlayController.h"
+#include "core/services/Commands.h"
+#include "core/services/Services.h"
+
+namespace elark {
+
+CatchController::CatchController(Services& services, PlayController& play)
+    : services_(services),
+      play_(play),
+      window_(services, *this),
+      list_(services, *window_.lstCatchList, window_.CatchListStatus) {
+  list_.randomCatchComment = [this] { return play_.Select().RandomCatchComment(); };
+}
+
+CatchController::~CatchController() = default;
+
+void CatchController::RegisterCommands(CommandTable& table) {
+  basCatchList& list = list_;
+  table.Register({"SHOW", "Show Catch List", 21, ButtonId::Show, ButtonGate::AutoCatch, false, false,
+                  [this] { ToggleCatchList(); }});
+  table.Register({"CATCH", "Catch Sounds", 22, ButtonId::Catch, ButtonGate::CatchListShown, false, false,
+                  [&list] { list.ProcessSelectedSounds(true); }});
+  table.Register({"SKIP", "Skip Sounds", 23, ButtonId::Skip, ButtonGate::CatchListShown, false, false,
+                  [&list] { list.ProcessSelectedSounds(false); }});
+  table.Register({"REFRESH", "Refresh Catch List", 24, ButtonId::Refresh, ButtonGate::CatchListShown, false, false,
+                  [&list] { list.RefreshCatchList(); }});
+  table.Register({"CLEAR", "Clear Catch List", 25, ButtonId::Clear, ButtonGate::CatchListShown, false, false,
+                  [&list] { list.ClearCatchList(); }});
+}
+
+void CatchController::LoadCatchList() { window_.Load(); }
+
+void CatchController::ToggleCatchList() {
+  frmCatchList& w = window_;
+  if (w.Visible()) w.Hide();
+  else w.Show();
+  const bool shown = w.Visible();
+  for (ButtonId id : {ButtonId::Catch, ButtonId::Skip, ButtonId::Refresh, ButtonId::Clear})
+    services_.Buttons().SetEnabled(id, shown);
+  if (shown && w.GetWindowState() == WindowState::Minimized) w.SetWindowState(WindowState::Normal);
+}
+
+void CatchController::PlayLocally(const std::string& name) { play_.Play().PlayFile(name, true); }
+
+void CatchController::PlayModeStarted() {
+  if (services_.settings.AutoCatch != 1) return;
+  window_.tmrCatch->SetEnabled(true);
+  window_.tmrUpdate->SetEnabled(true);
+}
+
+void CatchController::PlayModeEnded() {
+  window_.tmrCatch->SetEnabled(false);
+  window_.tmrUpdate->SetEnabled(false);
+}
+
+}  // namespace elark

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace elark {
+
+class ListBox;
+class Services;
+class Timer;
+
+// The Catch List's operations from the toolbar: requesting, skipping, refreshing and
+// clearing the caught sounds, and the get request for one of them.
+class basCatchList {
+ public:
+  // list: the window's list of entries, "nick file"; status: the window's status text.
+  basCatchList(Services& services, ListBox& list, std::string& status);
+
+  // The main window's auto-play timer, held while a request goes out.
+  Timer* autoDelay = nullptr;
+  // A random catch comment of the selection ("" when none is selected).
+  std::function<std::string()> randomCatchComment;
+
+  // Requests (request) or drops the selected entries; asks before a sixth request.
+  void ProcessSelectedSounds(bool request);
+  // Drops the entries whose files are now there.
+  void RefreshCatchList();
+  // Asks, then empties the list.
+  void ClearCatchList();
+  // Sends "!nick file" (and a catch comment) to mIRC; false after telling the user
+  // that it failed.
+  bool RequestSound(const std::string& entry);
+  // A single selection (or none) goes back to the first entry.
+  void NormaliseCatchSelection();
+
+  // Whether one of the operations above is under way (a request lets events run).
+  bool Busy() const { return busy_ > 0; }
+
+ private:
+  // Removes the entry, at index i if it is still there, else wherever it went.
+  void RemoveEntry(int i, const std::string& entry);
+  bool AnySelected() const;
+
+  Services& services_;
+  ListBox& list_;
+  std::string& status_;
+  int busy_ = 0;
+};
+
+}  // namespace elark

@@ -1,0 +1,134 @@
+#include "core/catch/frmCatchList.h"
+
+#include <exception>
+
+#include "core/AppInfo.h"
+#include "core/catch/CatchController.h"
+#include "core/play/basUtils.h"
+#include "core/services/Services.h"
+#include "text/Text.h"
+
+namespace elark {
+
+namespace {
+constexpr int kEscape = 27;
+}
+
+frmCatchList::frmCatchList(Services& services, CatchController& owner)
+    : Form(services.Windows(), "frmCatchList"), services_(services), owner_(owner), reader_(services.Files()) {
+  SetCaption("Catch List");
+  SetBorderStyle(BorderStyle::Sizable);
+  SetMaxButton(false);
+  SetKeyPreview(true);
+  Move(0, 0, 6000, 4380);
+
+  lstCatchList = Add<ListBox>("lstCatchList", 0, 0, 6000, 4380);
+  lstCatchList->SetMultiSelect(MultiSelect::Extended);
+  lstCatchList->OnDblClick = [this] { lstCatchList_DblClick(); };
+
+  tmrCatch = AddTimer("tmrCatch", 5000, false);
+  tmrCatch->OnTimer = [this] { ReadCatchLog(); };
+  tmrUpdate = AddTimer("tmrUpdate", 250, false);
+  tmrUpdate->OnTimer = [this] { UpdateCatchCaptions(); };
+}
+
+void frmCatchList::Form_Load() {
+  WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()), false};
+  services_.Registry().RestoreWindowPlacement(w, "CatchList", true);
+  Move(int(w.Left), int(w.Top), int(w.Width), int(w.Height));
+  Layout();
+}
+
+void frmCatchList::Layout() { lstCatchList->Move(0, 0, ScaleWidth(), ScaleHeight()); }
+
+void frmCatchList::Form_Resize() {
+  if (GetWindowState() == WindowState::Normal) Layout();
+}
+
+void frmCatchList::Form_KeyPress(int& keyAscii) {
+  if (keyAscii == kEscape) SetWindowState(WindowState::Minimized);
+}
+
+void frmCatchList::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+}
+
+void frmCatchList::Form_Unload(bool& cancel) {
+  if (services_.ShuttingDown) {
+    WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()),
+                      GetWindowState() == WindowState::Minimized};
+    try {
+      services_.Registry().SaveWindowPlacement(w, "CatchList", true);
+    } catch (const std::exception&) {
+      // The program ends either way; an unsaved place only costs the window its place.
+    }
+    return;
+  }
+  // The close box only hides the list: it lives until the program ends.
+  owner_.ToggleCatchList();
+  cancel = true;
+}
+
+void frmCatchList::lstCatchList_DblClick() { owner_.List().ProcessSelectedSounds(true); }
+
+void frmCatchList::ReadCatchLog() {
+  // A question of this read lets the timer tick again; one read at a time.
+  if (reading_) return;
+  reading_ = true;
+  const std::string log = services_.LogFilePath();
+  try {
+    reader_.Read(log, [&](const std::string& line) {
+      CatchListStatus = "READING";
+      const std::optional<CatchLogEvent> e = ParseCatchLogLine(line);
+      if (!e) return;  // blank, unsplittable or not from mIRC: passed over without a word
+      if (e->kind == "NOSOUND") AddCaughtSound(e->nick, e->file);
+      else OfferRetry(e->nick, e->file);
+    });
+  } catch (const std::exception&) {
+    // Nothing is reported; the lines not processed are read at the next tick.
+  }
+  CatchListStatus.clear();
+  reading_ = false;
+}
+
+void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& file) {
+  const std::string entry = nick + " " + file;
+  const Settings& s = services_.settings;
+  const std::string path = LocateMediaFile(file, s.MediaTypes, services_.Dialog());
+  // No media type for it: the user has been told, and nothing here could play it.
+  if (path.empty()) return;
+  if (services_.Files().FileExists(path)) {
+    // The database keeps its names in lower case.
+    if (s.Delegate == 1 && !IsMircNativeType(file)) owner_.PlayLocally(LowerCaseName(file));
+    return;
+  }
+  for (int i = 0; i < lstCatchList->ListCount(); ++i)
+    if (EqualsNoCase(lstCatchList->List(i), entry)) return;
+  lstCatchList->AddItem(entry);
+  owner_.List().NormaliseCatchSelection();
+}
+
+void frmCatchList::OfferRetry(const std::string& nick, const std::string& file) {
+  const std::string text = file + "\nfrom\n" + nick + "\ndid not complete.  Request this file again?";
+  if (services_.Message(text, MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
+    owner_.List().RequestSound(nick + " " + file);
+}
+
+void frmCatchList::UpdateCatchCaptions() {
+  const int n = lstCatchList->ListCount();
+  const std::string count =
+      n == 1 ? std::string("Catch List: 1 File Listed") : "Catch List: " + std::to_string(n) + " Files Listed";
+  std::string mine = count, main;
+  if (!CatchListStatus.empty()) {
+    mine += " [" + CatchListStatus + "]";
+    main = kAppTitle + " - Catch List: Working...";
+  } else if (n > 0) {
+    main = kAppTitle + " - " + count;
+  } else {
+    main = kAppTitle + " - Catch List: Empty";
+  }
+  SetCaption(mine);  // each caption is written only when it changes
+  if (Form* m = services_.MainWindow()) m->SetCaption(main);
+}
+
+}  // namespace elark

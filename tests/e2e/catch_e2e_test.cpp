@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+
+namespace e2e {
+namespace {
+
+// Places of the buttons in the full toolbar.
+enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kShow = 26, kCatch = 27, kSkip = 28, kRefresh = 29,
+              kClear = 30 };
+
+bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
+
+int ListCount(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
+
+std::vector<std::string> Items(HWND list) {
+  std::vector<std::string> out;
+  for (int i = 0, n = ListCount(list); i < n; ++i) out.push_back(ListText(list, i));
+  return out;
+}
+
+std::vector<int> SelectedIndices(HWND list) {
+  std::vector<int> out;
+  for (int i = 0, n = ListCount(list); i < n; ++i)
+    if (SendMessageW(list, LB_GETSEL, WPARAM(i), 0) > 0) out.push_back(i);
+  return out;
+}
+
+// Selects every entry the way a user's Shift+click is heard by the program.
+void SelectAll(HWND list) {
+  SendMessageW(list, LB_SETSEL, TRUE, LPARAM(-1));
+  PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list));
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class CatchE2E : public ProgramE2E {
+ protected:
+  void SetUp() override {
+    ProgramE2E::SetUp();
+    wav = folder + "\\wav";
+    log = folder + "\\Elark32.cat";
+    std::filesystem::create_directories(std::filesystem::path(W(wav)));
+    std::ofstream(std::filesystem::path(W(wav + "\\have.wav")), std::ios::binary) << "RIFF";
+  }
+  void TearDown() override {
+    if (mirc.Running()) FakeMircCtl("quit");
+    mirc.Kill();
+    ProgramE2E::TearDown();
+  }
+
+  // The stand-in, the program with a WAV folder holding have.wav, its database, play
+  // mode on with auto-catch, and the Catch List shown.
+  MainWindow StartCatching() {
+    outFile = folder + "\\mirc.txt";
+    mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\"");
+    EXPECT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
+    MainWindow main = StartConfigured([&] {
+      RegWrite("Media Files", "NumFiles", "1");
+      RegWrite("Media Files", "0Type", "WAV");
+      RegWrite("Media Files", "0Folder", wav + "\\");
+      RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+    });
+    EXPECT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+    main.Click(kCreate);
+    ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
+    main.Click(kMode);
+    EXPECT_TRUE(WaitFor([&] { return main.Enabled(kShow); }, 10000)) << "play mode did not start";
+    main.Click(kShow);
+    catchList = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+      for (HWND h : TopWindows(program.Id()))
+        if (ClassOf(h) == "ElarkForm" && TextOf(h).rfind("Catch List", 0) == 0) return (catchList = h) != nullptr;
+      return false;
+    }, 10000)) << "the Catch List did not show";
+    list = catchList ? FindChildByClass(catchList, "ListBox") : nullptr;
+    EXPECT_TRUE(list);
+    EXPECT_TRUE(WaitFor([&] { return main.Enabled(kCatch) && main.Enabled(kClear); }, 5000));
+    return main;
+  }
+  void Ctl(const std::string& what, const std::string& nick, const std::string& file) {
+    FakeMircCtl(what + " " + nick + " \"" + file + "\" \"" + log + "\"");
+  }
+  // Raw bytes at the end of the log, as a /write of them would leave them.
+  void AppendRaw(const std::string& bytes) {
+    HANDLE f = CreateFileW(W(log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+  }
+  // Command lines the stand-in received that the test has not looked at yet, once
+  // count of them are there (the conversation markers left out).
+  std::vector<std::string> Next(size_t count, int ms = 10000) {
+    std::vector<std::string> lines;
+    WaitFor([&] {
+      lines.clear();
+      std::string text = ReadFile(outFile);
+      size_t at = 0;
+      for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = text.substr(at, end - at);
+        if (line.rfind("*** ", 0) != 0) lines.push_back(line);
+      }
+      return lines.size() >= seen + count;
+    }, ms);
+    std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());
+    seen = lines.size();
+    return fresh;
+  }
+
+  Process mirc;
+  std::string wav, log, outFile;
+  HWND catchList = nullptr, list = nullptr;
+  size_t seen = 0;
+};
+
+TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
+  MainWindow main = StartCatching();
+  ASSERT_TRUE(list);
+
+  // Within a read's five seconds the sound is listed and the log is gone.
+  const DWORD start = GetTickCount();
+  Ctl("nosound", "alice", "ding.wav");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1; }, 8000)) << "nothing caught";
+  EXPECT_LE(GetTickCount() - start, 7000u);
+  EXPECT_EQ(ListText(list, 0), "alice ding.wav");
+  EXPECT_FALSE(Exists(log));
+  EXPECT_TRUE(WaitFor([&] { return EndsWith(TextOf(main.form), "Catch List: 1 File Listed"); }, 3000))
+      << TextOf(main.form);
+  EXPECT_EQ(TextOf(catchList), "Catch List: 1 File Listed");
+
+  // Listed once, whatever the letter case; another nick is another entry.
+  Ctl("nosound", "alice", "ding.wav");
+  Ctl("nosound", "alice", "DING.WAV");
+  Ctl("nosound", "bob", "ding.wav");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 2 && !Exists(log); }, 8000));
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"alice ding.wav", "bob ding.wav"}));
+  EXPECT_EQ(SelectedIndices(list), std::vector<int>{0});
+
+  // "CATCH" with the first entry selected.
+  main.Click(kCatch);
+  EXPECT_EQ(Next(1), std::vector<std::string>{"!alice ding.wav"});
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1; }, 5000));
+  EXPECT_EQ(ListText(list, 0), "bob ding.wav");
+
+  // Eight selected: five requests, then the question; No keeps the other three.
+  for (int i = 1; i <= 7; ++i) Ctl("nosound", "n" + std::to_string(i), "s" + std::to_string(i) + ".wav");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 8; }, 12000)) << ListCount(list);
+  SelectAll(list);
+  Sleep(300);
+  main.Click(kCatch);
+  auto box = WaitMessageBox(program.Id(), 15000);
+  ASSERT_TRUE(box) << "no flood question";
+  EXPECT_EQ(box->text, "Are you sure you want to flood the channel?");
+  EXPECT_EQ(box->title, "Flood Confirmation");
+  EXPECT_EQ(Next(5), (std::vector<std::string>{"!bob ding.wav", "!n1 s1.wav", "!n2 s2.wav", "!n3 s3.wav",
+                                                "!n4 s4.wav"}));
+  Answer(*box, "No");
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"n5 s5.wav", "n6 s6.wav", "n7 s7.wav"}));
+  EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
+
+  // A failed transfer: the question names file and nick; Yes asks for it again.
+  Ctl("getfail", "alice", "c:\\sounds\\in\\song.mp3");
+  ExpectBox("song.mp3\nfrom\nalice\ndid not complete.  Request this file again?", "Echolark", "Yes");
+  EXPECT_EQ(Next(1), std::vector<std::string>{"!alice song.mp3"});
+  EXPECT_EQ(ListCount(list), 3);
+
+  // "SKIP" drops the selected entries and sends nothing.
+  SelectAll(list);
+  Sleep(300);
+  main.Click(kSkip);
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 0; }, 5000));
+  EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
+  EXPECT_TRUE(WaitFor([&] { return EndsWith(TextOf(main.form), "Catch List: Empty"); }, 3000));
+
+  CloseNormally();
+}
+
+TEST_F(CatchE2E, HostileLinesAndALogWrittenWhileItIsRead) {
+  MainWindow main = StartCatching();
+  ASSERT_TRUE(list);
+
+  // A file where a path with folders in it would lead.
+  std::ofstream(std::filesystem::path(W(folder + "\\b.wav")), std::ios::binary) << "RIFF";
+  AppendRaw("NOSOUND eve ..\\..\\..\\windows\\win.ini\r\nNOSOUND eve a/../../b.wav\r\nNOSOUND e\x01ve x.wav\r\n"
+            "NOSOUND eve x\x07y.wav\r\n" + std::string(200000, 'z') + "\r\n" + std::string("\0\xFF\xFE\x01\r\n", 6));
+  // The unknown type is told as for any sound of a type not configured.
+  auto box = WaitMessageBox(program.Id(), 10000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->title, "Configuration Problem Detected");
+  EXPECT_NE(box->text.find("the file win.ini due to"), std::string::npos) << box->text;
+  Answer(*box, "OK");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1 && !Exists(log); }, 8000));
+  EXPECT_EQ(ListText(list, 0), "eve b.wav");  // looked up in the WAV folder, where there is none
+  EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
+
+  // 500 lines written in small bursts while the program reads: none lost, none twice.
+  main.Click(kClear);
+  ExpectBox("Clear the Catch List?", "Echolark", "Yes");
+  FakeMircCtl("burst 500 0 15 \"" + log + "\"");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) >= 500; }, 90000)) << ListCount(list);
+  Sleep(6000);  // one more read finds nothing more
+  std::vector<std::string> want;
+  for (int i = 0; i < 500; ++i) want.push_back("u" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+  EXPECT_EQ(Items(list), want);
+  EXPECT_FALSE(Exists(log));
+  EXPECT_FALSE(Exists(log + ".wrk"));
+  EXPECT_EQ(Next(1, 500), std::vector<std::string>{});
+  EXPECT_TRUE(program.Running());
+
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e
