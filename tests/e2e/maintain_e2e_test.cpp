@@ -35,6 +35,13 @@ void WriteTone(const std::string& path, int samples) {
   std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
 }
 
+// The text of another program's edit box (its caption is not its text).
+std::string EditText(HWND edit) {
+  wchar_t buf[512] = {};
+  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
+  return U(buf);
+}
+
 bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
 
 std::vector<std::string> Items(HWND list) {
@@ -88,7 +95,7 @@ class MaintainE2E : public ProgramE2E {
     HWND edit = FindChildByClass(box, "Edit");
     ASSERT_TRUE(edit);
     TypeText(edit, text);
-    ASSERT_TRUE(WaitFor([&] { return TextOf(edit) == text; }, 5000)) << TextOf(edit);
+    ASSERT_TRUE(WaitFor([&] { return EditText(edit) == text; }, 5000)) << EditText(edit);
     ClickControl(FindChildByText(box, "OK"));
   }
   std::string wav, database;
@@ -170,7 +177,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   // Closing rebuilds: found and added records, the missing one gone; the toolbar is back.
   PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main.form) != FALSE; }, 20000)) << "no toolbar window";
-  EXPECT_FALSE(IsWindow(w) && IsWindowVisible(w));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000));
   {
     elark::TinyDB db;
     db.Open(database);
@@ -197,7 +204,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   PostMessageW(GetParent(fields), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fields), CBN_SELCHANGE), LPARAM(fields));
   HWND find = FindChildByClass(search, "Edit");
   TypeText(find, "ET");
-  ASSERT_TRUE(WaitFor([&] { return TextOf(find) == "ET"; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return EditText(find) == "ET"; }, 5000));
   ClickControl(FindChildByText(search, "Create &Play List"));
   EXPECT_TRUE(WaitFor([&] { return Items(playList) == std::vector<std::string>{"beta.wav"}; }, 5000))
       << ::testing::PrintToString(Items(playList));
