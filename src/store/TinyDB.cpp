@@ -135,6 +135,14 @@ void AssignDecimal(std::string& out, long long value) {
 // Case-insensitive literal matching for EndsLike and HasLike. The value
 // (argument 2) is the same for every row of one search, so its folded form is
 // kept as the statement's auxiliary data.
+struct LikeNeedle {
+  std::u32string folded;
+  std::string ascii;  // the value in lower case when it is all ASCII
+  bool isAscii = false;
+};
+
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
 template <bool kEnds>
 void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   try {
@@ -142,19 +150,43 @@ void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       sqlite3_result_int(ctx, 0);
       return;
     }
-    std::u32string local;
-    const auto* needle = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 1));
+    const auto* needle = static_cast<const LikeNeedle*>(sqlite3_get_auxdata(ctx, 1));
+    LikeNeedle local;
     if (!needle) {
       const auto* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-      FoldText(std::string_view(v ? v : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))), local);
+      const std::string_view value(v ? v : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
+      FoldText(value, local.folded);
+      local.isAscii = std::all_of(value.begin(), value.end(), [](char c) { return (unsigned char)c < 0x80; });
+      if (local.isAscii)
+        for (char c : value) local.ascii += AsciiLower(c);
       needle = &local;
-      sqlite3_set_auxdata(ctx, 1, new std::u32string(local),
-                          [](void* p) { delete static_cast<std::u32string*>(p); });
+      sqlite3_set_auxdata(ctx, 1, new LikeNeedle(local), [](void* p) { delete static_cast<LikeNeedle*>(p); });
     }
     const auto* h = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view text(h ? h : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+    // Plain ASCII on both sides (the common case) is compared without decoding; any
+    // other letter may fold onto an ASCII one, so such a field takes the full way.
+    if (needle->isAscii && std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+      const std::string_view n = needle->ascii;
+      auto equalAt = [&](std::size_t at) {
+        for (std::size_t k = 0; k < n.size(); ++k)
+          if (AsciiLower(text[at + k]) != n[k]) return false;
+        return true;
+      };
+      bool match = false;
+      if (n.size() <= text.size()) {
+        if (kEnds) {
+          match = equalAt(text.size() - n.size());
+        } else {
+          for (std::size_t at = 0; at + n.size() <= text.size() && !match; ++at) match = equalAt(at);
+        }
+      }
+      sqlite3_result_int(ctx, match ? 1 : 0);
+      return;
+    }
     std::u32string hay;
-    FoldText(std::string_view(h ? h : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))), hay);
-    bool match = kEnds ? hay.ends_with(*needle) : hay.find(*needle) != std::u32string::npos;
+    FoldText(text, hay);
+    bool match = kEnds ? hay.ends_with(needle->folded) : hay.find(needle->folded) != std::u32string::npos;
     sqlite3_result_int(ctx, match ? 1 : 0);
   } catch (...) {
     sqlite3_result_error_nomem(ctx);

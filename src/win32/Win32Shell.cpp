@@ -16,6 +16,12 @@ namespace {
 }  // namespace
 
 void Win32Shell::StartProgram(const std::string& commandLine, bool minimizedNoFocus) {
+  Start(commandLine, minimizedNoFocus ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+}
+
+void Win32Shell::StartProgramNoFocus(const std::string& commandLine) { Start(commandLine, SW_SHOWNOACTIVATE); }
+
+void Win32Shell::Start(const std::string& commandLine, WORD show) {
   std::wstring cmd = Widen(commandLine);
   // A bare path with spaces is quoted, so that "C:\Program Files\x.exe" cannot start "C:\Program".
   if (!cmd.empty() && cmd.front() != L'"' && cmd.find(L' ') != std::wstring::npos &&
@@ -24,7 +30,7 @@ void Win32Shell::StartProgram(const std::string& commandLine, bool minimizedNoFo
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = minimizedNoFocus ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL;
+  si.wShowWindow = show;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) ThrowLastError();
   CloseHandle(pi.hThread);

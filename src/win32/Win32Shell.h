@@ -14,6 +14,7 @@ class Win32Shell : public Shell {
   void SetOwnerWindow(std::function<HWND()> owner) { owner_ = std::move(owner); }
 
   void StartProgram(const std::string& commandLine, bool minimizedNoFocus) override;
+  void StartProgramNoFocus(const std::string& commandLine) override;
   void OpenDocument(const std::string& target, const std::string& workingFolder) override;
   // The HTML Help viewer of the system (hhctrl.ocx), loaded on first use.
   void OpenHelpContents(const std::string& helpFile) override;
@@ -22,6 +23,7 @@ class Win32Shell : public Shell {
  private:
   using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
   HWND Owner() const { return owner_ ? owner_() : nullptr; }
+  static void Start(const std::string& commandLine, WORD show);
 
   std::function<HWND()> owner_;
   HMODULE hhctrl_ = nullptr;

@@ -303,10 +303,16 @@ TEST_F(DatabaseLifecycleTest, MaintainNeedsADatabase) {
 
 TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheDatabase) {
   MakeRealDatabase();
+  for (const char* folder : {"C:\\snd", "C:\\midi", "C:\\empty"}) fs.AddFolder(folder);
+  mainWindow->Show();
   windows.topLevelClasses.insert("mIRC");
   Press("DMAINTAIN");
   ExpectOnlyMessage("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation, "Echolark");
   EXPECT_TRUE(services->tdbMain.IsOpen());
+  // The maintain window opens anyway, and the main window steps aside for it.
+  ASSERT_NE(database->Maintenance(), nullptr);
+  EXPECT_TRUE(database->Maintenance()->Visible());
+  EXPECT_FALSE(mainWindow->Visible());
 }
 
 TEST_F(DatabaseLifecycleTest, MaintainStopsWhenTheDatabaseWillNotOpen) {

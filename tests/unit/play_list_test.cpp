@@ -73,6 +73,8 @@ TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
   chooser().cmdRefresh->RaiseClick();  // undoes the search result
   EXPECT_EQ(PlayList().size(), 6u);
 
+  // The maintenance is called off at its first question; the list is emptied all the same.
+  dialogs.answers = {MsgAnswer::OK, MsgAnswer::Cancel};
   Press("DMAINTAIN");
   EXPECT_FALSE(svc().PlayModeActive);
   EXPECT_EQ(PlayList(), std::vector<std::string>{});

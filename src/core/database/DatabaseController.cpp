@@ -21,7 +21,26 @@ bool DatabaseController::OpenDatabase() { return ::elark::OpenDatabase(services_
 void DatabaseController::CloseDatabase() { ::elark::CloseDatabase(services_); }
 void DatabaseController::CreateDatabase() { ::elark::CreateDatabase(services_); }
 void DatabaseController::DeleteDatabase() { ::elark::DeleteDatabase(services_); }
-void DatabaseController::MaintainDatabase() { ::elark::MaintainDatabase(services_); }
+void DatabaseController::MaintainDatabase() {
+  if (!::elark::MaintainDatabase(services_)) return;
+  if (maintain_ && maintain_->Loaded()) {
+    maintain_->Show();
+    return;
+  }
+  // A new window each time: its lists and preview start empty.
+  maintain_ = std::make_unique<frmMaintain>(services_, *this);
+  maintain_->Show();
+}
+
+void DatabaseController::ShowSearch(ListBox& playList, Label& count, Form* owner) {
+  if (search_ && search_->Loaded()) {
+    search_->Show();
+    return;
+  }
+  search_ = std::make_unique<frmSearch>(services_, playList, count);
+  search_->SetOwner(owner);
+  search_->Show();
+}
 
 frmCategory& DatabaseController::Category() {
   if (!category_) category_ = std::make_unique<frmCategory>(services_);

@@ -5,6 +5,8 @@
 
 #include "core/database/frmCategory.h"
 #include "core/database/frmDatabase.h"
+#include "core/database/frmMaintain.h"
+#include "core/database/frmSearch.h"
 
 namespace elark {
 
@@ -12,9 +14,9 @@ class CommandTable;
 class Services;
 
 // The sound database: its lifecycle (create, open, delete, maintain) and its windows, the
-// record editor and the category picker. Both windows are made on first use; the picker
-// is then kept loaded (hidden between uses) until the program ends, and the editor is
-// loaded for each opening.
+// record editor, the category picker, the maintain window and the search. The picker is
+// kept loaded (hidden between uses) until the program ends; the editor, the maintain
+// window and the search are loaded afresh for each opening.
 class DatabaseController {
  public:
   explicit DatabaseController(Services& services) : services_(services) {}
@@ -27,6 +29,7 @@ class DatabaseController {
   void CloseDatabase();
   void CreateDatabase();
   void DeleteDatabase();
+  // After the checks, shows the maintain window, whose loading runs the scan.
   void MaintainDatabase();
 
   frmCategory& Category();
@@ -35,6 +38,12 @@ class DatabaseController {
   // only when navigate is set.
   void EditRecord(const std::string& fileName, bool navigate);
 
+  // Shows the search window (modeless); a search replaces the entries of playList and
+  // puts their number on count. owner is the window it is centred on.
+  void ShowSearch(ListBox& playList, Label& count, Form* owner);
+  frmMaintain* Maintenance() { return maintain_.get(); }
+  frmSearch* Search() { return search_.get(); }
+
   // Called after "DMAINTAIN" has run, whatever came of it: the records may have changed.
   std::function<void()> OnMaintained;
 
@@ -42,6 +51,8 @@ class DatabaseController {
   Services& services_;
   std::unique_ptr<frmCategory> category_;
   std::unique_ptr<frmDatabase> editor_;
+  std::unique_ptr<frmMaintain> maintain_;
+  std::unique_ptr<frmSearch> search_;
 };
 
 }  // namespace elark

@@ -186,16 +186,16 @@ void DeleteDatabase(Services& services) {
   if (failed) services.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
 }
 
-void MaintainDatabase(Services& services) {
+bool MaintainDatabase(Services& services) {
   if (!services.Files().FileExists(services.DatabasePath())) {
     services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
                     "new database before using this icon.",
                 MsgIcon::Stop, "Error");
-    return;
+    return false;
   }
   if (services.Mirc().IsMircRunning())
     services.Message("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation);
-  OpenDatabase(services);
+  return OpenDatabase(services);
 }
 
 }  // namespace elark

@@ -14,7 +14,9 @@ void CreateDatabase(Services& services);
 // The count is wide: a folder of any size is added whole and reported with its true count.
 long long AddMediaRecords(Services& services);
 void DeleteDatabase(Services& services);
-void MaintainDatabase(Services& services);
+// The checks before maintenance; true when the database is open and the maintain window
+// may show.
+bool MaintainDatabase(Services& services);
 
 // A file name as the database keeps it: letters in lower case (as Windows lowers
 // them for the store's letter ranges), anything else unchanged.

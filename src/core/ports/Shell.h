@@ -10,6 +10,8 @@ class Shell {
   // Starts a program by its command line without waiting for it; minimized without
   // taking the focus, or in its normal window. Throws PlatformError on failure.
   virtual void StartProgram(const std::string& commandLine, bool minimizedNoFocus) = 0;
+  // Starts a program in its normal window without taking the focus from ours.
+  virtual void StartProgramNoFocus(const std::string& commandLine) = 0;
   // Opens a document or an address with its default action, no parameters, in a normal
   // window owned by the main window, starting in workingFolder. Throws PlatformError
   // when the platform refuses.

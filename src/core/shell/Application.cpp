@@ -1,5 +1,7 @@
 #include "core/shell/Application.h"
 
+#include "core/play/frmSelectSound.h"
+
 namespace elark {
 
 Application::Application(Platform platform)
@@ -20,6 +22,11 @@ Application::Application(Platform platform)
   shell_.AddPlayModeParticipant(catch_);
   // Maintenance may change the records: the next play mode builds the play list afresh.
   database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
+  // The chooser's Search fills the chooser's own play list.
+  play_.OnSearch = [this] {
+    frmSelectSound& chooser = play_.Chooser();
+    database_.ShowSearch(*chooser.lstSelect, *chooser.lblFiles, &chooser);
+  };
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }

@@ -18,8 +18,16 @@ class FakeMediaSystem : public MediaSystem {
   std::map<std::string, long long> lengths;  // keys upper-cased
   std::vector<std::string> log;              // "open <path> [type]", "close", "play", "stop"
 
+  long long position = 0;                    // what every open device reports as its position
+
   void SetLength(const std::string& path, long long ms) { lengths[Key(path)] = ms; }
   int OpenNow() const { return openCount_; }
+  // Ends the last play that asked for a completion notice, as the platform would.
+  void FinishPlay(MediaNotify how = MediaNotify::Successful) {
+    auto done = std::move(lastDone_);
+    lastDone_ = nullptr;
+    if (done) done(how);
+  }
 
   std::unique_ptr<MediaDevice> NewDevice() override { return std::make_unique<Device>(*this); }
 
@@ -45,17 +53,20 @@ class FakeMediaSystem : public MediaSystem {
     }
     bool IsOpen() const override { return open_; }
     long long Length() override { return Require(), length_; }
-    long long Position() override { return Require(), position_; }
+    long long Position() override { return Require(), sys_.position; }
     void Play(std::function<void(MediaNotify)> done) override {
       Require();
       sys_.log.push_back("play");
-      done_ = std::move(done);
+      sys_.lastDone_ = std::move(done);
+      sys_.lastDoneOwner_ = this;
     }
     void Stop() override { sys_.log.push_back("stop"); }
     void Close() override {
       if (!open_) return;
       open_ = false;
       --sys_.openCount_;
+      // A closed device hears nothing more of its play.
+      if (sys_.lastDoneOwner_ == this) sys_.lastDone_ = nullptr;
       sys_.log.push_back("close");
     }
 
@@ -66,11 +77,11 @@ class FakeMediaSystem : public MediaSystem {
     FakeMediaSystem& sys_;
     bool open_ = false;
     long long length_ = 0;
-    long long position_ = 0;
-    std::function<void(MediaNotify)> done_;
   };
 
   int openCount_ = 0;
+  std::function<void(MediaNotify)> lastDone_;
+  const void* lastDoneOwner_ = nullptr;
 };
 
 class FakeRegional : public Regional {

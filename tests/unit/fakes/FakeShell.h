@@ -15,6 +15,10 @@ class FakeShell : public Shell {
     started.push_back(commandLine);
     lastMinimized = minimizedNoFocus;
   }
+  void StartProgramNoFocus(const std::string& commandLine) override {
+    if (!startFailure.empty()) throw PlatformError(startFailure);
+    startedNoFocus.push_back(commandLine);
+  }
   void OpenDocument(const std::string& target, const std::string& workingFolder) override {
     opened.push_back(target + " | " + workingFolder);
     if (onOpenDocument) onOpenDocument();
@@ -26,7 +30,7 @@ class FakeShell : public Shell {
   }
   void QuitHelp(const std::string& helpFile) override { helpQuits.push_back(helpFile); }
 
-  std::vector<std::string> started, helpOpened, helpQuits;
+  std::vector<std::string> started, startedNoFocus, helpOpened, helpQuits;
   std::vector<std::string> opened;  // "target | working folder"
   std::function<void()> onOpenDocument;
   std::string startFailure, helpFailure, openFailure;

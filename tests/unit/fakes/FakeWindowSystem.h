@@ -126,6 +126,8 @@ class FakeWindowSystem : public WindowSystem {
   // Every Sync a form's view received, as "control:kind" texts, for tests that check
   // a change reached the renderer.
   std::vector<std::string> syncLog;
+  // Called at every change a form's view hears of, for tests that follow a control.
+  std::function<void(Control&, ChangeKind)> onSync;
   // The user focused this control last through SetFocus.
   Control* focused = nullptr;
 
@@ -142,6 +144,7 @@ class FakeWindowSystem : public WindowSystem {
     }
     void Sync(Control& c, ChangeKind what, int) override {
       ws_.syncLog.push_back(c.Name() + ":" + std::to_string(int(what)));
+      if (ws_.onSync) ws_.onSync(c, what);
       // A timer starts counting afresh whenever its interval or state is set.
       if (c.Kind() == ControlKind::Timer && what == ChangeKind::Properties)
         ws_.timerStarts_[static_cast<Timer*>(&c)] = ws_.now;

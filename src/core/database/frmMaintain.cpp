@@ -1,0 +1,333 @@
+#include "core/database/frmMaintain.h"
+
+#include <cmath>
+#include <exception>
+
+#include "core/database/DatabaseController.h"
+#include "core/database/basDatabase.h"
+#include "core/play/basUtils.h"
+#include "core/ports/MediaDevice.h"
+#include "core/services/Services.h"
+
+namespace elark {
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+constexpr Colour kRed = 0x0000FF;
+constexpr Colour kYellow = 0x00FFFF;
+constexpr Colour kBlue = 0xFF0000;
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Characters besides the backslash and the full stop that Windows file names cannot hold.
+bool HoldsForbiddenCharacter(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < 32 || c == 127 || std::string_view("/:*?\"<>|").find(char(c)) != std::string_view::npos) return true;
+  return false;
+}
+
+// The extension a renamed file keeps: from the last full stop of its name, or, for a
+// name without one, the three characters its media type is known by.
+std::string KeptExtension(const std::string& path) {
+  const std::string name = SplitPath(path, true);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos) return name.substr(dot);
+  return name.size() > 3 ? name.substr(name.size() - 3) : name;
+}
+
+}  // namespace
+
+frmMaintain::frmMaintain(Services& services, DatabaseController& database)
+    : Form(services.Windows(), "frmMaintain"),
+      services_(services),
+      database_(database),
+      mciMaintain_(services.Media().NewDevice()),
+      maintain_(services, *this) {
+  SetCaption("Maintain Database");
+  SetBorderStyle(BorderStyle::FixedSingle);
+  SetMaxButton(false);
+  SetKeyPreview(true);
+  SetStartUpPosition(StartUpPosition::CenterScreen);
+  Move(0, 0, 6030, 6555);
+  SetFont("MS Sans Serif", 8.25, true);
+
+  auto label = [this](const std::string& name, int left, int top, int width, const std::string& text) {
+    Label* l = Add<Label>(name, left, top, width, 240, text);
+    l->SetFont("MS Sans Serif", 9.75);
+    return l;
+  };
+  auto number = [&](const std::string& name, int left, int top, int width, const std::string& text, Colour colour) {
+    Label* l = label(name, left, top, width, text);
+    l->SetAlignment(Alignment::Right);
+    l->SetForeColor(colour);
+    return l;
+  };
+
+  fileMaintain = Add<FileListBox>("fileMaintain", 2550, 75, 1065, 675);
+  fileMaintain->SetVisible(false);
+  lblFilesInfo = label("lblFilesInfo", 150, 150, 690, "Files:");
+  lblFiles = number("lblFiles", 1125, 150, 690, "0", kRed);
+  lblSizeInfo = label("lblSizeInfo", 3825, 150, 615, "Size:");
+  lblSize = number("lblSize", 4500, 150, 1290, "0", kYellow);
+  lblPositionInfo = label("lblPositionInfo", 150, 525, 990, "Position:");
+  lblPosition = number("lblPosition", 1200, 525, 615, "0.0", kBlue);
+  lblLengthInfo = label("lblLengthInfo", 3825, 525, 840, "Length:");
+  lblLength = number("lblLength", 5175, 525, 615, "0.0", kBlue);
+  slider = Add<Slider>("slider", 150, 975, 4665, 480);
+  slider->SetRange(0, 100);
+
+  f3dReview = Add<Frame>("f3dReview", 150, 1725, 2790, 4665, "Review List");
+  const Font plain{"MS Sans Serif", 8.25};
+  auto inside = [&](Control* c) {
+    c->SetFont(plain);
+    return c;
+  };
+  cmdAdd = Add<Button>("cmdAdd", 150, 315, 1095, 375, "&Add", f3dReview);
+  inside(cmdAdd)->SetEnabled(false);
+  chkDisplay = Add<CheckBox>("chkDisplay", 1545, 315, 1095, 285, "Ed&it.", f3dReview);
+  chkDisplay->SetFont("MS Sans Serif", 9.75);
+  chkDisplay->SetValue(1);
+  chkDisplay->SetToolTipText("Display newly added records.");
+  cmdDelete = Add<Button>("cmdDelete", 150, 795, 1095, 375, "&Delete", f3dReview);
+  inside(cmdDelete)->SetEnabled(false);
+  cmdRename = Add<Button>("cmdRename", 1545, 795, 1095, 375, "R&ename", f3dReview);
+  inside(cmdRename)->SetEnabled(false);
+  lstFiles = Add<ListBox>("lstFiles", 150, 1350, 2490, 3150, {}, f3dReview);
+  inside(lstFiles);
+  lstFiles->SetSorted(true);
+
+  f3dDatabase = Add<Frame>("f3dDatabase", 3075, 1725, 2790, 4665, "Database");
+  cmdReview = Add<Button>("cmdReview", 150, 390, 1095, 375, "< &Review", f3dDatabase);
+  inside(cmdReview)->SetEnabled(false);
+  cmdDetails = Add<Button>("cmdDetails", 1545, 390, 1095, 375, "De&tails...", f3dDatabase);
+  inside(cmdDetails)->SetEnabled(false);
+  lstDatabase = Add<ListBox>("lstDatabase", 150, 960, 2490, 3540, {}, f3dDatabase);
+  inside(lstDatabase);
+  lstDatabase->SetMultiSelect(MultiSelect::Extended);
+
+  tmrUpdate = AddTimer("tmrUpdate", 50, true);
+
+  tmrUpdate->OnTimer = [this] { tmrUpdate_Timer(); };
+  lstFiles->OnClick = [this] { lstFiles_Click(); };
+  cmdAdd->OnClick = [this] { cmdAdd_Click(); };
+  cmdDelete->OnClick = [this] { cmdDelete_Click(); };
+  cmdRename->OnClick = [this] { cmdRename_Click(); };
+  cmdReview->OnClick = [this] { cmdReview_Click(); };
+  cmdDetails->OnClick = [this] { cmdDetails_Click(); };
+}
+
+frmMaintain::~frmMaintain() = default;
+
+std::string frmMaintain::SelectedReviewFile() const {
+  const int i = lstFiles->ListIndex();
+  return i < 0 ? std::string() : lstFiles->List(i);
+}
+
+std::string frmMaintain::LocateSelected() {
+  const std::string path = LocateMediaFile(SelectedReviewFile(), services_.settings.MediaTypes, services_.Dialog());
+  if (path.empty()) services_.Message("Unable to the locate the selected file.", MsgIcon::Exclamation);
+  return path;
+}
+
+void frmMaintain::UpdateMaintainButtons() {
+  lblFiles->SetCaption(std::to_string(lstFiles->ListCount()));
+  const bool reviewSelected = lstFiles->ListIndex() >= 0;
+  cmdAdd->SetEnabled(reviewSelected);
+  cmdDelete->SetEnabled(reviewSelected);
+  cmdRename->SetEnabled(reviewSelected);
+  cmdDetails->SetEnabled(lstDatabase->ListCount() > 0);
+  cmdReview->SetEnabled(lstDatabase->SelCount() > 0);
+}
+
+void frmMaintain::tmrUpdate_Timer() {
+  UpdateMaintainButtons();
+  MediaDevice& device = Device();
+  if (!device.IsOpen()) return;
+  const long long position = device.Position();
+  positionShown = (std::max(0LL, position) + 5) / 10;
+  lblPosition->SetCaption(FormatHundredths(position, services_.Region().DecimalSeparator()));
+  if (lengthShown > 0) slider->SetValue(int(std::lround(double(positionShown) * (100.0 / double(lengthShown)))));
+}
+
+void frmMaintain::SelectFirstReviewFile() {
+  if (lstFiles->ListCount() > 0) lstFiles->SetListIndex(0);
+}
+
+void frmMaintain::lstFiles_Click() {
+  std::string path;
+  if (lstFiles->Tag != kReviewingMark) {
+    const std::vector<MediaType>& types = services_.settings.MediaTypes;
+    try {
+      path = LocateMediaFile(SelectedReviewFile(), types, services_.Dialog());
+      const std::string device = MciDeviceFor(path, types);
+      if (!device.empty()) {
+        mciDeviceType = device;
+        maintain_.OpenPreview(path);
+      } else {
+        const std::string player = PlayerFor(path, types, services_.Files(), services_.Dialog());
+        if (!player.empty()) services_.ShellPort().StartProgramNoFocus(player + " \"" + path + "\"");
+      }
+    } catch (const std::exception& e) {
+      services_.Message(std::string("Unable to play the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+    }
+  }
+  SetCaption(path);
+}
+
+void frmMaintain::cmdAdd_Click() {
+  const std::string name = SelectedReviewFile();
+  if (name.empty()) return;
+  try {
+    maintain_.AddRecord(name);
+  } catch (const std::exception& e) {
+    // Nothing moves: the file stays for review and the database list is as it was.
+    services_.Message("Unable to add " + name + " to the database." + '\n' + e.what(), MsgIcon::Exclamation);
+    return;
+  }
+  lstDatabase->AddItem(name);
+  lstDatabase->SetListIndex(lstDatabase->NewIndex());
+  lstFiles->RemoveItem(lstFiles->ListIndex());
+  maintain_.ClosePreview();
+  if (chkDisplay->Value() == 1) database_.EditRecord(name, false);
+  SelectFirstReviewFile();
+}
+
+void frmMaintain::cmdDelete_Click() {
+  const std::string path = LocateSelected();
+  if (path.empty()) return;
+  if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
+  try {
+    maintain_.ClosePreview();
+    services_.Files().Delete(path);
+    lstFiles->RemoveItem(lstFiles->ListIndex());
+    SelectFirstReviewFile();
+  } catch (const std::exception& e) {
+    services_.Message(std::string("Unable to DELETE the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+  }
+}
+
+void frmMaintain::cmdRename_Click() {
+  const std::string path = LocateSelected();
+  if (path.empty()) return;
+  const std::optional<std::string> asked = services_.Dialog().InputBox(
+      "Enter the new name for the file " + SplitPath(path, true) + " (do not " +
+          "specify the file's folder or extension):",
+      "Rename File", "");
+  const std::string answer = Trimmed(asked.value_or(""));
+  if (answer.find('\\') != std::string::npos) {
+    services_.Message("The folder was specified.", MsgIcon::Stop, "Error");
+    return;
+  }
+  if (answer.find('.') != std::string::npos) {
+    services_.Message("The file extension was specified.", MsgIcon::Stop, "Error");
+    return;
+  }
+  if (HoldsForbiddenCharacter(answer)) {
+    services_.Message("A file name cannot hold any of the characters / : * ? \" < > | or a control character.",
+                      MsgIcon::Stop, "Error");
+    return;
+  }
+  if (answer.empty()) return;
+  try {
+    maintain_.ClosePreview();
+    const std::string renamed = answer + KeptExtension(path);
+    // The platform refuses a name that is taken: no file is ever replaced.
+    services_.Files().Rename(path, SplitPath(path, false) + renamed);
+    lstFiles->RemoveItem(lstFiles->ListIndex());
+    lstFiles->AddItem(DatabaseFileName(renamed));
+    lstFiles->SetListIndex(lstFiles->NewIndex());
+  } catch (const std::exception& e) {
+    services_.Message(std::string("Unable to RENAME the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+  }
+}
+
+void frmMaintain::cmdReview_Click() {
+  services_.ShowProgress("Reviewing, please wait");
+  lstFiles->Tag = kReviewingMark;
+  // The mark goes and the progress closes however the review ends.
+  struct Done {
+    frmMaintain& w;
+    Services& s;
+    ~Done() {
+      w.lstFiles->Tag.clear();
+      s.CloseProgress();
+    }
+  } done{*this, services_};
+  TinyDB& db = services_.tdbMain;
+  int i = 0;
+  while (i < lstDatabase->ListCount()) {
+    if (!lstDatabase->Selected(i)) {
+      ++i;
+      continue;
+    }
+    const std::string name = lstDatabase->List(i);
+    lstDatabase->RemoveItem(i);
+    // The live record of that name; one that is not there (gone meanwhile) only
+    // moves the name, and no other record is touched.
+    db.Search("Filename", "=", name);
+    if (!db.NoMatch()) db.Delete();
+    lstFiles->AddItem(name);
+  }
+}
+
+void frmMaintain::cmdDetails_Click() {
+  for (int i = 0; i < lstDatabase->ListCount(); ++i) {
+    if (lstDatabase->Selected(i)) {
+      database_.EditRecord(lstDatabase->List(i), true);
+      return;
+    }
+  }
+  // Nothing chosen: the editor opens on the first live record, ready to walk on.
+  TinyDB& db = services_.tdbMain;
+  db.MoveFirst();
+  while (db.HasCurrentRecord() && db.IsDeleted() && !db.IsLast()) db.MoveNext();
+  if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true);
+}
+
+void frmMaintain::Form_Load() {
+  if (!maintain_.ReconcileDatabase()) Unload(CloseReason::ProgramClose);
+}
+
+void frmMaintain::Form_KeyDown(int& keyCode, int /*shift*/) {
+  if (keyCode == kDeleteKey) cmdDelete_Click();
+}
+
+void frmMaintain::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+}
+
+void frmMaintain::Form_Unload(bool& /*cancel*/) {
+  if (!Visible()) return;  // the scan failed while loading: nothing to put back
+  maintain_.ClosePreview();
+  CloseDatabase(services_);
+  TinyDB& db = services_.tdbMain;
+  // From here each step runs whatever became of the one before.
+  try {
+    db.SetProgressHook([this](const TinyDB::ProgressDisplay& display, bool working) {
+      if (working) services_.ShowProgress(display.text);
+      else services_.CloseProgress();
+    });
+    db.SetProgressDisplay(3000, 1000, "Updating database...", true);
+  } catch (const std::exception&) {
+  }
+  try {
+    db.Rebuild(services_.DatabasePath(), "Filename");
+  } catch (const std::exception&) {
+  }
+  services_.CloseProgress();
+  try {
+    OpenDatabase(services_);
+  } catch (const std::exception&) {
+  }
+  if (Form* main = services_.MainWindow()) {
+    main->Show();
+    services_.SetMainTopmost(true);
+  }
+}
+
+}  // namespace elark

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/database/basMaintain.h"
+#include "core/ui/Form.h"
+
+namespace elark {
+
+class DatabaseController;
+class MediaDevice;
+class Services;
+
+// "Maintain Database": the review list of media files the database does not know (listen,
+// add, delete, rename) beside the database list of the names found in both places (edit,
+// send back for review). Loading it runs the reconciliation scan; closing it rebuilds the
+// database file, opens it again and brings the main window back.
+class frmMaintain : public Form {
+ public:
+  frmMaintain(Services& services, DatabaseController& database);
+  ~frmMaintain() override;
+
+  FileListBox* fileMaintain;
+  Label* lblFilesInfo;
+  Label* lblFiles;
+  Label* lblSizeInfo;
+  Label* lblSize;
+  Label* lblPositionInfo;
+  Label* lblPosition;
+  Label* lblLengthInfo;
+  Label* lblLength;
+  Slider* slider;
+  Frame* f3dReview;
+  Button* cmdAdd;
+  CheckBox* chkDisplay;
+  Button* cmdDelete;
+  Button* cmdRename;
+  ListBox* lstFiles;
+  Frame* f3dDatabase;
+  Button* cmdReview;
+  Button* cmdDetails;
+  ListBox* lstDatabase;
+  Timer* tmrUpdate;
+
+  // The preview device mciMaintain, and the device type the next OpenPreview opens on.
+  MediaDevice& Device() { return *mciMaintain_; }
+  std::string mciDeviceType;
+  // The numbers lblPosition and lblLength show, in hundredths of a second.
+  long long positionShown = 0;
+  long long lengthShown = 0;
+
+  basMaintain& Maintain() { return maintain_; }
+  // Set on lstFiles while the Review command runs: a click then previews nothing.
+  static constexpr const char* kReviewingMark = "DON'T OPEN THE SOUND FILE - REVIEWING";
+
+  void UpdateMaintainButtons();
+  void SelectFirstReviewFile();
+
+  void Form_Load() override;
+  void Form_KeyDown(int& keyCode, int shift) override;
+  void Form_QueryUnload(CloseReason reason, bool& cancel) override;
+  void Form_Unload(bool& cancel) override;
+  void tmrUpdate_Timer();
+  void lstFiles_Click();
+  void cmdAdd_Click();
+  void cmdDelete_Click();
+  void cmdRename_Click();
+  void cmdReview_Click();
+  void cmdDetails_Click();
+
+ private:
+  std::string SelectedReviewFile() const;
+  std::string LocateSelected();
+
+  Services& services_;
+  DatabaseController& database_;
+  std::unique_ptr<MediaDevice> mciMaintain_;
+  basMaintain maintain_;
+};
+
+}  // namespace elark

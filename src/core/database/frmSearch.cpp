@@ -1,0 +1,122 @@
+#include "core/database/frmSearch.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "core/play/basUtils.h"
+#include "core/services/Services.h"
+#include "text/Text.h"
+
+namespace elark {
+
+frmSearch::frmSearch(Services& services, ListBox& playList, Label& count)
+    : Form(services.Windows(), "frmSearch"), services_(services), playList_(playList), count_(count) {
+  SetCaption("Database Search");
+  SetDialogFrame();
+  SetStartUpPosition(StartUpPosition::CenterOwner);
+  Move(0, 0, 5265, 2700);
+
+  lblField = Add<Label>("lblField", 150, 300, 1590, 315, "Field to Search:");
+  lblField->SetFont("MS Sans Serif", 9.75);
+  cboFields = Add<ComboBox>("cboFields", 1950, 300, 3210, 360);
+  cboFields->SetStyle(ComboStyle::DropDownList);
+  cboFields->SetSorted(true);
+  cboFields->SetFont("MS Sans Serif", 9.75);
+  lblFind = Add<Label>("lblFind", 150, 825, 1590, 315, "&Find What:");
+  lblFind->SetFont("MS Sans Serif", 9.75);
+  txtFind = Add<TextBox>("txtFind", 1950, 825, 3210, 390);
+  txtFind->SetMaxLength(40);
+  lblRefreshInfo = Add<Label>("lblRefreshInfo", 150, 1425, 5025, 540,
+                              "To cancel the search results, use the \"Refresh\" button on the play list window.");
+  lblRefreshInfo->SetFont("MS Sans Serif", 9.75);
+  cmdFind = Add<Button>("cmdFind", 2325, 2175, 1620, 375, "Create &Play List");
+  cmdFind->SetDefault(true);
+  cmdClose = Add<Button>("cmdClose", 4080, 2175, 1095, 375, "Close");
+  cmdClose->SetCancel(true);
+
+  txtFind->OnKeyPress = [this](int& key) { txtFind_KeyPress(key); };
+  cmdFind->OnClick = [this] { cmdFind_Click(); };
+  cmdClose->OnClick = [this] { cmdClose_Click(); };
+}
+
+void frmSearch::Form_Load() {
+  cboFields->Clear();
+  cboFields->AddItem("Filename");
+  cboFields->SetListIndex(cboFields->NewIndex());
+  for (const char* field : {"Artist", "Title", "Comment", kAllFields}) cboFields->AddItem(field);
+}
+
+void frmSearch::txtFind_KeyPress(int& keyAscii) {
+  const std::string text = txtFind->Text();
+  const int selEnd = txtFind->SelStart() + txtFind->SelLength();
+  KeyPressState state;
+  state.KeyAscii = keyAscii;
+  state.Text = text;
+  state.SelStart = int(CharsBefore(text, std::size_t(txtFind->SelStart())));
+  state.SelLength = int(CharsBefore(text, std::size_t(selEnd))) - state.SelStart;
+  FilterKeyPress(state, false, true, services_.Dialog());
+  keyAscii = state.KeyAscii;
+  if (state.Text != text) {
+    txtFind->SetText(state.Text);
+    txtFind->SetSelStart(int(BytesBefore(state.Text, std::size_t(state.SelStart))));
+  }
+}
+
+void frmSearch::SearchField(const std::string& fieldName) {
+  try {
+    // The text is a bound value, matched literally whatever characters it holds.
+    playList_.AddItems(services_.tdbMain.Collect("Filename", fieldName, "HasLike", txtFind->Text()));
+  } catch (const std::exception& e) {
+    services_.Message("Search operation failed - " + fieldName + '\n' + e.what(), MsgIcon::Exclamation);
+  }
+}
+
+void frmSearch::RemoveDuplicateEntries() {
+  // The list is sorted, so equal entries stand next to each other.
+  std::vector<std::string> entries = playList_.Items();
+  const auto end = std::unique(entries.begin(), entries.end());
+  if (end == entries.end()) return;
+  entries.erase(end, entries.end());
+  ListUpdate update(playList_);
+  playList_.Clear();
+  playList_.AddItems(std::move(entries));
+}
+
+void frmSearch::cmdFind_Click() {
+  services_.Dialog().SetBusyPointer(true);
+  {
+    ListUpdate update(playList_);
+    playList_.Clear();
+    const int chosen = cboFields->ListIndex();
+    const std::string field = chosen < 0 ? std::string() : cboFields->List(chosen);
+    if (field != kAllFields) {
+      SearchField(field);
+    } else {
+      std::vector<std::string> fields;
+      for (const std::string& f : cboFields->Items())
+        if (f != kAllFields) fields.push_back(f);
+      // One pass over the records for every field together; should the store fail, each
+      // field is searched and told about on its own.
+      try {
+        std::vector<std::string_view> where(fields.begin(), fields.end());
+        playList_.AddItems(services_.tdbMain.CollectAny("Filename", where, "HasLike", txtFind->Text()));
+      } catch (const std::exception&) {
+        playList_.Clear();
+        for (const std::string& f : fields) SearchField(f);
+      }
+      RemoveDuplicateEntries();
+    }
+  }
+  count_.SetCaption(std::to_string(playList_.ListCount()));
+  services_.Dialog().SetBusyPointer(false);
+  if (playList_.ListCount() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
+}
+
+void frmSearch::cmdClose_Click() { Unload(CloseReason::ProgramClose); }
+
+void frmSearch::Form_QueryUnload(CloseReason reason, bool& cancel) {
+  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+}
+
+}  // namespace elark

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "store/TinyDB.h"
+
+namespace e2e {
+namespace {
+
+enum Button { kCreate = 7, kMaintain = 8, kMode = 11, kPlay = 13, kSelect = 15 };
+
+void Put(std::string& s, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
+void WriteTone(const std::string& path, int samples) {
+  std::string d = "RIFF";
+  Put(d, 36 + std::uint32_t(samples), 4);
+  d += "WAVEfmt ";
+  Put(d, 16, 4);
+  Put(d, 1, 2);
+  Put(d, 1, 2);
+  Put(d, 8000, 4);
+  Put(d, 8000, 4);
+  Put(d, 1, 2);
+  Put(d, 8, 2);
+  d += "data";
+  Put(d, std::uint32_t(samples), 4);
+  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+}
+
+// The text of another program's edit box (its caption is not its text).
+std::string EditText(HWND edit) {
+  wchar_t buf[512] = {};
+  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
+  return U(buf);
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
+
+std::vector<std::string> Items(HWND list) {
+  std::vector<std::string> out;
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
+  return out;
+}
+
+// The visible list box of a window holding this entry.
+HWND ListHolding(HWND form, const std::string& entry) {
+  for (HWND h : Children(form))
+    if (ClassOf(h) == "ListBox" && IsWindowVisible(h))
+      for (const std::string& item : Items(h))
+        if (item == entry) return h;
+  return nullptr;
+}
+
+// Chooses an entry of a single-selection list the way a click does: the list tells its parent.
+bool Choose(HWND list, const std::string& entry) {
+  const auto items = Items(list);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i] != entry) continue;
+    SendMessageW(list, LB_SETCURSEL, WPARAM(i), 0);
+    PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list));
+    return true;
+  }
+  return false;
+}
+
+// The label that follows the one with this caption (the number beside it).
+HWND LabelAfter(HWND form, const std::string& caption) {
+  const auto kids = Children(form);
+  for (size_t i = 0; i + 1 < kids.size(); ++i)
+    if (TextOf(kids[i]) == caption) return kids[i + 1];
+  return nullptr;
+}
+
+class MaintainE2E : public ProgramE2E {
+ protected:
+  void SetUp() override {
+    ProgramE2E::SetUp();
+    wav = folder + "\\wav";
+    database = folder + "\\Elark32.sdb";
+    std::filesystem::create_directories(std::filesystem::path(W(wav)));
+  }
+  // Answers the input box of a rename with this text.
+  void AnswerRename(const std::string& text) {
+    HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Rename File"), 10000);
+    ASSERT_TRUE(box) << "no rename question";
+    HWND edit = FindChildByClass(box, "Edit");
+    ASSERT_TRUE(edit);
+    TypeText(edit, text);
+    ASSERT_TRUE(WaitFor([&] { return EditText(edit) == text; }, 5000)) << EditText(edit);
+    ClickControl(FindChildByText(box, "OK"));
+  }
+  std::string wav, database;
+};
+
+TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
+  WriteTone(wav + "\\alpha.wav", 800);
+  WriteTone(wav + "\\Beta.wav", 800);
+  WriteTone(wav + "\\gone.wav", 800);
+  MainWindow main = StartConfigured([&] {
+    RegWrite("Options", "AutoCatch", "0");
+    RegWrite("Media Files", "NumFiles", "1");
+    RegWrite("Media Files", "0Type", "WAV");
+    RegWrite("Media Files", "0Folder", wav + "\\");
+    RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+  });
+  ASSERT_TRUE(main.form);
+  main.Click(kCreate);
+  ExpectBox("Media files added to new database: 3.", "Echolark", "OK");
+
+  // On disk one file goes and two come.
+  std::filesystem::remove(std::filesystem::path(W(wav + "\\gone.wav")));
+  WriteTone(wav + "\\New One.wav", 800);
+  WriteTone(wav + "\\Second.WAV", 40000);  // five seconds: long enough to watch it play
+
+  main.Click(kMaintain);
+  ExpectBox(std::string("The file gone.wav listed in the database is missing.  This file will be removed from the ") +
+                "database.\n\nAutomatically delete any other missing files?",
+            "Echolark", "Yes");
+  HWND w = WaitTop(program.Id(), "ElarkForm", std::string("Maintain Database"), 20000);
+  ASSERT_TRUE(w) << "no maintain window";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main.form); }, 5000)) << "the toolbar window is still shown";
+  HWND review = ListHolding(w, "second.wav");
+  HWND found = ListHolding(w, "alpha.wav");
+  ASSERT_TRUE(review && found);
+  EXPECT_EQ(Items(review), (std::vector<std::string>{"new one.wav", "second.wav"}));
+  EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav"}));
+
+  // A click previews the file: its position moves on.
+  ASSERT_TRUE(Choose(review, "second.wav"));
+  HWND position = LabelAfter(w, "Position:");
+  ASSERT_TRUE(position);
+  EXPECT_TRUE(WaitFor([&] { return std::atof(TextOf(position).c_str()) > 0.0; }, 10000))
+      << "the position stayed at " << TextOf(position);
+  EXPECT_EQ(TextOf(LabelAfter(w, "Length:")), "5.00");
+  EXPECT_EQ(TextOf(w), wav + "\\second.wav");
+
+  // Add without the editor.
+  HWND edit = FindChildByText(w, "Ed&it.");
+  ASSERT_TRUE(edit);
+  SendMessageW(edit, BM_SETCHECK, BST_UNCHECKED, 0);
+  ClickControl(edit);
+  ASSERT_TRUE(Choose(review, "new one.wav"));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(FindChildByText(w, "&Add")) != FALSE; }, 5000));
+  ClickControl(FindChildByText(w, "&Add"));
+  EXPECT_TRUE(WaitFor([&] { return Items(found).size() == 3; }, 5000));
+  EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
+  EXPECT_EQ(Items(review), std::vector<std::string>{"second.wav"});
+  EXPECT_FALSE(FindTop(program.Id(), "ElarkForm", std::string("Database Editor - Record: 3")));
+
+  // Rename: a slash is refused; a plain name keeps the extension.
+  ASSERT_TRUE(WaitFor([&] { return ListIndexOf(review) == 0; }, 5000));
+  ClickControl(FindChildByText(w, "R&ename"));
+  AnswerRename("a/b");
+  ExpectBox("A file name cannot hold any of the characters / : * ? \" < > | or a control character.", "Error", "OK");
+  EXPECT_TRUE(Exists(wav + "\\Second.WAV"));
+  ClickControl(FindChildByText(w, "R&ename"));
+  AnswerRename("newname");
+  EXPECT_TRUE(WaitFor([&] { return Items(review) == std::vector<std::string>{"newname.wav"}; }, 5000));
+  EXPECT_TRUE(Exists(wav + "\\newname.wav"));
+  EXPECT_FALSE(Exists(wav + "\\Second.WAV"));
+
+  // Delete asks, then removes the file.
+  ClickControl(FindChildByText(w, "&Delete"));
+  ExpectBox("Delete " + wav + "\\newname.wav?", "Echolark", "Yes");
+  EXPECT_TRUE(WaitFor([&] { return !Exists(wav + "\\newname.wav"); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return Items(review).empty(); }, 5000));
+
+  // Closing rebuilds: found and added records, the missing one gone; the toolbar is back.
+  PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main.form) != FALSE; }, 20000)) << "no toolbar window";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000));
+  {
+    elark::TinyDB db;
+    db.Open(database);
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.RecordCount(), 3);
+    EXPECT_EQ(db.Collect("Filename", "Filename", "HasLike", ""),
+              (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
+  }
+
+  // The chooser's search replaces the play list.
+  main.Click(kMode);
+  ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
+  main.Click(kSelect);
+  HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
+  ASSERT_TRUE(chooser);
+  HWND playList = FindChildByClass(chooser, "ListBox");
+  ASSERT_TRUE(WaitFor([&] { return Items(playList).size() == 3; }, 5000));
+  ClickControl(FindChildByText(chooser, "&Search"));
+  HWND search = WaitTop(program.Id(), "ElarkForm", std::string("Database Search"), 10000);
+  ASSERT_TRUE(search);
+  HWND fields = FindChildByClass(search, "ComboBox");
+  ASSERT_TRUE(fields);
+  SendMessageW(fields, CB_SETCURSEL, 0, 0);  // "[All Fields]" sorts first
+  PostMessageW(GetParent(fields), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fields), CBN_SELCHANGE), LPARAM(fields));
+  HWND find = FindChildByClass(search, "Edit");
+  TypeText(find, "ET");
+  ASSERT_TRUE(WaitFor([&] { return EditText(find) == "ET"; }, 5000));
+  ClickControl(FindChildByText(search, "Create &Play List"));
+  EXPECT_TRUE(WaitFor([&] { return Items(playList) == std::vector<std::string>{"beta.wav"}; }, 5000))
+      << ::testing::PrintToString(Items(playList));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(LabelAfter(chooser, "Files:")) == "1"; }, 5000));
+
+  CloseNormally();
+}
+
+}  // namespace
+}  // namespace e2e

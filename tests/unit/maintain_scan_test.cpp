@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "core/database/basDatabase.h"
+#include "maintain_fixture.h"
+
+namespace elark {
+namespace {
+
+using test::MaintainFixture;
+
+struct ScanCase {
+  const char* name;
+  std::vector<std::string> records;
+  std::vector<std::string> files;
+  std::vector<MsgAnswer> answers;  // to the missing-file questions, in order
+  // What comes of it.
+  bool opens;
+  std::vector<std::string> found;  // the database list, in order
+  std::vector<std::string> added;  // the review list
+  std::vector<std::string> asked;  // the names the questions named
+  std::vector<std::string> marked; // records deleted
+};
+
+class ScanTable : public MaintainFixture, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTable, SortsEveryNameIntoFoundMissingOrNew) {
+  const ScanCase& c = GetParam();
+  MakeRecords(c.records);
+  MakeFiles(c.files);
+  dialogs.answers.assign(c.answers.begin(), c.answers.end());
+  frmMaintain* w = Open();
+  ASSERT_EQ(w != nullptr, c.opens) << ::testing::PrintToString(dialogs.Texts());
+  EXPECT_EQ(mainWindow->Visible(), !c.opens);
+  std::vector<std::string> asked;
+  for (const std::string& name : c.asked) asked.push_back(MissingQuestion(name));
+  EXPECT_EQ(Questions(), asked);
+  EXPECT_EQ(Live(true), c.marked);
+  if (!w) {
+    EXPECT_FALSE(window->Loaded());
+    return;
+  }
+  EXPECT_EQ(w->lstDatabase->Items(), c.found);
+  EXPECT_EQ(w->lstFiles->Items(), c.added);
+  EXPECT_EQ(dialogs.messages.size(), c.asked.size()) << ::testing::PrintToString(dialogs.Texts());
+}
+
+using A = MsgAnswer;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanTable,
+    ::testing::Values(
+        ScanCase{"EmptyDatabase", {}, {"B.WAV", "a.wav", "tune.MID"}, {}, true, {}, {"a.wav", "b.wav", "tune.mid"}, {}, {}},
+        ScanCase{"AllFound", {"z.wav", "a.wav", "t.mid"}, {"a.wav", "Z.wav", "t.mid"}, {}, true,
+                 {"a.wav", "z.wav", "t.mid"}, {}, {}, {}},
+        // No deletes this one and asks again about the next.
+        ScanCase{"TwoMissingFirstNo", {"gone1.wav", "keep.wav", "gone2.wav"}, {"keep.wav"}, {A::No, A::No}, true,
+                 {"keep.wav"}, {}, {"gone1.wav", "gone2.wav"}, {"gone1.wav", "gone2.wav"}},
+        // Yes deletes the rest without asking, in the later media types too.
+        ScanCase{"MissingYesCoversLaterTypes", {"gone1.wav", "gone2.wav", "gone.mid", "x.mp3"}, {"x.mp3"}, {A::Yes},
+                 true, {"x.mp3"}, {}, {"gone1.wav"}, {"gone1.wav", "gone2.wav", "gone.mid"}},
+        ScanCase{"CancelDeletesNothingAndOpensNothing", {"gone.wav", "b.wav"}, {"b.wav", "new.wav"}, {A::Cancel},
+                 false, {}, {}, {"gone.wav"}, {}},
+        // The second copy meets no disk name of its own: it is taken for missing.
+        ScanCase{"NameStoredTwice", {"dup.wav", "dup.wav"}, {"dup.wav"}, {A::No}, true, {"dup.wav"}, {}, {"dup.wav"},
+                 {"dup.wav"}},
+        // Records of no configured type are never read; files of other types never listed.
+        ScanCase{"OtherTypesUntouched", {"notes.txt", "song.ogg", "a.wav"}, {"a.wav"}, {}, true, {"a.wav"}, {}, {},
+                 {}},
+        // Upper-case letters in a stored name never equal a lower-cased disk name.
+        ScanCase{"StoredInCapitals", {"Loud.wav"}, {"Loud.wav"}, {A::No}, true, {}, {"loud.wav"}, {"Loud.wav"},
+                 {"Loud.wav"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MaintainFixture, ProgressTextsFollowTheScan) {
+  MakeRecords({"a.wav", "gone.wav"});
+  MakeFiles({"a.wav", "new.wav"});
+  dialogs.answers = {MsgAnswer::No};
+  std::string shownAtQuestion;
+  dialogs.onMessage = [&](const MessageRequest&) { shownAtQuestion = progress.empty() ? "" : progress.back(); };
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(progress, (std::vector<std::string>{"Reading database .WAV files", "Reading disk .WAV files", "Found: a.wav",
+                                                 "Missing: gone.wav", "New: new.wav", "Reading database .MID files",
+                                                 "Reading disk .MID files", "Reading database .MP3 files",
+                                                 "Reading disk .MP3 files"}));
+  EXPECT_EQ(shownAtQuestion, "Missing: gone.wav");
+  EXPECT_FALSE(services->Progress().Loaded());
+  const MessageRequest& q = dialogs.messages.at(0);
+  EXPECT_EQ(q.icon, MsgIcon::Question);
+  EXPECT_EQ(q.defaultButton, 2);
+  EXPECT_EQ(q.title, "Echolark");
+}
+
+TEST_F(MaintainFixture, MissingFolderEndsTheScanWithTheFatalMessage) {
+  MakeRecords({"a.wav"});
+  MakeFiles({"a.wav"});
+  services->settings.MediaTypes.push_back({"OGG", "C:\\nowhere\\", ""});
+  EXPECT_EQ(Open(), nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("A fatal error occured.\n", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_GT(dialogs.messages[0].text.size(), std::string("A fatal error occured.\n").size());
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Stop);
+  EXPECT_EQ(dialogs.messages[0].title, "Error");
+  EXPECT_TRUE(mainWindow->Visible());
+  EXPECT_FALSE(services->Progress().Loaded());
+}
+
+// Positions wider than 16 bits: a folder of 100,000 files against as many records.
+TEST_F(MaintainFixture, ScanOfAHundredThousandFiles) {
+  constexpr int kCount = 100000;
+  class BigFolder : public test::FakeFileSystem {
+   public:
+    std::vector<std::string> ListFiles(const std::string& pattern) override {
+      if (pattern != std::string(kWav) + "*.WAV") return FakeFileSystem::ListFiles(pattern);
+      std::vector<std::string> names;
+      for (int i = 1; i <= kCount; ++i) names.push_back("S" + std::to_string(i) + ".WAV");  // one new: S100000
+      return names;
+    }
+  } big;
+  for (const char* folder : {"C:\\snd\\wav", "C:\\snd\\mid", "C:\\snd\\mp3"}) big.AddFolder(folder);
+  UseFileSystem(big);
+  LoadDefaults();
+  services->AttachMainWindow(mainWindow.get(), nullptr);
+  database = std::make_unique<DatabaseController>(*services);
+  services->settings.Database = dbPath;
+  services->settings.MediaTypes = {{"WAV", kWav, ""}, {"MID", kMid, ""}, {"MP3", kMp3, ""}};
+  {
+    TinyDB db;
+    for (auto [n, t, s] : {std::tuple{"Filename", 0, 250}, {"Category", 1, 0}, {"Artist", 0, 40}, {"Title", 0, 40},
+                           {"Comment", 0, 80}})
+      db.AddField(n, t, s);
+    ASSERT_TRUE(db.Create(dbPath));
+    db.Open(dbPath);
+    TinyDB::Bulk bulk(db);
+    for (int i = 0; i < kCount; ++i) db.AddNew({{"Filename", "s" + std::to_string(i) + ".wav"}, {"Category", 0}});
+    bulk.Commit();
+  }
+  big.AddFile(dbPath);
+  dialogs.answers = {MsgAnswer::No};
+  frmMaintain* w = Open();
+  ASSERT_NE(w, nullptr) << ::testing::PrintToString(dialogs.Texts());
+  EXPECT_EQ(w->lstDatabase->ListCount(), kCount - 1);
+  EXPECT_EQ(w->lstFiles->Items(), std::vector<std::string>{"s100000.wav"});
+  EXPECT_EQ(Questions(), std::vector<std::string>{MissingQuestion("s0.wav")});
+  EXPECT_EQ(Live(true), std::vector<std::string>{"s0.wav"});
+}
+
+TEST_F(MaintainFixture, DeleteRecordOfAnUnknownNameDeletesNothing) {
+  MakeRecords({"a.wav", "b.wav"});
+  MakeFiles({"a.wav", "b.wav"});
+  frmMaintain* w = Open();
+  ASSERT_NE(w, nullptr);
+  services->tdbMain.Search("Filename", "=", "b.wav");  // some record is current
+  EXPECT_FALSE(w->Maintain().DeleteRecord("nothere.wav"));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to delete record."});
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(Live(true), std::vector<std::string>{});
+  EXPECT_TRUE(w->Maintain().DeleteRecord("b.wav"));
+  EXPECT_EQ(Live(true), std::vector<std::string>{"b.wav"});
+}
+
+}  // namespace
+}  // namespace elark

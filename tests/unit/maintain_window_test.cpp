@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "core/database/basDatabase.h"
+#include "core/database/frmDatabase.h"
+#include "maintain_fixture.h"
+
+namespace elark {
+namespace {
+
+// The window after a scan that found a.wav and b.wav and left new.wav, other.wav and
+// x.mp3 for review.
+class MaintainWindowTest : public test::MaintainFixture {
+ protected:
+  void SetUp() override {
+    MaintainFixture::SetUp();
+    MakeRecords({"a.wav", "b.wav"});
+    MakeFiles({"a.wav", "b.wav", "new.wav", "other.wav", "x.mp3"});
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
+    media.log.clear();
+  }
+  void Tick() { windows.Tick(*w->tmrUpdate); }
+  void Review(const std::string& name) {
+    for (int i = 0; i < w->lstFiles->ListCount(); ++i)
+      if (w->lstFiles->List(i) == name) w->lstFiles->SelectFromUser(i);
+  }
+  bool Enabled(Button* b) { return b->Enabled(); }
+  frmMaintain* w = nullptr;
+};
+
+TEST_F(MaintainWindowTest, ButtonsFollowTheSelections) {
+  Tick();
+  EXPECT_EQ(w->lblFiles->Caption(), "3");
+  EXPECT_FALSE(Enabled(w->cmdAdd) || Enabled(w->cmdDelete) || Enabled(w->cmdRename) || Enabled(w->cmdReview));
+  EXPECT_TRUE(Enabled(w->cmdDetails));
+  Review("other.wav");
+  w->lstDatabase->SetSelected(1, true);
+  Tick();
+  EXPECT_TRUE(Enabled(w->cmdAdd) && Enabled(w->cmdDelete) && Enabled(w->cmdRename) && Enabled(w->cmdReview));
+  w->lstDatabase->SetSelected(1, false);
+  w->lstDatabase->RemoveItem(1);
+  w->lstDatabase->RemoveItem(0);
+  Tick();
+  EXPECT_FALSE(Enabled(w->cmdReview) || Enabled(w->cmdDetails));
+}
+
+TEST_F(MaintainWindowTest, ClickPreviewsAndTheLabelsFollowUntilTheEnd) {
+  Review("new.wav");
+  const std::string path = std::string(kWav) + "new.wav";
+  EXPECT_EQ(media.log, (std::vector<std::string>{"open " + path + " [WaveAudio]", "play"}));
+  EXPECT_EQ(w->Caption(), path);
+  EXPECT_EQ(w->lblSize->Caption(), "1,234");
+  EXPECT_EQ(w->lblLength->Caption(), "2.00");
+  EXPECT_EQ(w->lblPosition->Caption(), "0.0");
+  media.position = 500;
+  Tick();
+  EXPECT_EQ(w->lblPosition->Caption(), "0.50");
+  EXPECT_EQ(w->slider->Value(), 25);
+  media.FinishPlay(MediaNotify::Aborted);  // only a play that ended closes the device
+  EXPECT_EQ(media.OpenNow(), 1);
+  Review("other.wav");
+  media.FinishPlay();
+  EXPECT_EQ(media.OpenNow(), 0);
+  EXPECT_EQ(w->lblSize->Caption(), "0");
+  EXPECT_EQ(w->lblPosition->Caption(), "0");
+  EXPECT_EQ(w->lblLength->Caption(), "0.0");
+  EXPECT_EQ(w->slider->Value(), 0);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MaintainWindowTest, TypesWithoutADeviceStartTheirPlayerAndFailuresAreTold) {
+  Review("x.mp3");
+  EXPECT_EQ(shell.startedNoFocus,
+            std::vector<std::string>{std::string(kPlayer) + " \"" + std::string(kMp3) + "x.mp3\""});
+  EXPECT_EQ(media.OpenNow(), 0);
+  shell.startFailure = "The system cannot find the file specified.";
+  Review("new.wav");  // other than the last
+  Review("x.mp3");
+  EXPECT_EQ(dialogs.Texts().back(), "Unable to play the selected file.\nThe system cannot find the file specified.");
+  // A file the device cannot open.
+  media.lengths.clear();
+  Review("other.wav");
+  EXPECT_EQ(dialogs.Texts().back(), "Unable to open media file.");
+  EXPECT_EQ(dialogs.messages.back().title, "Error");
+}
+
+TEST_F(MaintainWindowTest, AddMovesTheFileIntoTheDatabaseAndPreviewsTheNext) {
+  w->chkDisplay->SetValue(0);
+  Review("new.wav");
+  w->cmdAdd->RaiseClick();
+  EXPECT_EQ(w->lstDatabase->Items(), (std::vector<std::string>{"a.wav", "b.wav", "new.wav"}));
+  EXPECT_TRUE(w->lstDatabase->Selected(2));
+  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"other.wav", "x.mp3"}));
+  EXPECT_EQ(w->lstFiles->ListIndex(), 0);
+  EXPECT_EQ(media.log.back(), "play");
+  EXPECT_EQ(w->Caption(), std::string(kWav) + "other.wav");
+  services->tdbMain.Search("Filename", "=", "new.wav");
+  ASSERT_FALSE(services->tdbMain.NoMatch());
+  EXPECT_EQ(services->tdbMain.GetNumber("Category"), 0);
+  EXPECT_TRUE(windows.modalShown.empty());
+
+  // Ticked: the editor shows the new record without Previous and Next.
+  w->chkDisplay->SetValue(1);
+  std::string shown;
+  bool navigate = true;
+  windows.OnModal("frmDatabase", [&](Form& f) {
+    auto& editor = static_cast<frmDatabase&>(f);
+    shown = editor.txtFilename->Text();
+    navigate = editor.cmdNext->Enabled() || editor.cmdPrevious->Enabled();
+    editor.cmdClose->RaiseClick();
+  });
+  w->cmdAdd->RaiseClick();
+  EXPECT_EQ(shown, "other.wav");
+  EXPECT_FALSE(navigate);
+  EXPECT_EQ(w->lstFiles->Items(), std::vector<std::string>{"x.mp3"});
+}
+
+TEST_F(MaintainWindowTest, AddThatTheStoreRefusesLeavesBothLists) {
+  w->chkDisplay->SetValue(0);
+  Review("new.wav");
+  services->tdbMain.Close();
+  w->cmdAdd->RaiseClick();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text.rfind("Unable to add new.wav to the database.\n", 0), 0u) << dialogs.messages[0].text;
+  EXPECT_GT(dialogs.messages[0].text.size(), std::string("Unable to add new.wav to the database.\n").size());
+  EXPECT_EQ(w->lstDatabase->Items(), (std::vector<std::string>{"a.wav", "b.wav"}));
+  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
+  EXPECT_EQ(w->lstFiles->ListIndex(), 0);
+}
+
+TEST_F(MaintainWindowTest, DeleteAsksThenRemovesTheFile) {
+  const std::string path = std::string(kWav) + "other.wav";
+  Review("other.wav");
+  dialogs.answers = {MsgAnswer::No};
+  w->cmdDelete->RaiseClick();
+  EXPECT_TRUE(files.Has(path));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Delete " + path + "?");
+  EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
+  // The Delete key does the same, wherever the focus is.
+  EXPECT_EQ(w->lstFiles->RaiseKeyDown(46, 0), 46);
+  EXPECT_FALSE(files.Has(path));
+  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "x.mp3"}));
+  EXPECT_EQ(w->lstFiles->ListIndex(), 0);
+  // A delete the platform refuses leaves the entry.
+  files.Fail(test::FsOp::Delete, "Access is denied.");
+  dialogs.messages.clear();
+  w->cmdDelete->RaiseClick();
+  EXPECT_EQ(dialogs.Texts().back(), "Unable to DELETE the selected file.\nAccess is denied.");
+  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "x.mp3"}));
+}
+
+TEST_F(MaintainWindowTest, DeleteKeyWithNothingSelectedTellsTwice) {
+  w->lstFiles->RaiseKeyDown(46, 0);
+  const std::vector<std::string> texts = dialogs.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].title, "Configuration Problem Detected");
+  EXPECT_EQ(texts[1], "Unable to the locate the selected file.");
+}
+
+struct RenameCase {
+  const char* name;
+  std::optional<std::string> answer;
+  std::string message;  // "" none
+  std::vector<std::string> reviewAfter;
+};
+
+class RenameTable : public MaintainWindowTest, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenameTable, RefusesWhatNoFileNameHoldsAndNeverReplaces) {
+  const RenameCase& c = GetParam();
+  MakeFiles({"taken.wav"});
+  media.SetLength(std::string(kWav) + "newname.wav", 1000);
+  Review("other.wav");
+  dialogs.messages.clear();
+  dialogs.inputAnswers = {c.answer};
+  w->cmdRename->RaiseClick();
+  ASSERT_EQ(dialogs.inputPrompts.size(), 1u);
+  EXPECT_EQ(dialogs.inputPrompts[0].prompt,
+            "Enter the new name for the file other.wav (do not specify the file's folder or extension):");
+  EXPECT_EQ(dialogs.inputPrompts[0].title, "Rename File");
+  EXPECT_EQ(dialogs.Texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  EXPECT_EQ(w->lstFiles->Items(), c.reviewAfter);
+  const bool renamed = c.reviewAfter.front() != "new.wav" || c.reviewAfter[1] != "other.wav";
+  EXPECT_EQ(files.Has(std::string(kWav) + "other.wav"), !renamed);
+  EXPECT_TRUE(files.Has(std::string(kWav) + "taken.wav"));
+}
+
+const std::vector<std::string> kUnchanged = {"new.wav", "other.wav", "x.mp3"};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameTable,
+    ::testing::Values(
+        RenameCase{"Renamed", "  NewName ", "", {"new.wav", "newname.wav", "x.mp3"}},
+        RenameCase{"Cancelled", std::nullopt, "", kUnchanged}, RenameCase{"Blank", "   ", "", kUnchanged},
+        RenameCase{"Folder", "sub\\name", "The folder was specified.", kUnchanged},
+        RenameCase{"Extension", "name.mp3", "The file extension was specified.", kUnchanged},
+        RenameCase{"Slash", "a/b",
+                   "A file name cannot hold any of the characters / : * ? \" < > | or a control character.", kUnchanged},
+        RenameCase{"Colon", "c:x",
+                   "A file name cannot hold any of the characters / : * ? \" < > | or a control character.", kUnchanged},
+        RenameCase{"Quote", "say \"hi\"",
+                   "A file name cannot hold any of the characters / : * ? \" < > | or a control character.", kUnchanged},
+        RenameCase{"ControlCharacter", std::string("tab\there"),
+                   "A file name cannot hold any of the characters / : * ? \" < > | or a control character.", kUnchanged},
+        RenameCase{"NameTaken", "taken",
+                   "Unable to RENAME the selected file.\nCannot create a file when that file already exists.",
+                   kUnchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) {
+  MakeFiles({"c.wav"});
+  // A record deleted behind the window's back: its name only moves.
+  w->lstDatabase->AddItem("c.wav");
+  services->tdbMain.AddNew({{"Filename", "c.wav"}, {"Category", 0}});
+  services->tdbMain.Delete();
+  std::vector<std::string> tagsSeen;
+  windows.onSync = [&](Control& c, ChangeKind what) {
+    if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) tagsSeen.push_back(c.Tag);
+  };
+  w->lstDatabase->SetSelected(0, true);
+  w->lstDatabase->SetSelected(2, true);
+  w->cmdReview->RaiseClick();
+  EXPECT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"b.wav"});
+  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"a.wav", "c.wav", "new.wav", "other.wav", "x.mp3"}));
+  EXPECT_EQ(Live(true), (std::vector<std::string>{"a.wav", "c.wav"}));
+  EXPECT_EQ(Live(false), std::vector<std::string>{"b.wav"});
+  EXPECT_EQ(tagsSeen, std::vector<std::string>(2, frmMaintain::kReviewingMark));
+  EXPECT_EQ(w->lstFiles->Tag, "");
+  EXPECT_FALSE(services->Progress().Loaded());
+  // A click while the mark is set previews nothing.
+  w->lstFiles->Tag = frmMaintain::kReviewingMark;
+  Review("a.wav");
+  EXPECT_TRUE(media.log.empty());
+  EXPECT_EQ(w->Caption(), "");
+}
+
+TEST_F(MaintainWindowTest, DetailsOpensTheFirstChosenRecordToWalkOn) {
+  std::vector<std::string> shown;
+  auto user = [&](Form& f) {
+    auto& editor = static_cast<frmDatabase&>(f);
+    shown.push_back(editor.txtFilename->Text() + (editor.cmdNext->Enabled() ? " navigate" : ""));
+    editor.cmdClose->RaiseClick();
+  };
+  windows.OnModal("frmDatabase", user);
+  windows.OnModal("frmDatabase", user);
+  w->lstDatabase->SetSelected(1, true);
+  w->cmdDetails->RaiseClick();
+  w->lstDatabase->SetSelected(1, false);
+  w->cmdDetails->RaiseClick();  // none chosen: the first record
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.wav navigate", "a.wav navigate"}));
+}
+
+TEST_F(MaintainWindowTest, ClosingRebuildsReopensAndBringsTheMainWindowBack) {
+  EXPECT_FALSE(mainWindow->Visible());
+  w->chkDisplay->SetValue(0);
+  Review("new.wav");
+  w->cmdAdd->RaiseClick();  // other.wav now previews
+  w->lstDatabase->SetSelected(2, false);  // the added entry came selected
+  w->lstDatabase->SetSelected(0, true);
+  w->cmdReview->RaiseClick();
+  progress.clear();
+  ASSERT_TRUE(w->Unload(CloseReason::CloseBox));
+  EXPECT_EQ(media.OpenNow(), 0);
+  EXPECT_EQ(progress.front(), "Updating database...");
+  EXPECT_FALSE(services->Progress().Loaded());
+  EXPECT_TRUE(services->tdbMain.IsOpen());
+  EXPECT_EQ(services->tdbMain.RecordCount(), 2);  // the marked record is gone from the file
+  EXPECT_EQ(Live(), (std::vector<std::string>{"b.wav", "new.wav"}));
+  EXPECT_TRUE(mainWindow->Visible());
+  // Windows shutting down is refused.
+  MakeFiles({"z.wav"});
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  dialogs.messages.clear();
+  EXPECT_FALSE(w->Unload(CloseReason::WindowsShutdown));
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Please exit this application normally."});
+}
+
+}  // namespace
+}  // namespace elark
