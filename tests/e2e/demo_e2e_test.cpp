@@ -7,7 +7,7 @@
 namespace e2e {
 namespace {
 
-enum Button { kMode = 11, kPlay = 13 };
+enum Button { kMode = 11, kPlay = 13, kShow = 26, kCatch = 27 };
 
 // The lines the stand-in received, its conversation markers left out.
 std::vector<std::string> Received(const std::string& outFile) {
@@ -58,6 +58,25 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   auto lines = Received(outFile);
   EXPECT_EQ(lines[0], "/splay stop");
   EXPECT_EQ(lines[1].rfind("/sound ", 0), 0u) << lines[1];
+
+  // 15 s after the link started, "dave" plays a sound the library lacks; the next read of
+  // the catch log lists it.
+  ASSERT_TRUE(WaitFor([&] { return TextOf(main.form) == "Echolark - Catch List: 1 File Listed"; }, 40000))
+      << TextOf(main.form);
+  main.Click(kShow);
+  HWND catchList = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w : TopWindows(program.Id()))
+      if (TextOf(w).rfind("Catch List", 0) == 0) catchList = w;
+    return catchList != nullptr;
+  }, 10000));
+  HWND list = FindChildByClass(catchList, "ListBox");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(ListText(list, 0), "dave applause.wav");
+  ASSERT_TRUE(WaitFor([&] { return main.Enabled(kCatch); }, 5000));
+  main.Click(kCatch);
+  ASSERT_TRUE(WaitFor([&] { return Received(outFile).size() >= 3; }, 15000));
+  EXPECT_EQ(Received(outFile)[2], "!dave applause.wav");
 }
 
 }  // namespace
