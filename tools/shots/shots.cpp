@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
   // The maintain window (the toolbar window hides while it is open).
   if (main->Present(kMaintain)) {
     main->Click(kMaintain);
+    // It first asks the user to leave the channels.
+    if (auto box = WaitMessageBox(program.Id(), 10000)) Answer(*box, "OK");
     HWND maintain = nullptr;
     WaitFor([&] {
       for (HWND w : TopWindows(program.Id()))
@@ -181,7 +183,9 @@ int main(int argc, char** argv) {
       return maintain != nullptr;
     }, 15000);
     Place(maintain, 20, 20);
-    if (maintain) Shoot(maintain, "maintain");
+    if (!maintain)
+      if (auto box = WaitMessageBox(program.Id(), 1000)) std::printf("a message instead: \"%s\"\n", box->text.c_str());
+    Shoot(maintain, "maintain");
   }
 
   program.Kill();

@@ -54,6 +54,9 @@ frmMaintain::frmMaintain(Services& services, DatabaseController& database)
   SetKeyPreview(true);
   SetStartUpPosition(StartUpPosition::CenterScreen);
   Move(0, 0, 6030, 6555);
+  // The size is that of the inside: with the frame counted in, the lists' lower ends
+  // fall below the window's edge.
+  SetClientSized(true);
   SetFont("MS Sans Serif", 8.25, true);
 
   auto label = [this](const std::string& name, int left, int top, int width, const std::string& text) {
