@@ -62,6 +62,18 @@ void Shoot(HWND w, const std::string& name) {
   std::printf("%s: %dx%d\n", name.c_str(), cx, cy);
 }
 
+// A shown window of the process whose caption begins with this text; null when none
+// comes in time.
+HWND WaitCaptionStart(DWORD pid, const std::string& start, int ms) {
+  HWND found = nullptr;
+  WaitFor([&] {
+    for (HWND w : TopWindows(pid))
+      if (TextOf(w).rfind(start, 0) == 0) found = w;
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
 // Puts a window below the toolbar window, where nothing covers it.
 void Place(HWND w, int x, int y) {
   if (w) SetWindowPos(w, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -116,12 +128,7 @@ int main(int argc, char** argv) {
     SendMessageTimeoutW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list),
                         SMTO_NORMAL, 5000, &r);
     if (HWND details = FindChildByText(chooser, "De&tails...")) ClickChild(details);
-    HWND editor = nullptr;
-    WaitFor([&] {
-      for (HWND w : TopWindows(program.Id()))
-        if (TextOf(w).rfind("Database Editor", 0) == 0) editor = w;
-      return editor != nullptr;
-    }, 10000);
+    HWND editor = WaitCaptionStart(program.Id(), "Database Editor", 10000);
     Place(editor, 320, 110);
     Shoot(editor, "editor");
     if (HWND close = editor ? FindChildByText(editor, "Close") : nullptr) ClickChild(close);
@@ -134,19 +141,14 @@ int main(int argc, char** argv) {
   if (main->Present(kShow)) {
     Sleep(22000);
     main->Click(kShow);
-    HWND catchList = nullptr;
-    WaitFor([&] {
-      for (HWND w : TopWindows(program.Id()))
-        if (TextOf(w).rfind("Catch List", 0) == 0) catchList = w;
-      return catchList != nullptr;
-    }, 10000);
+    HWND catchList = WaitCaptionStart(program.Id(), "Catch List", 10000);
     Place(catchList, 20, 110);
     Shoot(catchList, "catchlist");
     main->Click(kShow);
     Sleep(500);
   }
 
-  // The configuration window, two of its pages.
+  // The configuration window, each of its pages.
   main->Click(kConfig);
   HWND config = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
   Place(config, 20, 110);
@@ -176,12 +178,7 @@ int main(int argc, char** argv) {
     main->Click(kMaintain);
     // It first asks the user to leave the channels.
     if (auto box = WaitMessageBox(program.Id(), 10000)) Answer(*box, "OK");
-    HWND maintain = nullptr;
-    WaitFor([&] {
-      for (HWND w : TopWindows(program.Id()))
-        if (TextOf(w).find("Maintain") != std::string::npos) maintain = w;
-      return maintain != nullptr;
-    }, 15000);
+    HWND maintain = WaitCaptionStart(program.Id(), "Maintain Database", 15000);
     Place(maintain, 20, 20);
     if (!maintain)
       if (auto box = WaitMessageBox(program.Id(), 1000)) std::printf("a message instead: \"%s\"\n", box->text.c_str());
