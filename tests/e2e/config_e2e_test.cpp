@@ -275,7 +275,6 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
       << RegRead("Media Files", "1Folder");
   EXPECT_TRUE(std::filesystem::exists(database));
 
-  CloseTipOfTheDay();  // the tip of the day follows the wizard at a first start
   CloseNormally();
   std::filesystem::remove(database);
   std::filesystem::remove_all(soundsPath.parent_path());
