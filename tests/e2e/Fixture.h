@@ -26,6 +26,18 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// The command lines the stand-in wrote to its -out file, its conversation markers left out.
+inline std::vector<std::string> ReceivedLines(const std::string& outFile) {
+  std::vector<std::string> lines;
+  std::string text = ReadFile(outFile);
+  size_t at = 0;
+  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = text.substr(at, end - at);
+    if (line.rfind("*** ", 0) != 0) lines.push_back(line);
+  }
+  return lines;
+}
+
 // Every scenario starts from an empty settings store and its own folder for the
 // database and the catch log.
 class ProgramE2E : public ::testing::Test {

@@ -102,13 +102,7 @@ class CatchE2E : public ProgramE2E {
   std::vector<std::string> Next(size_t count, int ms = 10000) {
     std::vector<std::string> lines;
     WaitFor([&] {
-      lines.clear();
-      std::string text = ReadFile(outFile);
-      size_t at = 0;
-      for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        std::string line = text.substr(at, end - at);
-        if (line.rfind("*** ", 0) != 0) lines.push_back(line);
-      }
+      lines = ReceivedLines(outFile);
       return lines.size() >= seen + count;
     }, ms);
     std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());

@@ -9,18 +9,6 @@ namespace {
 
 enum Button { kMode = 11, kPlay = 13, kShow = 26, kCatch = 27 };
 
-// The lines the stand-in received, its conversation markers left out.
-std::vector<std::string> Received(const std::string& outFile) {
-  std::vector<std::string> lines;
-  std::string text = ReadFile(outFile);
-  size_t at = 0;
-  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    std::string line = text.substr(at, end - at);
-    if (line.rfind("*** ", 0) != 0) lines.push_back(line);
-  }
-  return lines;
-}
-
 class DemoE2E : public ProgramE2E {
  protected:
   void TearDown() override {
@@ -54,8 +42,8 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   main.Click(kMode);
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
   main.Click(kPlay);
-  ASSERT_TRUE(WaitFor([&] { return Received(outFile).size() >= 2; }, 15000));
-  auto lines = Received(outFile);
+  ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() >= 2; }, 15000));
+  auto lines = ReceivedLines(outFile);
   EXPECT_EQ(lines[0], "/splay stop");
   EXPECT_EQ(lines[1].rfind("/sound ", 0), 0u) << lines[1];
 
@@ -75,8 +63,8 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   EXPECT_EQ(ListText(list, 0), "dave applause.wav");
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kCatch); }, 5000));
   main.Click(kCatch);
-  ASSERT_TRUE(WaitFor([&] { return Received(outFile).size() >= 3; }, 15000));
-  EXPECT_EQ(Received(outFile)[2], "!dave applause.wav");
+  ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() >= 3; }, 15000));
+  EXPECT_EQ(ReceivedLines(outFile)[2], "!dave applause.wav");
 }
 
 }  // namespace
