@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,36 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
+
+// A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
+inline void WriteTone(const std::string& path, int samples) {
+  auto put = [](std::string& s, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+  };
+  std::string d = "RIFF";
+  put(d, 36 + std::uint32_t(samples), 4);
+  d += "WAVEfmt ";
+  put(d, 16, 4);
+  put(d, 1, 2);
+  put(d, 1, 2);
+  put(d, 8000, 4);
+  put(d, 8000, 4);
+  put(d, 1, 2);
+  put(d, 8, 2);
+  d += "data";
+  put(d, std::uint32_t(samples), 4);
+  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+}
+
+// The text of another program's edit box (its caption is not its text).
+inline std::string EditText(HWND edit) {
+  wchar_t buf[512] = {};
+  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
+  return U(buf);
 }
 
 // The command lines the stand-in wrote to its -out file, its conversation markers left out.

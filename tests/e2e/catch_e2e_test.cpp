@@ -14,8 +14,6 @@ namespace {
 enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kShow = 26, kCatch = 27, kSkip = 28, kRefresh = 29,
               kClear = 30 };
 
-bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
-
 int ListCount(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
 
 std::vector<std::string> Items(HWND list) {

@@ -13,37 +13,6 @@ namespace {
 
 enum Button { kCreate = 7, kMaintain = 8, kMode = 11, kPlay = 13, kSelect = 15 };
 
-void Put(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
-void WriteTone(const std::string& path, int samples) {
-  std::string d = "RIFF";
-  Put(d, 36 + std::uint32_t(samples), 4);
-  d += "WAVEfmt ";
-  Put(d, 16, 4);
-  Put(d, 1, 2);
-  Put(d, 1, 2);
-  Put(d, 8000, 4);
-  Put(d, 8000, 4);
-  Put(d, 1, 2);
-  Put(d, 8, 2);
-  d += "data";
-  Put(d, std::uint32_t(samples), 4);
-  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
-  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
-}
-
-// The text of another program's edit box (its caption is not its text).
-std::string EditText(HWND edit) {
-  wchar_t buf[512] = {};
-  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
-  return U(buf);
-}
-
-bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
-
 std::vector<std::string> Items(HWND list) {
   std::vector<std::string> out;
   const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));

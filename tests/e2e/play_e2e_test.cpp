@@ -15,37 +15,6 @@ const std::string kWeb = " - https://echolark.example.org/";
 enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kDelete = 14, kSelect = 15, kPause = 18,
               kLocal = 20, kLock = 21 };
 
-void Put(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
-void WriteTone(const std::string& path, int samples) {
-  std::string d = "RIFF";
-  Put(d, 36 + std::uint32_t(samples), 4);
-  d += "WAVEfmt ";
-  Put(d, 16, 4);
-  Put(d, 1, 2);
-  Put(d, 1, 2);
-  Put(d, 8000, 4);
-  Put(d, 8000, 4);
-  Put(d, 1, 2);
-  Put(d, 8, 2);
-  d += "data";
-  Put(d, std::uint32_t(samples), 4);
-  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
-  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
-}
-
-// The text of another program's edit box (its caption is not its text).
-std::string EditText(HWND edit) {
-  wchar_t buf[512] = {};
-  SendMessageW(edit, WM_GETTEXT, 512, LPARAM(buf));
-  return U(buf);
-}
-
-bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::path(W(path))); }
-
 // The platform's short name of a file, without its folder.
 std::string ShortName(const std::string& path) {
   wchar_t buf[MAX_PATH] = {};
