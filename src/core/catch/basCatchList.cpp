@@ -88,15 +88,20 @@ void basCatchList::ProcessSelectedSounds(bool request) {
   status_.clear();
 }
 
-void basCatchList::RefreshCatchList() {
+bool basCatchList::ListReady() {
   if (Busy()) {
     services_.Dialog().Beep();
-    return;
+    return false;
   }
   if (list_.ListCount() == 0) {
     services_.Message(kEmptyList, MsgIcon::Exclamation);
-    return;
+    return false;
   }
+  return true;
+}
+
+void basCatchList::RefreshCatchList() {
+  if (!ListReady()) return;
   Running running(busy_);
   status_ = "REFRESH";
   try {
@@ -116,14 +121,7 @@ void basCatchList::RefreshCatchList() {
 }
 
 void basCatchList::ClearCatchList() {
-  if (Busy()) {
-    services_.Dialog().Beep();
-    return;
-  }
-  if (list_.ListCount() == 0) {
-    services_.Message(kEmptyList, MsgIcon::Exclamation);
-    return;
-  }
+  if (!ListReady()) return;
   Running running(busy_);
   if (services_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
     list_.Clear();
