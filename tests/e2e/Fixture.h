@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,24 @@ inline std::vector<std::string> ReceivedLines(const std::string& outFile) {
   }
   return lines;
 }
+
+// What a scenario has read of the stand-in's -out file.
+struct StandInLines {
+  // Command lines received that the test has not looked at yet (the conversation
+  // markers left out), once count of them are there.
+  std::vector<std::string> Next(size_t count, int ms = 10000) {
+    std::vector<std::string> lines;
+    WaitFor([&] {
+      lines = ReceivedLines(outFile);
+      return lines.size() >= seen + count;
+    }, ms);
+    std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());
+    seen = lines.size();
+    return fresh;
+  }
+  std::string outFile;
+  size_t seen = 0;
+};
 
 // Every scenario starts from an empty settings store and its own folder for the
 // database and the catch log.

@@ -39,7 +39,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-class CatchE2E : public ProgramE2E {
+class CatchE2E : public ProgramE2E, protected StandInLines {
  protected:
   void SetUp() override {
     ProgramE2E::SetUp();
@@ -95,23 +95,10 @@ class CatchE2E : public ProgramE2E {
     WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(f);
   }
-  // Command lines the stand-in received that the test has not looked at yet, once
-  // count of them are there (the conversation markers left out).
-  std::vector<std::string> Next(size_t count, int ms = 10000) {
-    std::vector<std::string> lines;
-    WaitFor([&] {
-      lines = ReceivedLines(outFile);
-      return lines.size() >= seen + count;
-    }, ms);
-    std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());
-    seen = lines.size();
-    return fresh;
-  }
 
   Process mirc;
-  std::string wav, log, outFile;
+  std::string wav, log;
   HWND catchList = nullptr, list = nullptr;
-  size_t seen = 0;
 };
 
 TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {

@@ -23,7 +23,7 @@ std::string ShortName(const std::string& path) {
   return s.substr(s.find_last_of('\\') + 1);
 }
 
-class PlayE2E : public ProgramE2E {
+class PlayE2E : public ProgramE2E, protected StandInLines {
  protected:
   void SetUp() override {
     ProgramE2E::SetUp();
@@ -44,18 +44,6 @@ class PlayE2E : public ProgramE2E {
     mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\"");
     ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
     seen = 0;
-  }
-  // Command lines received that the test has not looked at yet (the conversation
-  // markers left out), once count of them are there.
-  std::vector<std::string> Next(size_t count, int ms = 10000) {
-    std::vector<std::string> lines;
-    WaitFor([&] {
-      lines = ReceivedLines(outFile);
-      return lines.size() >= seen + count;
-    }, ms);
-    std::vector<std::string> fresh(lines.begin() + std::min(seen, lines.size()), lines.end());
-    seen = lines.size();
-    return fresh;
   }
 
   // The program with one media type per entry of types ({type, folder, player}).
@@ -108,8 +96,7 @@ class PlayE2E : public ProgramE2E {
   }
 
   Process mirc;
-  std::string outFile, wav, mp3;
-  size_t seen = 0;
+  std::string wav, mp3;
   int mircRuns = 0;
 };
 
