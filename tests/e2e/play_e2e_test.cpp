@@ -201,6 +201,11 @@ TEST_F(PlayE2E, SizeAndLengthAndAnExternalPlayer) {
   CloseNormally();
 }
 
+// Timed play counts five ticks of a one-second timer that runs all along, so the first
+// tick after the count is set may already be due: a play comes 3 to 5 s later.
+constexpr DWORD kSoonestPlay = 2900;
+constexpr DWORD kLatestPlay = 9000;
+
 TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   WriteTone(wav + "\\tick.wav", 800);
   StartMirc();
@@ -219,8 +224,8 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   DWORD took = GetTickCount() - start;
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].rfind("/sound tick.wav" + kWeb, 0), 0u) << got[1];
-  EXPECT_GE(took, 3500u);
-  EXPECT_LE(took, 9000u);
+  EXPECT_GE(took, kSoonestPlay);
+  EXPECT_LE(took, kLatestPlay);
 
   // Paused, nothing plays even after the delay; resumed, the next play comes 5 s later.
   main.Click(kPause);
@@ -232,12 +237,13 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   got = Next(2, 15000);
   took = GetTickCount() - start;
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_GE(took, 3500u);
-  EXPECT_LE(took, 9000u);
+  EXPECT_GE(took, kSoonestPlay);
+  EXPECT_LE(took, kLatestPlay);
 
   // The stand-in quits: a play fails, the play-error window tells why and goes by itself.
   FakeMircCtl("quit");
   ASSERT_TRUE(mirc.WaitExit(10000));
+  const DWORD clicked = GetTickCount();
   main.Click(kPlay);
   HWND error = WaitTop(program.Id(), "ElarkForm", std::string("Play Error:"), 10000);
   ASSERT_TRUE(error) << "no play-error window";
@@ -252,11 +258,12 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   main.Click(kConnect);
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
   got = Next(2, 15000);
-  took = GetTickCount() - failed;
+  const DWORD arrived = GetTickCount();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], "/splay stop");
-  EXPECT_GE(took, 3500u);
-  EXPECT_LE(took, 9000u);
+  // The count starts when the play fails, between the click and the window being found.
+  EXPECT_GE(arrived - clicked, kSoonestPlay);
+  EXPECT_LE(arrived - failed, kLatestPlay);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(error) || !IsWindowVisible(error); }, 3000));
   EXPECT_LE(GetTickCount() - failed, 8000u);
 
