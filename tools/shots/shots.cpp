@@ -19,7 +19,7 @@ namespace {
 std::string g_out;
 int g_failures = 0;
 
-enum Button { kConfig = 1, kMaintain = 8, kMode = 11, kSelect = 15, kShow = 26 };
+enum Button { kConfig = 1, kMaintain = 8, kMode = 11, kSelect = 15, kCategories = 23, kComments = 24, kShow = 26 };
 
 // Copies the window's rectangle from the screen into a 24-bit BMP file.
 void Shoot(HWND w, const std::string& name) {
@@ -79,6 +79,33 @@ void Place(HWND w, int x, int y) {
   if (w) SetWindowPos(w, HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// A shown child of the window with this text: a page's own button, not a hidden page's.
+HWND VisibleChild(HWND parent, const std::string& text) {
+  if (!parent) return nullptr;
+  for (HWND c : Children(parent))
+    if (IsWindowVisible(c) && TextOf(c) == text) return c;
+  return nullptr;
+}
+
+// Clicks a button of a window and waits for the window it opens, whose caption begins
+// with caption; shoots it and closes it with its button of closeText.
+void ShootOpened(DWORD pid, HWND from, const std::string& button, const std::string& caption, const std::string& name,
+                 const std::string& closeText, int x, int y) {
+  HWND b = VisibleChild(from, button);
+  if (!b) {
+    std::printf("no button %s for %s\n", button.c_str(), name.c_str());
+    ++g_failures;
+    return;
+  }
+  ClickChild(b);
+  HWND w = WaitCaptionStart(pid, caption, 10000);
+  Place(w, x, y);
+  Shoot(w, name);
+  if (HWND close = VisibleChild(w, closeText)) ClickChild(close);
+  WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,11 +158,27 @@ int main(int argc, char** argv) {
     HWND editor = WaitCaptionStart(program.Id(), "Database Editor", 10000);
     Place(editor, 320, 110);
     Shoot(editor, "editor");
+    ShootOpened(program.Id(), editor, "...", "Select Category", "category", "Cancel", 320, 110);
     if (HWND close = editor ? FindChildByText(editor, "Close") : nullptr) ClickChild(close);
     WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000);
   }
+  ShootOpened(program.Id(), chooser, "&Search", "Database Search", "search", "Close", 320, 110);
   main->Click(kSelect);
   WaitFor([&] { return !IsWindowVisible(chooser); }, 5000);
+
+  // The choice of categories to play, and of the comments to show.
+  main->Click(kCategories);
+  HWND categories = WaitCaptionStart(program.Id(), "Select Categories", 10000);
+  Place(categories, 20, 110);
+  Shoot(categories, "select-categories");
+  if (HWND cancel = VisibleChild(categories, "Cancel")) ClickChild(cancel);
+  WaitFor([&] { return !IsWindow(categories) || !IsWindowVisible(categories); }, 5000);
+  main->Click(kComments);
+  HWND comments = WaitCaptionStart(program.Id(), "Select Play or Catch Comments?", 10000);
+  Place(comments, 20, 110);
+  Shoot(comments, "comments");
+  if (HWND close = VisibleChild(comments, "Close")) ClickChild(close);
+  WaitFor([&] { return !IsWindow(comments) || !IsWindowVisible(comments); }, 5000);
 
   // The catch list, once the stand-in's other user has played a sound the library lacks.
   if (main->Present(kShow)) {
@@ -157,6 +200,7 @@ int main(int argc, char** argv) {
     for (const char* page : {"config-media-files", "config-options", "config-display"}) {
       PressKey(tabs, VK_RIGHT);
       Sleep(500);
+      Place(config, 20, 110);  // above the stand-in, whatever came up meanwhile
       Shoot(config, page);
     }
   }
@@ -186,6 +230,21 @@ int main(int argc, char** argv) {
   }
 
   program.Kill();
+
+  // The wizard, as a first start shows it: its welcome, then its first two steps.
+  RegWrite("Options", "Display Wizard", "1");
+  Process again = Process::Start(BuildDir() + "\\Elark32.exe");
+  if (auto box = WaitMessageBox(again.Id(), 20000)) Answer(*box, "OK");
+  HWND wizard = WaitCaptionStart(again.Id(), "Quick Start Wizard", 10000);
+  Place(wizard, 20, 20);
+  Shoot(wizard, "wizard-1");
+  if (HWND next = VisibleChild(wizard, "&Next >")) {
+    ClickChild(next);
+    Sleep(500);
+    Shoot(wizard, "wizard-2");
+  }
+  again.Kill();
+  RegWrite("Options", "Display Wizard", "0");
   mirc.Kill();
   return g_failures ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "core/catch/CatchController.h"
 #include "core/play/basUtils.h"
 #include "core/services/Services.h"
+#include "core/ui/ResourceIds.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -17,6 +18,7 @@ constexpr int kEscape = 27;
 frmCatchList::frmCatchList(Services& services, CatchController& owner)
     : Form(services.Windows(), "frmCatchList"), services_(services), owner_(owner), reader_(services.Files()) {
   SetCaption("Catch List");
+  SetIcon(ELARK_RES_ICON);
   SetBorderStyle(BorderStyle::Sizable);
   SetMaxButton(false);
   SetKeyPreview(true);

@@ -21,6 +21,7 @@ constexpr Colour kPageGrey = 0xE0E0E0;     // behind the steps
 frmWizard::frmWizard(Services& services, frmConfigure& configure, std::function<void(const std::string&)> startMirc)
     : Form(services.Windows(), "frmWizard"), services_(services), configure_(configure), startMirc_(std::move(startMirc)) {
   SetBorderStyle(BorderStyle::FixedSingle);
+  SetIcon(ELARK_RES_ICON);
   SetMinButton(false);
   SetMaxButton(false);
   SetStartUpPosition(StartUpPosition::CenterScreen);

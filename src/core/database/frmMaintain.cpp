@@ -8,6 +8,7 @@
 #include "core/play/basUtils.h"
 #include "core/ports/MediaDevice.h"
 #include "core/services/Services.h"
+#include "core/ui/ResourceIds.h"
 
 namespace elark {
 
@@ -49,6 +50,7 @@ frmMaintain::frmMaintain(Services& services, DatabaseController& database)
       mciMaintain_(services.Media().NewDevice()),
       maintain_(services, *this) {
   SetCaption("Maintain Database");
+  SetIcon(ELARK_RES_ICON);
   SetBorderStyle(BorderStyle::FixedSingle);
   SetMaxButton(false);
   SetKeyPreview(true);

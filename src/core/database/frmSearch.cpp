@@ -16,6 +16,9 @@ frmSearch::frmSearch(Services& services, ListBox& playList, Label& count)
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   Move(0, 0, 5265, 2700);
+  // The size is that of the inside: with the frame counted in, the bottom buttons fall
+  // below the window's edge.
+  SetClientSized(true);
 
   lblField = Add<Label>("lblField", 150, 300, 1590, 315, "Field to Search:");
   lblField->SetFont("MS Sans Serif", 9.75);

@@ -10,6 +10,9 @@ frmComments::frmComments(Services& services, std::function<void(SelectionKind)> 
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   Move(0, 0, 4305, 1755);
+  // The size is that of the inside: with the frame counted in, the bottom buttons fall
+  // below the window's edge.
+  SetClientSized(true);
 
   optPlay = Add<OptionButton>("optSelect", 150, 225, 2520, 285, "Play Comments.");
   optPlay->SetIndex(0);

@@ -24,6 +24,9 @@ frmSelect::frmSelect(Services& services) : Form(services.Windows(), "frmSelect")
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
   Move(0, 0, 7410, 4290);
+  // The size is that of the inside: with the frame counted in, the bottom buttons fall
+  // below the window's edge.
+  SetClientSized(true);
 
   lblAvailable = Add<Label>("lblAvailable", 150, 150, 1920, 240, "Available:");
   lblAvailable->SetFont("MS Sans Serif", 9.75);
