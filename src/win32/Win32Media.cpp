@@ -1,5 +1,7 @@
 #include "win32/Win32Media.h"
 
+#include <vector>
+
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Text.h"
 
@@ -87,6 +89,7 @@ class Win32MediaDevice : public MediaDevice {
     system_.open_.erase(id);
     MCI_GENERIC_PARMS close{};
     mciSendCommandW(id, MCI_CLOSE, MCI_WAIT, DWORD_PTR(&close));
+    system_.DropNotices(id);
   }
 
   // A completion notice for this device.
@@ -131,6 +134,17 @@ Win32MediaSystem::~Win32MediaSystem() {
 }
 
 std::unique_ptr<MediaDevice> Win32MediaSystem::NewDevice() { return std::make_unique<Win32MediaDevice>(*this); }
+
+void Win32MediaSystem::DropNotices(MCIDEVICEID id) {
+  // The next device opened may get this number: a notice the closed one left in the queue
+  // would then be taken for the end of the new one's play. Other devices' notices go back.
+  if (!notify_) return;
+  std::vector<MSG> others;
+  MSG msg;
+  while (PeekMessageW(&msg, notify_, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE))
+    if (MCIDEVICEID(msg.lParam) != id) others.push_back(msg);
+  for (const MSG& m : others) PostMessageW(notify_, m.message, m.wParam, m.lParam);
+}
 
 LRESULT CALLBACK Win32MediaSystem::NotifyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == MM_MCINOTIFY) {

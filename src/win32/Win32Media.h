@@ -28,6 +28,8 @@ class Win32MediaSystem : public MediaSystem {
  private:
   friend class Win32MediaDevice;
   static LRESULT CALLBACK NotifyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+  // Takes the queued notices of a device just closed out of the queue.
+  void DropNotices(MCIDEVICEID id);
   HWND notify_ = nullptr;
   std::map<MCIDEVICEID, Win32MediaDevice*> open_;  // devices by id while open
 };

@@ -111,5 +111,32 @@ TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
   device->Close();
 }
 
+// The platform may give the next device opened the number of one just closed, so a notice
+// the closed one left in the queue must not be taken for the new play's end.
+TEST_F(MediaTest, ANoticeLeftByAClosedPlayDoesNotEndTheNextOne) {
+  auto first = media.NewDevice();
+  first->Open(Write("blip.wav", Wav(800)));  // 100 ms
+  int firstCalls = 0;
+  first->Play([&](MediaNotify) { ++firstCalls; });
+  Sleep(800);  // it ends meanwhile; its notice waits unread
+  first->Close();
+  auto second = media.NewDevice();
+  // 30 s: without a sound card it plays faster, but still for seconds.
+  second->Open(Write("long.wav", Wav(240000)));
+  int calls = 0;
+  second->Play([&](MediaNotify) { ++calls; });
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (GetTickCount() - start < 400) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  EXPECT_EQ(calls, 0) << "the new play was told it ended";
+  EXPECT_EQ(firstCalls, 0);
+  EXPECT_TRUE(second->IsOpen());
+  EXPECT_LT(second->Position(), 30000);
+  second->Close();
+}
+
 }  // namespace
 }  // namespace elark::win32
