@@ -25,7 +25,8 @@ status=0
 wine explorer /desktop=Echolark,1024x768 "$win/tools/shots/elark_shots.exe" "$(winepath -w "$out")" \
   'C:\EcholarkDemo' || status=$?
 for f in "$out"/*.bmp; do
-  convert "$f" "$root/docs/$(basename "${f%.bmp}").png"
+  # Without the time stamps, a picture that looks the same stays the same file.
+  convert "$f" -define png:exclude-chunks=date,time "$root/docs/$(basename "${f%.bmp}").png"
 done
 ls "$root"/docs/*.png
 wineserver -k || true

@@ -87,8 +87,18 @@ HWND VisibleChild(HWND parent, const std::string& text) {
   return nullptr;
 }
 
-// Clicks a button of a window and waits for the window it opens, whose caption begins
-// with caption; shoots it and closes it with its button of closeText.
+// Waits for a window whose caption begins with caption, shoots it and closes it with its
+// button of closeText.
+void ShootAndClose(DWORD pid, const std::string& caption, const std::string& name, const std::string& closeText, int x,
+                   int y) {
+  HWND w = WaitCaptionStart(pid, caption, 10000);
+  Place(w, x, y);
+  Shoot(w, name);
+  if (HWND close = VisibleChild(w, closeText)) ClickChild(close);
+  WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
+}
+
+// The same for a window that a button of another window opens.
 void ShootOpened(DWORD pid, HWND from, const std::string& button, const std::string& caption, const std::string& name,
                  const std::string& closeText, int x, int y) {
   HWND b = VisibleChild(from, button);
@@ -98,13 +108,8 @@ void ShootOpened(DWORD pid, HWND from, const std::string& button, const std::str
     return;
   }
   ClickChild(b);
-  HWND w = WaitCaptionStart(pid, caption, 10000);
-  Place(w, x, y);
-  Shoot(w, name);
-  if (HWND close = VisibleChild(w, closeText)) ClickChild(close);
-  WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
+  ShootAndClose(pid, caption, name, closeText, x, y);
 }
-
 
 }  // namespace
 
@@ -168,17 +173,9 @@ int main(int argc, char** argv) {
 
   // The choice of categories to play, and of the comments to show.
   main->Click(kCategories);
-  HWND categories = WaitCaptionStart(program.Id(), "Select Categories", 10000);
-  Place(categories, 20, 110);
-  Shoot(categories, "select-categories");
-  if (HWND cancel = VisibleChild(categories, "Cancel")) ClickChild(cancel);
-  WaitFor([&] { return !IsWindow(categories) || !IsWindowVisible(categories); }, 5000);
+  ShootAndClose(program.Id(), "Select Categories", "select-categories", "Cancel", 20, 110);
   main->Click(kComments);
-  HWND comments = WaitCaptionStart(program.Id(), "Select Play or Catch Comments?", 10000);
-  Place(comments, 20, 110);
-  Shoot(comments, "comments");
-  if (HWND close = VisibleChild(comments, "Close")) ClickChild(close);
-  WaitFor([&] { return !IsWindow(comments) || !IsWindowVisible(comments); }, 5000);
+  ShootAndClose(program.Id(), "Select Play or Catch Comments?", "comments", "Close", 20, 110);
 
   // The catch list, once the stand-in's other user has played a sound the library lacks.
   if (main->Present(kShow)) {
@@ -210,11 +207,7 @@ int main(int argc, char** argv) {
   // The tip of the day and the about window.
   for (auto [button, caption, name] : {std::tuple{4, "Tip of the Day", "tip"}, std::tuple{5, "About Echolark", "about"}}) {
     main->Click(button);
-    HWND w = WaitTop(program.Id(), "ElarkForm", std::string(caption), 10000);
-    Place(w, 20, 110);
-    Shoot(w, name);
-    if (HWND ok = w ? FindChildByText(w, "OK") : nullptr) ClickChild(ok);
-    WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
+    ShootAndClose(program.Id(), caption, name, "OK", 20, 110);
   }
 
   // The maintain window (the toolbar window hides while it is open).
