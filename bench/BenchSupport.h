@@ -141,7 +141,7 @@ inline void DefineSoundRecord(elark::TinyDB& db) {
 }
 
 inline void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 // The baseline: the listings, lower-cased, inserted straight into SQLite with

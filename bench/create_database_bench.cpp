@@ -13,12 +13,10 @@
 
 #include "core/database/basDatabase.h"
 #include "core/services/Services.h"
-#include "fakes/FakeDdeClient.h"
-#include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeSettingsStore.h"
-#include "fakes/FakeShell.h"
-#include "fakes/FakeWindowSystem.h"
+
+#include "BenchSupport.h"
+#include "FakeProgram.h"
 
 using namespace elark;
 
@@ -42,22 +40,15 @@ class BenchFileSystem : public test::FakeFileSystem {
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Check;
+using bench::Seconds;
 
 // The program's path: the "DCREATE" operation on the program's services.
 double TimeCreateDatabase(const std::string& path) {
-  test::FakeSettingsStore store;
-  test::FakeDialogs dialogs;
-  test::FakeWindowSystem windows;
-  test::FakeDdeClient dde;
-  BenchFileSystem files;
-  test::FakeShell shell;
-  test::FakeRandom random;
-  Services services(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
-  store.values[{"Version", "CurrentVersion"}] = "3040";
-  services.Registry().WriteDefaultSettings();
-  services.Registry().LoadSettings(services.settings);
-  dialogs.messages.clear();
+  bench::FakeProgram<BenchFileSystem> program;
+  program.LoadDefaults();
+  Services& services = program.services;
+  auto& dialogs = program.dialogs;
   services.settings.Database = path;
   services.settings.MediaTypes = kTypes;
 
@@ -69,10 +60,6 @@ double TimeCreateDatabase(const std::string& path) {
   if (dialogs.messages.size() != 1 || dialogs.messages[0].text != expected)
     throw std::runtime_error("unexpected result: " + (dialogs.messages.empty() ? "" : dialogs.messages[0].text));
   return Seconds(took);
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 // The baseline: the same listings, the same rows, straight into SQLite.

@@ -15,14 +15,11 @@
 #include "core/database/DatabaseController.h"
 #include "core/database/basDatabase.h"
 #include "core/database/frmMaintain.h"
-#include "core/services/Services.h"
-#include "fakes/FakeDdeClient.h"
-#include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeSettingsStore.h"
-#include "fakes/FakeShell.h"
-#include "fakes/FakeWindowSystem.h"
 #include "text/Text.h"
+
+#include "BenchSupport.h"
+#include "FakeProgram.h"
 
 using namespace elark;
 namespace fs = std::filesystem;
@@ -34,7 +31,7 @@ constexpr int kMissing = 1000;
 constexpr int kNew = 1000;
 const std::string kFolder = "C:\\sounds\\";
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Seconds;
 
 // The names of the real folder's files whose extension is the pattern's, ignoring case.
 std::vector<std::string> ListReal(const fs::path& dir, const std::string& ext) {
@@ -65,18 +62,11 @@ class DiskFolder : public test::FakeFileSystem {
 
 // The scan through the maintain window's loading; returns the time and checks the lists.
 double TimeScan(const fs::path& dir, const std::string& dbPath) {
-  test::FakeSettingsStore store;
-  test::FakeDialogs dialogs;  // Yes to the first missing-file question: the rest go without asking
-  test::FakeWindowSystem windows;
-  test::FakeDdeClient dde;
-  DiskFolder files(dir);
-  test::FakeShell shell;
-  test::FakeRandom random;
-  Services services(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
-  store.values[{"Version", "CurrentVersion"}] = "3040";
-  services.Registry().WriteDefaultSettings();
-  services.Registry().LoadSettings(services.settings);
-  dialogs.messages.clear();
+  bench::FakeProgram<DiskFolder> program(dir);
+  program.LoadDefaults();
+  Services& services = program.services;
+  auto& dialogs = program.dialogs;  // Yes to the first missing-file question: the rest go without asking
+  auto& files = program.files;
   files.AddFile(dbPath);
   services.settings.Database = dbPath;
   services.settings.MediaTypes = {{"WAV", kFolder, "WaveAudio:MCI"}};
@@ -132,11 +122,7 @@ int main() {
     const std::string master = (root / "master.sdb").string();
     {
       TinyDB db;
-      db.AddField("Filename", TinyDB::kText, 250);
-      db.AddField("Category", TinyDB::kNumber);
-      db.AddField("Artist", TinyDB::kText, 40);
-      db.AddField("Title", TinyDB::kText, 40);
-      db.AddField("Comment", TinyDB::kText, 80);
+      bench::DefineSoundRecord(db);
       if (!db.Create(master)) throw std::runtime_error(db.LastError());
       db.Open(master);
       TinyDB::Bulk bulk(db);

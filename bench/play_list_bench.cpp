@@ -29,6 +29,8 @@
 #include "fakes/FakeShell.h"
 #include "fakes/FakeWindowSystem.h"
 
+#include "BenchSupport.h"
+
 using namespace elark;
 
 namespace {
@@ -37,7 +39,7 @@ constexpr int kRecords = 100000;
 constexpr int kRuns = 5;
 const std::string kFolder = "C:\\sounds\\";
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Seconds;
 
 template <class F>
 double Best(F&& work) {
@@ -53,11 +55,7 @@ double Best(F&& work) {
 // A database of kRecords sounds, their categories spread over all 31.
 void MakeDatabase(const std::string& path, bool nameOrder) {
   TinyDB db;
-  db.AddField("Filename", TinyDB::kText, 250);
-  db.AddField("Category", TinyDB::kNumber);
-  db.AddField("Artist", TinyDB::kText, 40);
-  db.AddField("Title", TinyDB::kText, 40);
-  db.AddField("Comment", TinyDB::kText, 80);
+  bench::DefineSoundRecord(db);
   if (!db.Create(path)) throw std::runtime_error(db.LastError());
   db.Open(path);
   std::mt19937 gen(7);

@@ -13,12 +13,9 @@
 
 #include "core/database/frmSearch.h"
 #include "core/services/Services.h"
-#include "fakes/FakeDdeClient.h"
-#include "fakes/FakeDialogs.h"
-#include "fakes/FakeFileSystem.h"
-#include "fakes/FakeSettingsStore.h"
-#include "fakes/FakeShell.h"
-#include "fakes/FakeWindowSystem.h"
+
+#include "BenchSupport.h"
+#include "FakeProgram.h"
 
 using namespace elark;
 namespace fs = std::filesystem;
@@ -28,11 +25,8 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kMatches = kRecords / 10;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using bench::Check;
+using bench::Seconds;
 
 // Record i: one in ten has "Zebra" somewhere, in a field that turns with i.
 struct Row {
@@ -53,14 +47,10 @@ Row RowOf(int i) {
 }
 
 double TimeSearch(const std::string& path) {
-  test::FakeSettingsStore store;
-  test::FakeDialogs dialogs;
-  test::FakeWindowSystem windows;
-  test::FakeDdeClient dde;
-  test::FakeFileSystem files;
-  test::FakeShell shell;
-  test::FakeRandom random;
-  Services services(Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark"});
+  bench::FakeProgram<> program;
+  Services& services = program.services;
+  auto& dialogs = program.dialogs;
+  auto& windows = program.windows;
   services.tdbMain.Open(path);
   // The chooser's play list and count, as the search is given them.
   Form chooser(windows, "frmSelectSound");
@@ -111,11 +101,7 @@ int main() {
     const std::string stored = (root / "store.sdb").string(), bare = (root / "bare.sdb").string();
     {
       TinyDB db;
-      db.AddField("Filename", TinyDB::kText, 250);
-      db.AddField("Category", TinyDB::kNumber);
-      db.AddField("Artist", TinyDB::kText, 40);
-      db.AddField("Title", TinyDB::kText, 40);
-      db.AddField("Comment", TinyDB::kText, 80);
+      bench::DefineSoundRecord(db);
       if (!db.Create(stored)) throw std::runtime_error(db.LastError());
       db.Open(stored);
       TinyDB::Bulk bulk(db);

@@ -142,6 +142,9 @@ struct LikeNeedle {
 };
 
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+inline bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
 
 template <bool kEnds>
 void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -156,7 +159,7 @@ void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       const auto* v = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
       const std::string_view value(v ? v : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
       FoldText(value, local.folded);
-      local.isAscii = std::all_of(value.begin(), value.end(), [](char c) { return (unsigned char)c < 0x80; });
+      local.isAscii = IsAscii(value);
       if (local.isAscii)
         for (char c : value) local.ascii += AsciiLower(c);
       needle = &local;
@@ -166,7 +169,7 @@ void LikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string_view text(h ? h : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
     // Plain ASCII on both sides (the common case) is compared without decoding; any
     // other letter may fold onto an ASCII one, so such a field takes the full way.
-    if (needle->isAscii && std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+    if (needle->isAscii && IsAscii(text)) {
       const std::string_view n = needle->ascii;
       auto equalAt = [&](std::size_t at) {
         for (std::size_t k = 0; k < n.size(); ++k)

@@ -58,4 +58,7 @@ std::string LowerCaseName(std::string_view utf8);
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// The text without the spaces (" ", nothing else) at either end.
+std::string TrimSpaces(std::string_view text);
+
 }  // namespace elark

@@ -14,19 +14,23 @@ namespace {
 [[noreturn]] void ThrowError(DWORD code) { throw PlatformError(ErrorDescription(code), long(code)); }
 [[noreturn]] void ThrowLastError() { ThrowError(GetLastError()); }
 
-class FindHandle {
+// A handle closed with Close when it goes out of scope.
+template <BOOL(WINAPI* Close)(HANDLE)>
+class ScopedHandle {
  public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
+  explicit ScopedHandle(HANDLE h) : h_(h) {}
+  ~ScopedHandle() {
+    if (h_ != INVALID_HANDLE_VALUE) Close(h_);
   }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
   HANDLE get() const { return h_; }
 
  private:
   HANDLE h_;
 };
+using FindHandle = ScopedHandle<FindClose>;
+using FileHandle = ScopedHandle<CloseHandle>;
 
 constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
@@ -128,24 +132,6 @@ void Win32FileSystem::CreateEmptyFile(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) ThrowLastError();
   if (!CloseHandle(h)) ThrowLastError();
 }
-
-namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  ~FileHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-}  // namespace
 
 std::string Win32FileSystem::ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) {
   FileHandle h(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

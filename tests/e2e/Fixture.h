@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "PcmWav.h"
 
 namespace e2e {
 
@@ -32,23 +33,7 @@ inline bool Exists(const std::string& path) { return std::filesystem::exists(std
 
 // A real PCM WAV file of 8 kHz, 8-bit mono, samples / 8 milliseconds long.
 inline void WriteTone(const std::string& path, int samples) {
-  auto put = [](std::string& s, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-  };
-  std::string d = "RIFF";
-  put(d, 36 + std::uint32_t(samples), 4);
-  d += "WAVEfmt ";
-  put(d, 16, 4);
-  put(d, 1, 2);
-  put(d, 1, 2);
-  put(d, 8000, 4);
-  put(d, 8000, 4);
-  put(d, 1, 2);
-  put(d, 8, 2);
-  d += "data";
-  put(d, std::uint32_t(samples), 4);
-  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
-  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
+  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << testdata::PcmWav(samples);
 }
 
 // The text of another program's edit box (its caption is not its text).
@@ -89,7 +74,7 @@ struct StandInLines {
 };
 
 // Every scenario starts from an empty settings store and its own folder for the
-// database and the catch log.
+// database and the catch log. A stand-in mIRC a scenario started is told to quit at the end.
 class ProgramE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,6 +82,8 @@ class ProgramE2E : public ::testing::Test {
     folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
+    if (mirc.Running()) FakeMircCtl("quit");
+    mirc.Kill();
     program.Kill();
     RegDeleteAll();
   }
@@ -163,6 +150,7 @@ class ProgramE2E : public ::testing::Test {
   void ExpectMessage(const std::string& text) { ExpectBox(text, "Echolark", "OK"); }
 
   Process program;
+  Process mirc;  // the stand-in, when a scenario starts one
   std::string folder;
   std::string exe = Exe();  // the program file a scenario starts
 };

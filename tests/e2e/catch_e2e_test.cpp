@@ -48,11 +48,6 @@ class CatchE2E : public ProgramE2E, protected StandInLines {
     std::filesystem::create_directories(std::filesystem::path(W(wav)));
     std::ofstream(std::filesystem::path(W(wav + "\\have.wav")), std::ios::binary) << "RIFF";
   }
-  void TearDown() override {
-    if (mirc.Running()) FakeMircCtl("quit");
-    mirc.Kill();
-    ProgramE2E::TearDown();
-  }
 
   // The stand-in, the program with a WAV folder holding have.wav, its database, play
   // mode on with auto-catch, and the Catch List shown.
@@ -96,7 +91,6 @@ class CatchE2E : public ProgramE2E, protected StandInLines {
     CloseHandle(f);
   }
 
-  Process mirc;
   std::string wav, log;
   HWND catchList = nullptr, list = nullptr;
 };

@@ -9,32 +9,6 @@
 namespace e2e {
 namespace {
 
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& s, std::uint16_t v) {
-  s += char(v & 0xFF);
-  s += char(v >> 8);
-}
-
-// A short real PCM WAV file: 8 kHz, 8-bit mono, a square wave.
-void WriteWav(const std::string& path, int samples) {
-  std::string d = "RIFF";
-  Put32(d, 36 + std::uint32_t(samples));
-  d += "WAVEfmt ";
-  Put32(d, 16);
-  Put16(d, 1);     // PCM
-  Put16(d, 1);     // mono
-  Put32(d, 8000);  // samples per second
-  Put32(d, 8000);  // bytes per second
-  Put16(d, 1);     // block align
-  Put16(d, 8);     // bits per sample
-  d += "data";
-  Put32(d, std::uint32_t(samples));
-  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
-  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
-}
-
 // A one-note standard MIDI file.
 void WriteMidi(const std::string& path) {
   const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  //
@@ -60,10 +34,10 @@ TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
   const std::string wav = folder + "\\wav", mid = folder + "\\midi";
   std::filesystem::create_directories(std::filesystem::path(W(wav + "\\Folder.wav")));
   std::filesystem::create_directories(std::filesystem::path(W(mid)));
-  WriteWav(wav + "\\Hello.wav", 800);
-  WriteWav(wav + "\\beep.WAV", 400);
-  WriteWav(wav + "\\long name sound.wav", 1600);
-  WriteWav(wav + "\\secret.wav", 400);
+  WriteTone(wav + "\\Hello.wav", 800);
+  WriteTone(wav + "\\beep.WAV", 400);
+  WriteTone(wav + "\\long name sound.wav", 1600);
+  WriteTone(wav + "\\secret.wav", 400);
   ASSERT_TRUE(SetFileAttributesW(W(wav + "\\secret.wav").c_str(), FILE_ATTRIBUTE_HIDDEN));
   std::ofstream(std::filesystem::path(W(wav + "\\notes.txt"))) << "not a sound";
   WriteMidi(mid + "\\Tune.mid");

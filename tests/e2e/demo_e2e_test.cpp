@@ -9,15 +9,7 @@ namespace {
 
 enum Button { kMode = 11, kPlay = 13, kShow = 26, kCatch = 27 };
 
-class DemoE2E : public ProgramE2E {
- protected:
-  void TearDown() override {
-    if (mirc.Running()) FakeMircCtl("quit");
-    mirc.Kill();
-    ProgramE2E::TearDown();
-  }
-  Process mirc;
-};
+using DemoE2E = ProgramE2E;
 
 // What ./run.sh --demo does, in this test's prefix: the set-up, the stand-in that plays
 // sounds the library lacks, and the program, one click from play mode.

@@ -21,15 +21,6 @@ const char* const kTip3 =
     "database.  Use the 'Refresh' button to return to your full play list when your search results are no longer "
     "required.";
 
-// A short PCM WAV file.
-void WriteWav(const std::string& path) {
-  std::string d("RIFF\x2C\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1F\x00\x00\x40\x1F\x00\x00"
-                "\x01\x00\x08\x00data\x08\x00\x00\x00",
-                44);
-  d += std::string(8, char(0x80));
-  std::ofstream(std::filesystem::path(W(path)), std::ios::binary) << d;
-}
-
 HWND FindStaticWithStyle(HWND parent, LONG type) {
   for (HWND h : Children(parent))
     if (ClassOf(h) == "Static" && (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == type) return h;
@@ -100,7 +91,7 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   // --- The next start shows no tip; the toolbar key still does.
   const std::string wav = folder + "\\wav";
   std::filesystem::create_directories(std::filesystem::path(W(wav)));
-  WriteWav(wav + "\\hello.wav");
+  WriteTone(wav + "\\hello.wav", 8);
   RegWrite("Options", "Display Wizard", "0");
   RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
   RegWrite("Data Files", "Auto-Catch", "0");

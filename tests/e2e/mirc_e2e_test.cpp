@@ -18,18 +18,12 @@ size_t Count(const std::string& text, const std::string& what) {
 
 class MircE2E : public ProgramE2E {
  protected:
-  void TearDown() override {
-    if (mirc.Running()) FakeMircCtl("quit");
-    mirc.Kill();
-    ProgramE2E::TearDown();
-  }
   // The stand-in, with the window class of a current mIRC, logging what it receives.
   void StartMirc(const std::string& extraArgs = {}) {
     outFile = folder + "\\mirc-received.txt";
     mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\" " + extraArgs);
     ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
   }
-  Process mirc;
   std::string outFile;
 };
 

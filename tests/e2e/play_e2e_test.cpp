@@ -32,11 +32,6 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     std::filesystem::create_directories(std::filesystem::path(W(wav)));
     std::filesystem::create_directories(std::filesystem::path(W(mp3)));
   }
-  void TearDown() override {
-    if (mirc.Running()) FakeMircCtl("quit");
-    mirc.Kill();
-    ProgramE2E::TearDown();
-  }
 
   // The stand-in, writing what it receives to a file of its own.
   void StartMirc() {
@@ -95,7 +90,6 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     PressKey(edit, VK_RETURN);
   }
 
-  Process mirc;
   std::string wav, mp3;
   int mircRuns = 0;
 };

@@ -4,34 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "PcmWav.h"
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Media.h"
 #include "win32/Win32Text.h"
 
 namespace elark::win32 {
 namespace {
-
-void Put(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// A PCM WAV file of 8 kHz, 8-bit mono: samples / 8 milliseconds long.
-std::string Wav(int samples) {
-  std::string d = "RIFF";
-  Put(d, 36 + std::uint32_t(samples), 4);
-  d += "WAVEfmt ";
-  Put(d, 16, 4);
-  Put(d, 1, 2);
-  Put(d, 1, 2);
-  Put(d, 8000, 4);
-  Put(d, 8000, 4);
-  Put(d, 1, 2);
-  Put(d, 8, 2);
-  d += "data";
-  Put(d, std::uint32_t(samples), 4);
-  for (int i = 0; i < samples; ++i) d += char((i / 10) % 2 ? 0xC0 : 0x40);
-  return d;
-}
 
 class MediaTest : public ::testing::Test {
  protected:
@@ -62,7 +41,7 @@ class MediaTest : public ::testing::Test {
 };
 
 TEST_F(MediaTest, LengthOfAWaveFileInMilliseconds) {
-  const std::string path = Write("three and a half.wav", Wav(28000));
+  const std::string path = Write("three and a half.wav", testdata::PcmWav(28000));
   auto device = media.NewDevice();
   device->Open(path);  // the device chosen by the extension
   EXPECT_TRUE(device->IsOpen());
@@ -71,7 +50,7 @@ TEST_F(MediaTest, LengthOfAWaveFileInMilliseconds) {
   device->Close();
   EXPECT_FALSE(device->IsOpen());
   // Named device, and a second file on the same device object.
-  device->Open(Write("short.wav", Wav(800)), "WaveAudio");
+  device->Open(Write("short.wav", testdata::PcmWav(800)), "WaveAudio");
   EXPECT_EQ(device->Length(), 100);
 }
 
@@ -92,7 +71,7 @@ TEST_F(MediaTest, FailuresCarryThePlatformsText) {
 
 TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
   auto device = media.NewDevice();
-  device->Open(Write("blip.wav", Wav(1600)));
+  device->Open(Write("blip.wav", testdata::PcmWav(1600)));
   int calls = 0;
   MediaNotify how = MediaNotify::Failure;
   device->Play([&](MediaNotify n) {
@@ -115,14 +94,14 @@ TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
 // the closed one left in the queue must not be taken for the new play's end.
 TEST_F(MediaTest, ANoticeLeftByAClosedPlayDoesNotEndTheNextOne) {
   auto first = media.NewDevice();
-  first->Open(Write("blip.wav", Wav(800)));  // 100 ms
+  first->Open(Write("blip.wav", testdata::PcmWav(800)));  // 100 ms
   int firstCalls = 0;
   first->Play([&](MediaNotify) { ++firstCalls; });
   Sleep(800);  // it ends meanwhile; its notice waits unread
   first->Close();
   auto second = media.NewDevice();
   // 30 s: without a sound card it plays faster, but still for seconds.
-  second->Open(Write("long.wav", Wav(240000)));
+  second->Open(Write("long.wav", testdata::PcmWav(240000)));
   int calls = 0;
   second->Play([&](MediaNotify) { ++calls; });
   const DWORD start = GetTickCount();

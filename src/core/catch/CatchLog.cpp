@@ -14,13 +14,6 @@ namespace {
 // How much of a file one ReadBytes asks for.
 constexpr std::size_t kChunk = 64 * 1024;
 
-std::string TrimSpaces(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 bool IsNickSpecial(char c) { return c != '\0' && std::strchr("[]\\`_^{|}", c) != nullptr; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }

@@ -12,12 +12,6 @@ namespace elark {
 
 namespace {
 
-std::string TrimSpaces(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The first three characters in upper case.
 std::string TypeOf(const std::string& answer) {
   std::u32string chars = DecodeUtf8(answer);

@@ -1,16 +1,9 @@
 #include "core/database/frmCategory.h"
 
 #include "core/services/Services.h"
+#include "text/Text.h"
 
 namespace elark {
-
-namespace {
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-}  // namespace
 
 frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCategory"), services_(services) {
   SetCaption("Select Category");
@@ -102,7 +95,7 @@ void frmCategory::cmdRename_Click() {
   const int a = lstCategory->ListIndex();
   if (a < 0) return;
   auto answer = services_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
-  const std::string name = answer ? Trimmed(*answer) : std::string();
+  const std::string name = answer ? TrimSpaces(*answer) : std::string();
   if (name.empty()) return;
   // Stored first: when the store refuses, the live name and the list stay as they were.
   Settings renamed = services_.settings;

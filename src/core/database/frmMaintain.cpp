@@ -9,6 +9,7 @@
 #include "core/ports/MediaDevice.h"
 #include "core/services/Services.h"
 #include "core/ui/ResourceIds.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -18,12 +19,6 @@ constexpr int kDeleteKey = 46;
 constexpr Colour kRed = 0x0000FF;
 constexpr Colour kYellow = 0x00FFFF;
 constexpr Colour kBlue = 0xFF0000;
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // Characters besides the backslash and the full stop that Windows file names cannot hold.
 bool HoldsForbiddenCharacter(const std::string& name) {
@@ -223,7 +218,7 @@ void frmMaintain::cmdRename_Click() {
       "Enter the new name for the file " + SplitPath(path, true) + " (do not " +
           "specify the file's folder or extension):",
       "Rename File", "");
-  const std::string answer = Trimmed(asked.value_or(""));
+  const std::string answer = TrimSpaces(asked.value_or(""));
   if (answer.find('\\') != std::string::npos) {
     services_.Message("The folder was specified.", MsgIcon::Stop, "Error");
     return;
