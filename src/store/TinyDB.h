@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -284,6 +285,31 @@ class TinyDB {
   std::vector<std::string> CollectIn(std::string_view field, std::string_view whereField,
                                      std::span<const long long> numbers);
 
+  // --- records by identity --------------------------------------------------------
+  // For callers that hold on to one record while other work uses the store: each
+  // read or write names its record and moves neither the current record nor a
+  // search that goes on. A record's id stays its own until the file is rebuilt.
+  struct Row {
+    std::int64_t id = 0;
+    std::vector<std::string> values;  // in the order of Fields()
+  };
+  // The first live record whose key (the first field) is exactly key.
+  std::optional<Row> FindKey(std::string_view key) const;
+  // The live record of this id; nullopt when it is gone or marked.
+  std::optional<Row> ReadRow(std::int64_t id) const;
+  // Writes these fields of the record of this id in one statement. The record must
+  // still be live and hold key, else nothing is written and PlatformError is thrown:
+  // an id from before a rebuild may name another record now.
+  void UpdateRow(std::int64_t id, std::string_view key, std::initializer_list<NamedValue> values) {
+    UpdateRow(id, key, std::span(values.begin(), values.size()));
+  }
+  void UpdateRow(std::int64_t id, std::string_view key, std::span<const NamedValue> values);
+  // The id of the current record.
+  std::int64_t CurrentId() const;
+  // Makes the record of this id current; false, and nothing moves, when the store
+  // has no record of it.
+  bool MoveToId(std::int64_t id);
+
   // --- walking -------------------------------------------------------------------
   // MoveFirst on an empty store leaves no current record. MoveNext on the
   // last record and MovePrevious on the first stay where they are; both throw
@@ -349,6 +375,7 @@ class TinyDB {
   const std::vector<std::size_t>& PrepareValues(std::span<const NamedValue> values);
   void StoreValues(std::span<const NamedValue> values);
   static void MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace);
+  std::optional<Row> ReadOne(const std::string& where, const std::function<void(sqlite3_stmt*)>& bind) const;
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
   // Opens path; ids and deleted, when given, are its records as known already.

@@ -75,6 +75,22 @@ int Win32WindowSystem::RunMessageLoop() {
     if (r == 0) return int(msg.wParam);
     if (r < 0) return -1;
     Dispatch(msg);
+    RunIdleWork();
+  }
+}
+
+void Win32WindowSystem::RunWhenIdle(std::function<void()> work) {
+  idleWork_.push_back(std::move(work));
+  // Wakes the main loop, which runs the work between two messages.
+  PostMessageW(hiddenOwner_, WM_NULL, 0, 0);
+}
+
+void Win32WindowSystem::RunIdleWork() {
+  // Only the main loop comes here, and only between messages: nothing of ours runs.
+  while (!idleWork_.empty()) {
+    std::function<void()> work = std::move(idleWork_.front());
+    idleWork_.erase(idleWork_.begin());
+    RunEvent([&] { work(); });
   }
 }
 

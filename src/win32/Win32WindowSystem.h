@@ -30,6 +30,7 @@ class Win32WindowSystem : public WindowSystem {
   std::vector<Form*> LoadedForms() const override;
   void SetTopmost(Form& form, bool onTop, const PixelRect& rect) override;
   void DoEvents() override;
+  void RunWhenIdle(std::function<void()> work) override;
   int RunMessageLoop() override;
   void Quit(int exitCode) override;
   bool TopLevelWindowExists(const std::string& className) override;
@@ -78,6 +79,7 @@ class Win32WindowSystem : public WindowSystem {
   void ReportEventError(const std::string& description) noexcept;
   void ShowEventError(const std::string& description);
   void DispatchOne(MSG& msg);
+  void RunIdleWork();
 
   HINSTANCE instance_;
   ATOM formClass_ = 0;
@@ -88,6 +90,7 @@ class Win32WindowSystem : public WindowSystem {
   std::map<const Form*, std::unique_ptr<FormWindow>> windows_;
   std::vector<std::unique_ptr<FormWindow>> retired_;
   int eventDepth_ = 0;
+  std::vector<std::function<void()>> idleWork_;
   std::function<void(const std::string&)> errorHandler_;
   bool reportingError_ = false;
   std::optional<std::string> pendingError_;

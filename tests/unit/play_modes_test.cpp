@@ -111,13 +111,13 @@ TEST_F(PlayModesTest, TimerPlaysOnlyWhenTimedPlayIsOnAndThePlayButtonIsUsable) {
   settings().Timed = 0;
   PlayModeOn();
   EXPECT_EQ(Countdown(), "-2");  // idle since the first ticks after start
-  main().tmrAutoDelay->Tag = "3";
+  bas().SetAutoPlayCountdown(3);
   Seconds(10);
   EXPECT_EQ(Plays(), 0);
   EXPECT_EQ(Countdown(), "-2");
   // A tick while the toolbar's own play has the button greyed plays nothing either.
   settings().Timed = 1;
-  main().tmrAutoDelay->Tag = "1";
+  bas().SetAutoPlayCountdown(1);
   main().SetEnabled(ButtonId::Play, false);
   Seconds(1);
   EXPECT_EQ(Plays(), 0);
@@ -140,7 +140,7 @@ TEST_F(PlayModesTest, RandomPlayPicksByTheGeneratorAndReportsAnEmptyList) {
   // An empty list: the message once, and timed play then waits.
   settings().Timed = 1;
   bas().ClearPlayList();
-  main().tmrAutoDelay->Tag = "2";
+  bas().SetAutoPlayCountdown(2);
   Seconds(60);
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"There are no sounds to play on the play list."});
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);

@@ -221,7 +221,7 @@ TEST_F(PlaySoundTest, FailuresShowThePlayErrorWindowAndRetryInFiveSeconds) {
     SCOPED_TRACE(c.name);
     MakeSounds({{"hello.wav"}, {"gone.wav"}, {"broken.wav", 0, "", "", "", 10, -1}, {"song.mp3", 0, "", "", "", 10, -1}});
     PlayModeOn();
-    main().tmrAutoDelay->Tag = "-2";
+    bas().SetAutoPlayCountdown(-2);
     c.breakIt();
     dialogs.messages.clear();
     bas().PlayFile(c.sound, false);

@@ -213,7 +213,6 @@ TEST_F(ShellTest, MainWindowMeasuresAndButtons) {
   EXPECT_EQ(m.Button(ButtonId::Catch)->ToolTipText(), "tip CATCH");
   EXPECT_EQ(EnabledKeys(), AlwaysKeys());
   EXPECT_TRUE(m.tmrAutoDelay->Running());
-  EXPECT_EQ(m.tmrAutoDelay->Tag, "-1");
   EXPECT_TRUE(m.tmrCheckDDELink->Running());
   EXPECT_EQ(dde.opens, 0);  // mIRC not running: the silent connect tried nothing and said nothing
 }
@@ -257,7 +256,8 @@ TEST_F(ShellTest, GreyedRowIsDisabledWhileItsHandlerRuns) {
 
 TEST_F(ShellTest, DatabaseAndConfigKeysLeavePlayModeFirst) {
   Start();
-  for (const char* key : {"CONFIG", "DCREATE", "DMAINTAIN", "DDELETE"}) {
+  // "DMAINTAIN" last: its window holds the database until it closes.
+  for (const char* key : {"CONFIG", "DCREATE", "DDELETE", "DMAINTAIN"}) {
     PlayModeOn();
     dialogs.answers = {MsgAnswer::No};
     sh->Dispatch(key);
@@ -350,7 +350,6 @@ TEST_F(ShellTest, PlayModeEnabledRules) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want) << c.timed << c.autoCatch;
     EXPECT_FALSE(main().Enabled(ButtonId::Catch));  // the catch list enables it when shown
-    EXPECT_EQ(main().tmrAutoDelay->Tag, c.timed ? "5" : "-1");
     EXPECT_EQ(calls, (std::vector<std::string>{"starting", "started"}));
     EXPECT_FALSE(files.FileExists(services->settings.LogFile));  // the probe leaves no file behind
 
@@ -363,7 +362,6 @@ TEST_F(ShellTest, PlayModeEnabledRules) {
     EXPECT_EQ(EnabledKeys(), AlwaysKeys());
     EXPECT_EQ(main().Caption(), "Echolark");
     EXPECT_EQ(calls, std::vector<std::string>{"ended"});
-    main().tmrAutoDelay->Tag = "-1";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/catch/basCatchList.h"
 
 #include <exception>
+#include <vector>
 
 #include "core/play/basPlay.h"
 #include "core/play/basUtils.h"
@@ -38,6 +39,12 @@ basCatchList::basCatchList(Services& services, ListBox& list, std::string& statu
 
 bool basCatchList::AnySelected() const { return list_.SelCount() > 0; }
 
+bool basCatchList::Listed(const std::string& entry) const {
+  for (int j = 0; j < list_.ListCount(); ++j)
+    if (list_.List(j) == entry) return true;
+  return false;
+}
+
 void basCatchList::RemoveEntry(int i, const std::string& entry) {
   // The events a request lets run may have changed the list under the walk.
   if (i < list_.ListCount() && list_.List(i) == entry) {
@@ -60,25 +67,27 @@ void basCatchList::ProcessSelectedSounds(bool request) {
   }
   Running running(busy_);
   status_ = "PROCESSING";
+  // The entries are those the user selected when the command came: a line caught
+  // while a request or the flood question lets events run may add entries and move
+  // the selection, and must not change what is requested.
+  std::vector<std::string> chosen;
+  for (int i = 0; i < list_.ListCount(); ++i)
+    if (list_.Selected(i)) chosen.push_back(list_.List(i));
   int sent = 0;
-  int i = 0;
-  while (i < list_.ListCount()) {
-    if (!list_.Selected(i)) {
-      ++i;
-      continue;
-    }
-    const std::string entry = list_.List(i);
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const std::string& entry = chosen[k];
+    if (!Listed(entry)) continue;  // gone meanwhile: nothing to request or drop
     if (!request) {
-      list_.RemoveItem(i);
+      RemoveEntry(0, entry);
       continue;
     }
     if (!RequestSound(entry)) {
       status_.clear();
       return;
     }
-    RemoveEntry(i, entry);
+    RemoveEntry(0, entry);
     ++sent;
-    if (sent == 5 && AnySelected()) {
+    if (sent == 5 && k + 1 < chosen.size()) {
       const MsgAnswer a = services_.Message("Are you sure you want to flood the channel?", MsgIcon::Question,
                                             "Flood Confirmation", MsgButtons::YesNo, 2);
       if (a != MsgAnswer::Yes) break;

@@ -39,6 +39,7 @@ class basCatchList {
   // Removes the entry, at index i if it is still there, else wherever it went.
   void RemoveEntry(int i, const std::string& entry);
   bool AnySelected() const;
+  bool Listed(const std::string& entry) const;
   // Beeps while another operation walks the list and tells of an empty list; true when
   // the list can be worked on.
   bool ListReady();

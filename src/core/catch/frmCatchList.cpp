@@ -107,7 +107,9 @@ void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& fi
   for (int i = 0; i < lstCatchList->ListCount(); ++i)
     if (EqualsNoCase(lstCatchList->List(i), entry)) return;
   lstCatchList->AddItem(entry);
-  owner_.List().NormaliseCatchSelection();
+  // While a command works through the selection the user made, the selection is left
+  // as it is; the command puts it right when it ends.
+  if (!owner_.List().Busy()) owner_.List().NormaliseCatchSelection();
 }
 
 void frmCatchList::OfferRetry(const std::string& nick, const std::string& file) {

@@ -4,7 +4,9 @@
 
 #include "core/database/frmCategory.h"
 #include "core/play/basUtils.h"
+#include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
+#include "store/TinyDB.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -93,6 +95,7 @@ void frmDatabase::Guarded(const std::function<void()>& work) {
 }
 
 void frmDatabase::Form_Load() {
+  record_.reset();
   // Every opening starts empty, unchanged and with both directions open.
   {
     LoadingFlag loading(loading_);
@@ -108,10 +111,11 @@ void frmDatabase::Form_Activate() {
   if (!recordToShow_) return;  // later activations (the picker closing) keep the record
   const std::string name = *recordToShow_;
   recordToShow_.reset();
+  record_.reset();
   try {
-    db().Search("Filename", "=", name);
-    if (!db().NoMatch()) {
-      ShowRecord();
+    std::optional<SoundRecord> found = FindSound(db(), name);
+    if (found) {
+      ShowRecord(*found);
       return;
     }
   } catch (const std::exception&) {
@@ -120,15 +124,23 @@ void frmDatabase::Form_Activate() {
   Unload(CloseReason::ProgramClose);
 }
 
-void frmDatabase::ShowRecord() {
+void frmDatabase::ShowRecord(const SoundRecord& record) {
+  // The editor walks the store from the record it shows; it stands there itself.
+  if (!db().MoveToId(record.id)) throw PlatformError("Unable to find record.");
+  record_ = record;
   SetCaption("Database Editor - Record: " + std::to_string(db().RecordNumber() + 1));
-  txtFilename->SetText(db().Field("Filename"));
+  txtFilename->SetText(record.Filename);
   picker_.SyncNames();
-  txtCategory->SetText(picker_.CategoryName(db().GetNumber("Category")));
+  txtCategory->SetText(picker_.CategoryName(record.Category));
   LoadingFlag loading(loading_);
-  txtArtist->SetText(db().Field("Artist"));
-  txtTitle->SetText(db().Field("Title"));
-  txtComment->SetText(db().Field("Comment"));
+  txtArtist->SetText(record.Artist);
+  txtTitle->SetText(record.Title);
+  txtComment->SetText(record.Comment);
+}
+
+const SoundRecord& frmDatabase::Shown() const {
+  if (!record_) throw PlatformError("There is no current record.");
+  return *record_;
 }
 
 void frmDatabase::txtField_Change() {
@@ -152,19 +164,39 @@ void frmDatabase::txtField_KeyPress(TextBox& box, int& keyAscii) {
 }
 
 void frmDatabase::cmdSave_Click() {
+  // What the user typed is taken now, for the record the editor shows.
+  Save(Shown(), txtArtist->Text(), txtTitle->Text(), txtComment->Text());
+}
+
+void frmDatabase::Save(const SoundRecord& record, const std::string& artist, const std::string& title,
+                       const std::string& comment) {
+  // Written by the record's identity, wherever other work has taken the store. One
+  // write: the three fields are saved together or not at all.
   cmdSave->SetEnabled(false);
-  // One write: the three fields are saved together or not at all.
-  db().SetFields({{"Artist", txtArtist->Text()}, {"Title", txtTitle->Text()}, {"Comment", txtComment->Text()}});
+  try {
+    SaveSoundDetails(db(), record, artist, title, comment);
+  } catch (...) {
+    cmdSave->SetEnabled(true);  // still unsaved
+    throw;
+  }
+  if (record_ && record_->id == record.id) {
+    record_->Artist = artist;
+    record_->Title = title;
+    record_->Comment = comment;
+  }
 }
 
 bool frmDatabase::ConfirmSaveRecord() {
   if (!cmdSave->Enabled()) return true;
+  // Fixed before the question: the answer is about this record and these texts.
+  const SoundRecord record = Shown();
+  const std::string artist = txtArtist->Text(), title = txtTitle->Text(), comment = txtComment->Text();
   const MsgAnswer answer =
       services_.Message("Save changes to this record?", MsgIcon::Question, "", MsgButtons::YesNoCancel);
   cmdSave->SetEnabled(false);
   switch (answer) {
     case MsgAnswer::Yes:
-      cmdSave_Click();
+      Save(record, artist, title, comment);
       return true;
     case MsgAnswer::No:
       return true;
@@ -176,6 +208,8 @@ bool frmDatabase::ConfirmSaveRecord() {
 
 void frmDatabase::Step(bool forward) {
   if (!ConfirmSaveRecord()) return;
+  // The walk starts from the record shown, not from wherever the store was left.
+  if (!db().MoveToId(Shown().id)) throw PlatformError("Unable to find record.");
   const long long start = db().RecordNumber();
   // Marked records are passed over; the ends stop the walk.
   while (!(forward ? db().IsLast() : db().IsFirst())) {
@@ -187,7 +221,7 @@ void frmDatabase::Step(bool forward) {
   if (db().IsDeleted()) {
     while (db().RecordNumber() != start) forward ? db().MovePrevious() : db().MoveNext();
   }
-  ShowRecord();
+  ShowRecord(CurrentSound(db()));
 }
 
 void frmDatabase::cmdNext_Click() { Step(true); }
@@ -195,10 +229,13 @@ void frmDatabase::cmdPrevious_Click() { Step(false); }
 
 void frmDatabase::cmdSelectCategory_Click() {
   // Over the editor, which already keeps the main window out of the top band.
+  // The record is the one shown when the picker opened, whatever ran while it was up.
+  const SoundRecord record = Shown();
   const std::optional<int> chosen = picker_.Choose();
   if (!chosen) return;
   // The category is stored at once; it does not wait for Save.
-  db().Field("Category") = *chosen;
+  SaveSoundCategory(db(), record, *chosen);
+  if (record_ && record_->id == record.id) record_->Category = *chosen;
   txtCategory->SetText(picker_.CategoryName(*chosen));
 }
 

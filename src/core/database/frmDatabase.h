@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/services/SoundRecords.h"
 #include "core/ui/Form.h"
 
 namespace elark {
@@ -36,8 +37,10 @@ class frmDatabase : public Form {
 
   // The record the next activation shows.
   void SetRecordToShow(const std::string& fileName) { recordToShow_ = fileName; }
-  // Fills the editor from the store's current record.
-  void ShowRecord();
+  // Shows this record; the editor reads and writes it by its identity from now on.
+  void ShowRecord(const SoundRecord& record);
+  // The record shown; throws when none is.
+  const SoundRecord& Shown() const;
   // Asks about unsaved changes; false means stay on this record.
   bool ConfirmSaveRecord();
 
@@ -55,6 +58,8 @@ class frmDatabase : public Form {
 
  private:
   TinyDB& db() const;
+  void Save(const SoundRecord& record, const std::string& artist, const std::string& title,
+            const std::string& comment);
   // Moves to the next live record in one direction, staying put at the end.
   void Step(bool forward);
   // Runs a handler that works on the store; a store failure is told to the user
@@ -64,6 +69,7 @@ class frmDatabase : public Form {
   Services& services_;
   frmCategory& picker_;
   std::optional<std::string> recordToShow_;
+  std::optional<SoundRecord> record_;  // the record shown
   bool loading_ = false;  // the boxes are being filled, not edited
 };
 

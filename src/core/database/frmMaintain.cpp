@@ -290,6 +290,7 @@ void frmMaintain::cmdDetails_Click() {
 }
 
 void frmMaintain::Form_Load() {
+  holding_ = std::make_unique<Services::Exclusive>(services_, "Maintain Database window");
   if (!maintain_.ReconcileDatabase()) Unload(CloseReason::ProgramClose);
 }
 
@@ -302,6 +303,11 @@ void frmMaintain::Form_QueryUnload(CloseReason reason, bool& cancel) {
 }
 
 void frmMaintain::Form_Unload(bool& /*cancel*/) {
+  // However the close ends, the database is free again afterwards.
+  struct Release {
+    std::unique_ptr<Services::Exclusive>& h;
+    ~Release() { h.reset(); }
+  } release{holding_};
   if (!Visible()) return;  // the scan failed while loading: nothing to put back
   maintain_.ClosePreview();
   CloseDatabase(services_);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/database/basMaintain.h"
+#include "core/services/Services.h"
 #include "core/ui/Form.h"
 
 namespace elark {
@@ -73,6 +74,8 @@ class frmMaintain : public Form {
   std::string LocateSelected();
 
   Services& services_;
+  // The database is this window's from its scan until its close has rebuilt it.
+  std::unique_ptr<Services::Exclusive> holding_;
   DatabaseController& database_;
   std::unique_ptr<MediaDevice> mciMaintain_;
   basMaintain maintain_;

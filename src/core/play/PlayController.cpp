@@ -98,4 +98,8 @@ void PlayController::ShowSearch() {
 
 bool PlayController::PlayModeStarting() { return play_->EnsurePlayList(); }
 
+void PlayController::PlayModeStarted() {
+  if (services_.settings.Timed == 1) play_->SetAutoPlayCountdown(5);
+}
+
 }  // namespace elark

@@ -51,8 +51,9 @@ class PlayController : public PlayModeParticipant {
   void ShowSearch();
   std::function<void()> OnSearch;
 
-  // PlayModeParticipant: play mode needs a play list.
+  // PlayModeParticipant: play mode needs a play list; timed play starts its countdown.
   bool PlayModeStarting() override;
+  void PlayModeStarted() override;
 
   basPlay& Play() { return *play_; }
   basSelect& Select() { return select_; }

@@ -11,6 +11,7 @@
 #include "core/play/frmSelectSound.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
+#include "core/services/SoundRecords.h"
 #include "core/settings/NumberReading.h"
 #include "text/Text.h"
 
@@ -99,17 +100,19 @@ void basPlay::AttachAutoDelayTimer(Timer& timer) {
   timer.OnTimer = [this] { tmrAutoDelay_Timer(); };
 }
 
-std::string& basPlay::CountdownTag() { return autoDelay_ ? autoDelay_->Tag : ownCountdown_; }
+long long basPlay::AutoPlayCountdown() const { return countdown_; }
 
-long long basPlay::AutoPlayCountdown() { return (long long)NumericPrefixValue(CountdownTag()); }
+void basPlay::SetAutoPlayCountdown(long long seconds) { countdown_ = seconds; }
 
-void basPlay::SetAutoPlayCountdown(const std::string& value) { CountdownTag() = value; }
+void basPlay::SetAutoPlayCountdown(const std::string& value) {
+  SetAutoPlayCountdown((long long)NumericPrefixValue(value));
+}
 
 void basPlay::tmrAutoDelay_Timer() {
   long long n = AutoPlayCountdown();
   if (n > -2) {
     --n;
-    SetAutoPlayCountdown(std::to_string(n));
+    SetAutoPlayCountdown(n);
   }
   // The toolbar's own play greys the button, and so does leaving play mode.
   if (n == 0 && services_.Buttons().Enabled(ButtonId::Play)) PlayRandomSound(true);
@@ -162,15 +165,17 @@ void basPlay::ClearPlayList() { chooser_.lstSelect->Clear(); }
 // ------------------------------------------------------------------------- one play
 
 void basPlay::PlayFile(const std::string& name, bool LocalOnly) {
+  std::optional<SoundRecord> record;
   try {
-    TinyDB& db = services_.tdbMain;
-    db.Search("Filename", "=", name);
-    // Without a match no record is current, and some other sound must not play.
-    if (db.NoMatch()) throw PlatformError("No record has the file name " + name + ".");
-    SendPlayCommand(LocalOnly);
+    // Read by its name, not by moving the store: a window may be showing another record.
+    record = FindSound(services_.tdbMain, name);
+    // Without a match some other sound must not play.
+    if (!record) throw PlatformError("No record has the file name " + name + ".");
   } catch (const std::exception&) {
     services_.Message("Unable to play the sound " + name + ".", MsgIcon::Exclamation);
+    return;
   }
+  SendPlayCommand(*record, LocalOnly);
 }
 
 void basPlay::Send(const std::string& command) { services_.Mirc().SendMircCommand(OneCommandLine(command)); }
@@ -185,13 +190,11 @@ std::string basPlay::MircShortName(const std::string& path) {
   return name;
 }
 
-void basPlay::SendPlayCommand(bool LocalOnly) {
-  TinyDB& db = services_.tdbMain;
+void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
   const Settings& s = services_.settings;
-  std::string fileName;
+  const std::string& fileName = record.Filename;
   try {
     Send("/splay stop");
-    fileName = db.GetField("Filename");
     const std::string path = LocateMediaFile(fileName, s.MediaTypes, services_.Dialog());
     if (path.empty()) return;
     // A name with a folder in it would lead outside the media folder.
@@ -226,23 +229,15 @@ void basPlay::SendPlayCommand(bool LocalOnly) {
     }
     command += ' ';
     command += MircShortName(path);
-    command += ComposePlayComment(path);
+    command += ComposePlayComment(record, path);
     Send(command);
   } catch (const std::exception& e) {
-    if (fileName.empty()) {
-      try {
-        fileName = db.GetField("Filename");
-      } catch (const std::exception&) {
-        // The message goes out without the name.
-      }
-    }
     services_.ShowPlayError("Unable to communicate with mIRC or could not play " + fileName + "." + '\n' + e.what());
-    SetAutoPlayCountdown("5");
+    SetAutoPlayCountdown(5);
   }
 }
 
-std::string basPlay::ComposePlayComment(const std::string& path) {
-  TinyDB& db = services_.tdbMain;
+std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::string& path) {
   const Settings& s = services_.settings;
   std::string comment = " - " + kWebAddress;
   if (On(s.RandomPlayComment)) {
@@ -257,16 +252,16 @@ std::string basPlay::ComposePlayComment(const std::string& path) {
   const double seconds = MeasureSoundLength(path);
   if (On(s.DisplayLength) && seconds > 0)
     comment += " - Length: " + FormatTenths(lastLengthMs_, services_.Region().DecimalSeparator()) + " seconds";
-  const long long category = db.GetNumber("Category");
+  const long long category = record.Category;
   // Category 0 is the one a record has until the user gives it another; a number no
   // category has is left out rather than shown.
   if (On(s.DisplayCategory) && category > 0 && category < kCategoryCount)
     comment += " - Category: " + s.Categories[size_t(category)];
-  const std::string artist = db.GetField("Artist");
+  const std::string& artist = record.Artist;
   if (On(s.DisplayArtist) && !artist.empty()) comment += " - Artist: " + artist;
-  const std::string title = db.GetField("Title");
+  const std::string& title = record.Title;
   if (On(s.DisplayTitle) && !title.empty()) comment += " - Title: " + title;
-  const std::string remark = db.GetField("Comment");
+  const std::string& remark = record.Comment;
   if (On(s.DisplayComment) && !remark.empty()) comment += " - Comment: " + remark;
   return comment;
 }
@@ -286,7 +281,7 @@ double basPlay::MeasureSoundLength(const std::string& path) {
     result = double(lastLengthMs_) / 1000.0;
     const long long n = (long long)std::floor(result) + 1;
     if (NumericPrefixValue(s.TimedDelay) < double(n)) {
-      SetAutoPlayCountdown(std::to_string(n));
+      SetAutoPlayCountdown(n);
       return result;
     }
   }
@@ -314,7 +309,7 @@ void basPlay::TogglePause() {
     services_.Buttons().SetPressed(ButtonId::Pause, true);
   } else {
     services_.Buttons().SetPressed(ButtonId::Pause, false);
-    SetAutoPlayCountdown("5");
+    SetAutoPlayCountdown(5);
   }
 }
 
@@ -350,7 +345,9 @@ void basPlay::SetChannelLock() {
 }
 
 void basPlay::DeleteLastPlayed() {
-  std::string& path = state_.LastPlayedFile;
+  // The file is fixed before the question: a play while it is open changes the last
+  // played file, and the user said Yes to this one.
+  const std::string path = state_.LastPlayedFile;
   if (path.empty()) {
     services_.Message("There is no sound to delete.", MsgIcon::Exclamation);
     return;
@@ -358,7 +355,7 @@ void basPlay::DeleteLastPlayed() {
   if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
   try {
     services_.Files().Delete(path);
-    path.clear();
+    if (state_.LastPlayedFile == path) state_.LastPlayedFile.clear();
   } catch (const std::exception& e) {
     services_.Message("Unable to delete " + path + "." + '\n' + e.what(), MsgIcon::Exclamation);
   }

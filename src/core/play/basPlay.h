@@ -9,6 +9,7 @@ class basSelect;
 class frmSelectSound;
 class MediaDevice;
 class Services;
+struct SoundRecord;
 class Timer;
 
 // How plays behave; program-wide, starting off at every start and kept when play
@@ -30,10 +31,13 @@ class basPlay {
 
   PlayState& State() { return state_; }
 
-  // The auto-play countdown is kept as decimal text in the Tag of the main window's
-  // auto-delay timer, whose ticks come here.
+  // The main window's auto-delay timer ticks here once a second and counts down the
+  // auto-play countdown, in seconds: a random sound plays at 0; -1 until play mode
+  // first starts timed play, and it rests at -2 once it has run down.
   void AttachAutoDelayTimer(Timer& timer);
-  long long AutoPlayCountdown();
+  long long AutoPlayCountdown() const;
+  void SetAutoPlayCountdown(long long seconds);
+  // A number of seconds as the settings keep it (text; what is not a number counts 0).
   void SetAutoPlayCountdown(const std::string& value);
   void tmrAutoDelay_Timer();
 
@@ -47,10 +51,10 @@ class basPlay {
   // --- one play
   // Plays the database sound of this file name.
   void PlayFile(const std::string& name, bool LocalOnly);
-  // Plays the store's current record.
-  void SendPlayCommand(bool LocalOnly);
-  // The comment line for the current record and the file at path.
-  std::string ComposePlayComment(const std::string& path);
+  // Plays this record.
+  void SendPlayCommand(const SoundRecord& record, bool LocalOnly);
+  // The comment line for the record and its file at path.
+  std::string ComposePlayComment(const SoundRecord& record, const std::string& path);
   // Seconds, or -1 when the file's type has no media device; re-arms the countdown.
   double MeasureSoundLength(const std::string& path);
 
@@ -64,7 +68,6 @@ class basPlay {
   void DeleteLastPlayed();
 
  private:
-  std::string& CountdownTag();
   // The name mIRC is given for the sound at path.
   std::string MircShortName(const std::string& path);
   // Sends one command line to mIRC.
@@ -76,7 +79,7 @@ class basPlay {
   frmSelectSound& chooser_;
   PlayState state_;
   Timer* autoDelay_ = nullptr;
-  std::string ownCountdown_ = "-1";  // until the main window's timer is there
+  long long countdown_ = -1;
   std::unique_ptr<MediaDevice> mciPlay_;
   long long lastLengthMs_ = -1;  // of the latest measurement
 };

@@ -35,6 +35,10 @@ class WindowSystem {
   virtual void SetTopmost(Form& form, bool onTop, const PixelRect& rect) = 0;
   // Lets pending events (paint, timers, input) run once.
   virtual void DoEvents() = 0;
+  // Runs work once, as an event of its own, when the program is idle: no event of
+  // its own is being handled and no nested loop (a modal window, a message box, a
+  // pass of DoEvents) is open. Work queued meanwhile waits for that.
+  virtual void RunWhenIdle(std::function<void()> work) = 0;
   // Serves events until Quit.
   virtual int RunMessageLoop() = 0;
   virtual void Quit(int exitCode) = 0;

@@ -8,16 +8,60 @@ namespace elark {
 
 Services::Services(Platform platform)
     : p_(std::move(platform)),
+      dialogs_(p_.dialogs, nested_),
+      windows_(p_.windows, nested_),
       screen_(p_.windows),
-      registry_(p_.store, p_.dialogs, screen_, p_.appFolder),
+      registry_(p_.store, dialogs_, screen_, p_.appFolder),
       finder_(p_.windows),
-      mirc_(p_.dde, finder_, p_.dialogs, [this] { p_.windows.DoEvents(); }, kAppTitle) {
+      mirc_(p_.dde, finder_, dialogs_, [this] { windows_.DoEvents(); }, kAppTitle) {
   // Whatever escapes an event handler is told like any failure, and the program goes on.
   p_.windows.SetEventErrorHandler(
       [this](const std::string& description) { Message(description, MsgIcon::Stop, "Error"); });
 }
 
 Services::~Services() { p_.windows.SetEventErrorHandler(nullptr); }
+
+namespace {
+
+// Counts a nested loop for as long as it lives.
+class Nested {
+ public:
+  explicit Nested(int& n) : n_(n) { ++n_; }
+  ~Nested() { --n_; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+
+ private:
+  int& n_;
+};
+
+}  // namespace
+
+MsgAnswer Services::CountedDialogs::Message(const MessageRequest& request) {
+  Nested nested(nested_);
+  return d_.Message(request);
+}
+
+std::optional<std::string> Services::CountedDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                                              const std::string& defaultText) {
+  Nested nested(nested_);
+  return d_.InputBox(prompt, title, defaultText);
+}
+
+std::optional<std::string> Services::CountedDialogs::OpenFile(const OpenFileRequest& request) {
+  Nested nested(nested_);
+  return d_.OpenFile(request);
+}
+
+void Services::CountedWindows::RunModal(Form& form) {
+  Nested nested(nested_);
+  w_.RunModal(form);
+}
+
+void Services::CountedWindows::DoEvents() {
+  Nested nested(nested_);
+  w_.DoEvents();
+}
 
 std::unique_ptr<MediaDevice> Services::NoMedia::NewDevice() {
   class Closed : public MediaDevice {
@@ -48,7 +92,7 @@ CommandButtons& Services::Buttons() { return buttons_ ? *buttons_ : noButtons_; 
 
 MsgAnswer Services::Message(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
                             int defaultButton) {
-  return ShowMessage(p_.dialogs, text, icon, title.empty() ? kAppTitle : title, buttons, defaultButton);
+  return ShowMessage(dialogs_, text, icon, title.empty() ? kAppTitle : title, buttons, defaultButton);
 }
 
 frmProgress& Services::Progress() {
@@ -92,9 +136,12 @@ void Services::SetMainTopmost(bool onTop) {
 }
 
 void Services::ShowModal(Form& window) {
-  SetMainTopmost(false);
+  // A main window hidden by the work that opens this one (maintenance) stays hidden:
+  // putting it back into the top band would show it, and its commands with it.
+  const bool mainShown = main_ && main_->Visible();
+  if (mainShown) SetMainTopmost(false);
   window.ShowModal();
-  SetMainTopmost(true);
+  if (mainShown && main_ && main_->Visible()) SetMainTopmost(true);
 }
 
 }  // namespace elark

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mirc/MircLink.h"
 #include "core/ports/DdeClient.h"
@@ -53,9 +54,10 @@ class Services {
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // --- the platform
-  Dialogs& Dialog() { return p_.dialogs; }
-  WindowSystem& Windows() { return p_.windows; }
+  // --- the platform (dialogs and windows as the program's windows use them, counting
+  // the nested loops they open)
+  Dialogs& Dialog() { return dialogs_; }
+  WindowSystem& Windows() { return windows_; }
   FileSystem& Files() { return p_.files; }
   Shell& ShellPort() { return p_.shell; }
   Random& Rand() { return p_.random; }
@@ -84,6 +86,27 @@ class Services {
     main_ = main;
     buttons_ = buttons;
   }
+
+  // --- what is under way
+  // True while a nested loop is open: a modal window, a message or input box, a file
+  // dialog, or a pass of DoEvents inside an operation. Events that run then (timers,
+  // the mIRC link) run inside another operation, which holds what it works on; no
+  // second command may start and the program must not end.
+  bool InNestedLoop() const { return nested_ > 0; }
+  // Work that owns the store or the settings for longer than one event (the maintain
+  // window): while one is held no command can reach them.
+  class Exclusive {
+   public:
+    Exclusive(Services& s, std::string what) : s_(s) { s_.exclusive_.push_back(std::move(what)); }
+    ~Exclusive() { s_.exclusive_.pop_back(); }
+    Exclusive(const Exclusive&) = delete;
+    Exclusive& operator=(const Exclusive&) = delete;
+
+   private:
+    Services& s_;
+  };
+  // What holds the program's data now ("" when nothing does).
+  std::string ExclusiveHolder() const { return exclusive_.empty() ? std::string() : exclusive_.back(); }
 
   // --- helpers
   // A message box; title "" means the application title.
@@ -139,7 +162,53 @@ class Services {
     std::string DecimalSeparator() override { return "."; }
   };
 
+  // The platform's dialogs and windows, counting the nested loops they open.
+  class CountedDialogs : public Dialogs {
+   public:
+    CountedDialogs(Dialogs& d, int& nested) : d_(d), nested_(nested) {}
+    MsgAnswer Message(const MessageRequest& request) override;
+    std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override;
+    void Beep() override { d_.Beep(); }
+    void SetBusyPointer(bool busy) override { d_.SetBusyPointer(busy); }
+    std::optional<std::string> OpenFile(const OpenFileRequest& request) override;
+    void SetClipboardText(const std::string& text) override { d_.SetClipboardText(text); }
+
+   private:
+    Dialogs& d_;
+    int& nested_;
+  };
+  class CountedWindows : public WindowSystem {
+   public:
+    CountedWindows(WindowSystem& w, int& nested) : w_(w), nested_(nested) {}
+    void CreateWindowFor(Form& form) override { w_.CreateWindowFor(form); }
+    void DestroyWindowFor(Form& form) override { w_.DestroyWindowFor(form); }
+    void RunModal(Form& form) override;
+    std::vector<Form*> LoadedForms() const override { return w_.LoadedForms(); }
+    void SetTopmost(Form& form, bool onTop, const PixelRect& rect) override { w_.SetTopmost(form, onTop, rect); }
+    void DoEvents() override;
+    void RunWhenIdle(std::function<void()> work) override { w_.RunWhenIdle(std::move(work)); }
+    int RunMessageLoop() override { return w_.RunMessageLoop(); }
+    void Quit(int exitCode) override { w_.Quit(exitCode); }
+    bool TopLevelWindowExists(const std::string& className) override { return w_.TopLevelWindowExists(className); }
+    bool ClaimSingleInstance(const std::string& name) override { return w_.ClaimSingleInstance(name); }
+    void Sleep(int milliseconds) override { w_.Sleep(milliseconds); }
+    void SetBusyPointer(bool busy) override { w_.SetBusyPointer(busy); }
+    ScreenMetrics Metrics() override { return w_.Metrics(); }
+    void SetEventErrorHandler(std::function<void(const std::string&)> handler) override {
+      w_.SetEventErrorHandler(std::move(handler));
+    }
+
+   private:
+    WindowSystem& w_;
+    int& nested_;
+  };
+
   Platform p_;
+  int nested_ = 0;
+  std::vector<std::string> exclusive_;
+  CountedDialogs dialogs_;
+  CountedWindows windows_;
   NoMedia noMedia_;
   English english_;
   ScreenOf screen_;

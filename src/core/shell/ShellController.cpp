@@ -71,6 +71,18 @@ void ShellController::ShowMainWindow() {
 void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
   if (!row) return;
+  // A command inside another operation's question, window or wait would work on what
+  // that operation holds; the user answers it first.
+  if (services_.InNestedLoop()) {
+    services_.Dialog().Beep();
+    return;
+  }
+  // Work that holds the database (maintenance) lets no command reach it meanwhile.
+  const std::string holder = services_.ExclusiveHolder();
+  if (!holder.empty()) {
+    services_.Message("Please close the " + holder + " first.", MsgIcon::Exclamation);
+    return;
+  }
   if (row->leavesPlayMode) TogglePlayMode(true);
   if (row->greyedWhileRunning) {
     services_.Buttons().SetEnabled(row->id, false);
@@ -125,7 +137,6 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
 
 void ShellController::EnablePlayControls() {
   const Settings& settings = services_.settings;
-  if (settings.Timed == 1) main_->tmrAutoDelay->Tag = "5";
   for (const Command& row : commands_.Rows()) {
     const bool enable = row.gate == ButtonGate::PlayMode ||
                         (row.gate == ButtonGate::TimedPlay && settings.Timed == 1) ||
@@ -148,6 +159,20 @@ bool ShellController::PrepareCatchLogFile() {
 }
 
 void ShellController::CheckMircLink() { main_->SetPressed(ButtonId::Connect, services_.Mirc().CheckMircLink()); }
+
+bool ShellController::DeferCloseWhileBusy() {
+  // Closing inside a question or a window of another operation would end the program
+  // under it: the close waits until the program is idle again, and is asked anew then.
+  if (!services_.InNestedLoop()) return false;
+  if (!closePending_) {
+    closePending_ = true;
+    services_.Windows().RunWhenIdle([this] {
+      closePending_ = false;
+      if (main_ && main_->Loaded()) main_->Unload(CloseReason::CloseBox);
+    });
+  }
+  return true;
+}
 
 void ShellController::MainWindowClosing() {
   TogglePlayMode(true);

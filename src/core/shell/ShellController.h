@@ -52,6 +52,9 @@ class ShellController {
   void CheckMircLink();
   // The main window is closing: leave play mode, save its place, end the link, shut down.
   void MainWindowClosing();
+  // A close asked for while a question or window of another operation is open is put
+  // off until the program is idle; true when it was.
+  bool DeferCloseWhileBusy();
   void ShutDown();
 
   frmStartup* startup() const { return startup_.get(); }
@@ -59,6 +62,7 @@ class ShellController {
 
  private:
   Services& services_;
+  bool closePending_ = false;
   DatabaseController& database_;
   CommandTable commands_;
   std::vector<PlayModeParticipant*> participants_;

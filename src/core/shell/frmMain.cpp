@@ -39,7 +39,6 @@ frmMain::frmMain(Services& services, ShellController& shell, const CommandTable&
   tbarMain->OnButtonClick = [this](ToolbarButton& b) { tbarMain_ButtonClick(b); };
 
   tmrAutoDelay = AddTimer("tmrAutoDelay", 1000, true);
-  tmrAutoDelay->Tag = "-1";
   tmrCheckDDELink = AddTimer("tmrCheckDDELink", 2000, true);
   tmrCheckDDELink->OnTimer = [this] { tmrCheckDDELink_Timer(); };
 
@@ -86,6 +85,7 @@ void frmMain::Form_Load() {
 
 void frmMain::Form_QueryUnload(CloseReason reason, bool& cancel) {
   if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  else if (shell_.DeferCloseWhileBusy()) cancel = true;
 }
 
 void frmMain::Form_Unload(bool& /*cancel*/) { shell_.MainWindowClosing(); }

@@ -99,6 +99,16 @@ class FakeWindowSystem : public WindowSystem {
     ++doEventsCount;
     if (onDoEvents) onDoEvents();
   }
+  void RunWhenIdle(std::function<void()> work) override { idleWork.push_back(std::move(work)); }
+  // The program's main loop getting back to the top: queued idle work runs.
+  void RunIdle() {
+    while (!idleWork.empty()) {
+      auto work = std::move(idleWork.front());
+      idleWork.erase(idleWork.begin());
+      RaiseEvent(work);
+    }
+  }
+  std::vector<std::function<void()>> idleWork;
   int RunMessageLoop() override { return exitCode; }
   void Quit(int code) override { quit = true; exitCode = code; }
   bool TopLevelWindowExists(const std::string& className) override { return topLevelClasses.count(className) > 0; }

@@ -122,7 +122,7 @@ class PlayFixture : public ServicesFixture {
     return out;
   }
 
-  std::string Countdown() { return main().tmrAutoDelay->Tag; }
+  std::string Countdown() { return std::to_string(bas().AutoPlayCountdown()); }
   // Lets n seconds go by on the auto-play timer.
   void Seconds(int n) { windows.Advance(1000LL * n); }
 

@@ -1,0 +1,306 @@
+// What runs while the user is inside a question, a modal window or a long piece of work:
+// timers keep ticking in there (timed play, the catch log), mIRC may go away, a toolbar
+// key or a close may arrive. None of it may write, delete or play onto what the user is
+// looking at, and the user must always be able to finish what they started.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/catch/CatchController.h"
+#include "core/config/ConfigurationController.h"
+#include "core/database/DatabaseController.h"
+#include "core/services/SoundRecords.h"
+#include "fakes/PlayFixture.h"
+
+namespace elark {
+namespace {
+
+const char* const kLog = "C:\\irc\\Elark32.cat";
+
+// What arrives while the user is inside something.
+enum class Event { TimedPlay, CatchOwned, CatchLacking, GetFail, LinkDrops, ToolbarDelete, ToolbarMode, Close };
+// What the user is inside.
+enum class Inside { DeleteQuestion, EditorSave, EditorSaveQuestion, CategoryPicker, FloodQuestion, GetFailQuestion,
+                    MaintainEditor, Configure };
+
+const char* Name(Event e) {
+  switch (e) {
+    case Event::TimedPlay: return "TimedPlay";
+    case Event::CatchOwned: return "CatchOwned";
+    case Event::CatchLacking: return "CatchLacking";
+    case Event::GetFail: return "GetFail";
+    case Event::LinkDrops: return "LinkDrops";
+    case Event::ToolbarDelete: return "ToolbarDelete";
+    case Event::ToolbarMode: return "ToolbarMode";
+    case Event::Close: return "Close";
+  }
+  return "?";
+}
+const char* Name(Inside i) {
+  switch (i) {
+    case Inside::DeleteQuestion: return "DeleteQuestion";
+    case Inside::EditorSave: return "EditorSave";
+    case Inside::EditorSaveQuestion: return "EditorSaveQuestion";
+    case Inside::CategoryPicker: return "CategoryPicker";
+    case Inside::FloodQuestion: return "FloodQuestion";
+    case Inside::GetFailQuestion: return "GetFailQuestion";
+    case Inside::MaintainEditor: return "MaintainEditor";
+    case Inside::Configure: return "Configure";
+  }
+  return "?";
+}
+
+struct Case {
+  Inside inside;
+  Event event;
+};
+
+// The whole program on fakes in play mode with timed play and auto-catch on. The user
+// has alpha.wav, beta.wav and tune.mp3 (played by an external player, and here on a
+// catch since others' plays of a type mIRC cannot play are delegated).
+class InterleavingTest : public test::PlayFixture, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    PlayFixture::SetUp();
+    Settings& s = settings();
+    s.AutoCatch = 1;
+    s.Delegate = 1;
+    s.Timed = 1;
+    s.TimedDelay = "60";
+    s.LogFile = kLog;
+    files.AddFolder("C:\\irc");
+    for (const char* folder : {"C:\\snd\\wav", "C:\\snd\\mid", "C:\\snd\\mp3"}) files.AddFolder(folder);
+    MakeSounds({{"alpha.wav"}, {"beta.wav"}, {"tune.mp3"}});
+    PlayModeOn();
+    Quiet();
+    dialogs.messages.clear();
+    Received();
+  }
+
+  // No timed play until an event asks for one.
+  void Quiet() { bas().SetAutoPlayCountdown(1000); }
+
+  std::optional<SoundRecord> Record(const std::string& name) { return FindSound(svc().tdbMain, name); }
+
+  void Fire(Event e) {
+    fired = true;
+    switch (e) {
+      case Event::TimedPlay:
+        bas().SetAutoPlayCountdown(1);
+        windows.Advance(1000);
+        Quiet();
+        break;
+      case Event::CatchOwned:
+        files.AppendBytes(kLog, "NOSOUND bob tune.mp3\r\n");
+        windows.Advance(5000);
+        break;
+      case Event::CatchLacking:
+        files.AppendBytes(kLog, "NOSOUND carol lack.wav\r\n");
+        windows.Advance(5000);
+        break;
+      case Event::GetFail:
+        files.AppendBytes(kLog, "GETFAIL dave got.wav\r\n");
+        windows.Advance(5000);
+        break;
+      case Event::LinkDrops:
+        dde.serverOn = false;
+        dde.open = false;
+        windows.Advance(2000);
+        break;
+      case Event::ToolbarDelete:
+        Press("DDELETE");
+        break;
+      case Event::ToolbarMode:
+        Press("MODE");
+        break;
+      case Event::Close:
+        closeAccepted = main().Unload(CloseReason::CloseBox);
+        break;
+    }
+  }
+
+  // Fires the event at the first question with this text.
+  void FireAtQuestion(const std::string& text, Event e) {
+    dialogs.onMessage = [this, text, e](const MessageRequest& r) {
+      if (!fired && r.text == text) Fire(e);
+    };
+  }
+
+  void Type(TextBox& box, const std::string& text) { box.UpdateFromUser(text, int(text.size()), 0); }
+
+  bool fired = false;
+  bool closeAccepted = false;
+  std::optional<std::string> deleted;  // the file the user agreed to delete
+  std::optional<std::string> commented;  // the record whose comment the user saved
+  std::optional<std::string> categorised;  // the record the user gave category 3
+  std::vector<std::string> requested;  // the catch requests the user asked for
+};
+
+TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
+  const Case c = GetParam();
+  const std::string dbPath = settings().Database;
+  CatchController& katch = app->catchList();
+
+  switch (c.inside) {
+    case Inside::DeleteQuestion: {
+      bas().PlayFile("beta.wav", false);
+      Received();
+      const std::string beta = PathOf("beta.wav");
+      FireAtQuestion("Delete " + beta + "?", c.event);
+      Press("DELETE");
+      deleted = beta;
+      break;
+    }
+    case Inside::EditorSave:
+    case Inside::EditorSaveQuestion: {
+      windows.OnModal("frmDatabase", [&](Form&) {
+        frmDatabase& ed = app->database().Editor();
+        ASSERT_EQ(ed.txtFilename->Text(), "alpha.wav");
+        Type(*ed.txtComment, "mine");
+        if (c.inside == Inside::EditorSave) {
+          Fire(c.event);
+          ed.cmdSave->RaiseClick();
+        } else {
+          FireAtQuestion("Save changes to this record?", c.event);
+        }
+        ed.cmdClose->RaiseClick();
+      });
+      play().ShowDetails("alpha.wav");
+      commented = "alpha.wav";
+      break;
+    }
+    case Inside::CategoryPicker: {
+      windows.OnModal("frmDatabase", [&](Form&) {
+        frmDatabase& ed = app->database().Editor();
+        windows.OnModal("frmCategory", [&](Form&) {
+          Fire(c.event);
+          frmCategory& pick = app->database().Category();
+          pick.lstCategory->SelectFromUser(3);
+          pick.lstCategory->RaiseDblClick();
+        });
+        ed.cmdSelectCategory->RaiseClick();
+        ed.cmdClose->RaiseClick();
+      });
+      play().ShowDetails("alpha.wav");
+      categorised = "alpha.wav";
+      break;
+    }
+    case Inside::FloodQuestion: {
+      Press("SHOW");
+      ListBox& list = *katch.Window().lstCatchList;
+      list.Clear();
+      for (int i = 0; i < 7; ++i) list.AddItem("n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+      for (int i = 0; i < 6; ++i) {
+        list.SetSelected(i, true);
+        requested.push_back("!n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+      }
+      FireAtQuestion("Are you sure you want to flood the channel?", c.event);
+      Press("CATCH");
+      break;
+    }
+    case Inside::GetFailQuestion: {
+      FireAtQuestion("bad.wav\nfrom\neve\ndid not complete.  Request this file again?", c.event);
+      files.AppendBytes(kLog, "GETFAIL eve bad.wav\r\n");
+      windows.Advance(5000);
+      requested.push_back("!eve bad.wav");
+      break;
+    }
+    case Inside::MaintainEditor: {
+      Press("DMAINTAIN");
+      frmMaintain* m = app->database().Maintenance();
+      ASSERT_TRUE(m && m->Visible()) << (dialogs.messages.empty() ? "" : dialogs.messages.back().text);
+      ASSERT_FALSE(main().Visible());
+      windows.OnModal("frmDatabase", [&](Form&) {
+        frmDatabase& ed = app->database().Editor();
+        Type(*ed.txtComment, "mine");
+        Fire(c.event);
+        ed.cmdSave->RaiseClick();
+        ed.cmdClose->RaiseClick();
+      });
+      for (int i = 0; i < m->lstDatabase->ListCount(); ++i)
+        m->lstDatabase->SetSelected(i, m->lstDatabase->List(i) == "alpha.wav");
+      m->cmdDetails->RaiseClick();
+      commented = "alpha.wav";
+      // The toolbar window stays hidden, and its commands cannot reach the database
+      // the maintain window holds.
+      EXPECT_FALSE(main().Visible());
+      dialogs.onMessage = nullptr;
+      const size_t before = dialogs.messages.size();
+      Press("DDELETE");
+      Press("MODE");
+      EXPECT_FALSE(svc().PlayModeActive);
+      EXPECT_EQ(dialogs.messages.size(), before + 2);
+      EXPECT_EQ(dialogs.messages.back().text, "Please close the Maintain Database window first.");
+      EXPECT_TRUE(files.Has(dbPath));
+      m->Unload(CloseReason::CloseBox);
+      EXPECT_TRUE(main().Visible());
+      break;
+    }
+    case Inside::Configure: {
+      windows.OnModal("frmConfigure", [&](Form& f) {
+        Fire(c.event);
+        static_cast<frmConfigure&>(f).cmdCancel->RaiseClick();
+      });
+      Press("CONFIG");
+      break;
+    }
+  }
+  dialogs.onMessage = nullptr;
+  ASSERT_TRUE(fired) << "the event never came inside";
+
+  // The program did not end inside: a close waits until the user is done, then goes on.
+  EXPECT_FALSE(windows.quit);
+  if (c.event == Event::Close) {
+    EXPECT_FALSE(closeAccepted);
+    windows.RunIdle();
+    EXPECT_TRUE(windows.quit) << "the close asked for inside never came";
+  }
+
+  // No file but the one the user agreed to delete is gone, and the database is there.
+  for (const char* name : {"alpha.wav", "beta.wav", "tune.mp3"})
+    EXPECT_EQ(files.Has(PathOf(name)), deleted != PathOf(name)) << name;
+  EXPECT_TRUE(files.Has(dbPath));
+
+  // No record but the one the user confirmed changed.
+  if (!svc().tdbMain.IsOpen()) svc().tdbMain.Open(svc().DatabasePath());
+  for (const char* name : {"alpha.wav", "beta.wav", "tune.mp3"}) {
+    const std::optional<SoundRecord> r = Record(name);
+    ASSERT_TRUE(r) << name << " is gone from the database";
+    EXPECT_EQ(r->Comment, commented == name ? "mine" : "") << name;
+    EXPECT_EQ(r->Category, categorised == name ? 3 : 0) << name;
+  }
+
+  // The catch requests the user confirmed went out, and no others (while mIRC is there).
+  if (!requested.empty()) {
+    std::vector<std::string> sent;
+    for (const std::string& line : dde.received)
+      if (line.rfind("!", 0) == 0 && line.rfind("!dave", 0) != 0) sent.push_back(line);
+    if (c.event == Event::LinkDrops) {
+      EXPECT_TRUE(sent.size() <= requested.size());
+      for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], requested[i]);
+    } else {
+      EXPECT_EQ(sent, requested);
+    }
+  }
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> out;
+  for (Inside i : {Inside::DeleteQuestion, Inside::EditorSave, Inside::EditorSaveQuestion, Inside::CategoryPicker,
+                   Inside::FloodQuestion, Inside::GetFailQuestion, Inside::MaintainEditor, Inside::Configure})
+    for (Event e : {Event::TimedPlay, Event::CatchOwned, Event::CatchLacking, Event::GetFail, Event::LinkDrops,
+                    Event::ToolbarDelete, Event::ToolbarMode, Event::Close})
+      out.push_back({i, e});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, InterleavingTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(Name(info.param.inside)) + "_" + Name(info.param.event);
+                         });
+
+}  // namespace
+}  // namespace elark
