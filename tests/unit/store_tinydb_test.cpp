@@ -1320,3 +1320,52 @@ TEST_F(StoreTest, AKilledCreationLeavesNoFileAtTheTarget) {
 
 }  // namespace
 }  // namespace elark
+
+namespace elark {
+namespace {
+
+// A record held by its id is read and written wherever the current record and a search
+// are; an id that no longer names its record (marked, or another key after a rebuild)
+// writes nothing.
+TEST_F(StoreTest, RecordsByIdLeaveTheCurrentRecordAndSearchesAlone) {
+  TinyDB db;
+  const std::string path = MakeDb(db, {"a.wav", "b.wav", "c.wav", "b.wav"});
+  const std::optional<TinyDB::Row> b = db.FindKey("b.wav");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->values[0], "b.wav");
+  EXPECT_FALSE(db.FindKey("B.WAV"));  // exact, as the store keeps names
+
+  // A search going on and a walker standing on c.wav stay where they are.
+  db.Search("Filename", "=", "b.wav");
+  ASSERT_FALSE(db.NoMatch());
+  const std::int64_t firstB = db.CurrentId();
+  EXPECT_EQ(firstB, b->id);
+  db.UpdateRow(b->id, "b.wav", {{"Comment", "mine"}, {"Category", 3}});
+  EXPECT_EQ(db.GetField("Comment"), "mine");  // what the search handed out is in step
+  db.SearchNext();
+  ASSERT_FALSE(db.NoMatch());
+  EXPECT_NE(db.CurrentId(), firstB);
+  EXPECT_EQ(db.GetField("Comment"), "");  // the second b.wav is another record
+
+  ASSERT_TRUE(db.MoveToId(db.FindKey("c.wav")->id));
+  EXPECT_EQ(db.RecordNumber(), 2);
+  EXPECT_EQ(db.ReadRow(b->id)->values[4], "mine");
+  EXPECT_EQ(db.RecordNumber(), 2);
+  EXPECT_EQ(db.GetField("Filename"), "c.wav");
+  EXPECT_FALSE(db.MoveToId(9999));
+  EXPECT_EQ(db.RecordNumber(), 2);
+
+  // A stale identity writes nothing.
+  EXPECT_THROW(db.UpdateRow(b->id, "a.wav", {{"Comment", "x"}}), PlatformError);
+  db.Delete();  // marks c.wav
+  const std::int64_t c = db.CurrentId();
+  EXPECT_FALSE(db.ReadRow(c));
+  EXPECT_THROW(db.UpdateRow(c, "c.wav", {{"Comment", "x"}}), PlatformError);
+  db.Close();
+  db.Open(path);
+  EXPECT_EQ(db.FindKey("b.wav")->values[4], "mine");
+  EXPECT_EQ(db.FindKey("a.wav")->values[4], "");
+}
+
+}  // namespace
+}  // namespace elark
