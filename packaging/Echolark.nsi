@@ -9,7 +9,8 @@
   !error "VERSION, VERSION_MAJOR, VERSION_MINOR, STAGE, ICON and OUTFILE must be given with -D"
 !endif
 
-Unicode true
+; The program is a 64-bit one, and so is its installer.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
