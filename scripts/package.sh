@@ -42,8 +42,9 @@ setup="$dist/Echolark-$version-setup.exe"
 rm -rf "$stage"; mkdir -p "$stage" "$dist"
 rm -f "$zip" "$setup"
 
-# The files of both downloads; text files with Windows line ends.
-cp "$exe" "$chm" "$stage/"
+# The files of both downloads: the exe without its symbols, text files with Windows line ends.
+x86_64-w64-mingw32-strip -o "$stage/Elark32.exe" "$exe"
+cp "$chm" "$stage/"
 text() {
   sed -e "s|@VERSION@|$version|g" -e "s|@SQLITE_VERSION@|$sqlite_version|g" -e "s|@COPYRIGHT@|$copyright|g" \
       -e 's/\r$//' -e 's/$/\r/' "$root/packaging/$1" > "$stage/$1"
@@ -68,7 +69,7 @@ wanted=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
 check=$(mktemp -d); trap 'rm -rf "$check"' EXIT
 unzip -q "$zip" Elark32.exe -d "$check"
 [ "$(field "$check/Elark32.exe" ProductVersion)" = "$version" ] || fail "the zip's Elark32.exe is not version $version"
-cmp -s "$check/Elark32.exe" "$exe" || fail "the zip's Elark32.exe is not the one built"
+cmp -s "$check/Elark32.exe" "$stage/Elark32.exe" || fail "the zip's Elark32.exe is not the one staged"
 [ "$(field "$setup" ProductVersion)" = "$version" ] || fail "the installer's version is not $version"
 [ "$(field "$setup" FixedProductVersion)" = "$major.$minor.0.0" ] || fail "the installer's fixed version is not $major.$minor.0.0"
 

@@ -208,10 +208,11 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   const std::string database = dir + "\\Elark32.sdb";
   ASSERT_TRUE(Exists(database));
   const std::string records = ReadFile(database);
+  ASSERT_FALSE(records.empty());
 
   // Installing over the installed release keeps the settings and the database.
   InstallSilently();
-  EXPECT_EQ(ReadFile(database), records);
+  EXPECT_TRUE(ReadFile(database) == records) << "the database went or changed";
   EXPECT_EQ(RegRead("Media Files", "0Folder"), wav + "\\");
   EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
   EXPECT_EQ(EntryText("DisplayVersion"), version);
@@ -221,7 +222,7 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   for (const char* name : kProgramFiles) EXPECT_FALSE(Exists(dir + "\\" + name)) << name << " left behind";
   EXPECT_FALSE(Exists(Shortcut()));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kEntry));
-  EXPECT_EQ(ReadFile(database), records) << "the user's database went or changed";
+  EXPECT_TRUE(ReadFile(database) == records) << "the user's database went or changed";
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Echolark\\Elark32"));
   EXPECT_EQ(RegRead("Data Files", "Database"), database);
   EXPECT_EQ(RegRead("Media Files", "0Folder"), wav + "\\");
