@@ -74,6 +74,8 @@ popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true
 elark_stop_display
 rm -rf "$WINEPREFIX"
+# The downloads: packaged, then installed, run and uninstalled in a Wine prefix of their own.
+run_suite install "$root/scripts/test-install.sh" "$results/install.xml"
 
 # One summary over every run, from the XML reports.
 echo; echo "=== summary ==="

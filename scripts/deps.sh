@@ -18,6 +18,7 @@ command -v chmcmd >/dev/null || want fp-utils   # compiles the help file (chmcmd
 # look as they do on Windows.
 [ -f /usr/share/wine/fonts/marlett.ttf ] || want fonts-wine
 command -v npm >/dev/null || want npm   # fetches the SQLite amalgamation for the Windows build
+for p in makensis:nsis zip:zip unzip:unzip python3:python3-minimal; do command -v "${p%%:*}" >/dev/null || want "${p#*:}"; done  # the downloads (scripts/package.sh)
 # The demo's spoken sounds (./run.sh --demo).
 if [ "${1:-}" = "--demo" ]; then command -v espeak-ng >/dev/null || want espeak-ng; fi
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,0 +1,153 @@
+; The per-user installer of Echolark, built by scripts/package.sh:
+;   makensis -DVERSION=3.40 -DVERSION_MAJOR=3 -DVERSION_MINOR=40 -DSTAGE=<folder> -DICON=<.ico>
+;            -DOUTFILE=<setup.exe> Echolark.nsi
+; VERSION is read by the script from the program's version information, never written here.
+; Installs without administrator rights into the user's own programs folder, so the program's
+; folder (the default home of the sound database and the catch log) is writable.
+
+!ifndef VERSION | VERSION_MAJOR | VERSION_MINOR | STAGE | ICON | OUTFILE
+  !error "VERSION, VERSION_MAJOR, VERSION_MINOR, STAGE, ICON and OUTFILE must be given with -D"
+!endif
+
+; The program is a 64-bit one, and so is its installer.
+Target amd64-unicode
+ManifestDPIAware true
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!define PRODUCT "Echolark"
+!define EXE "Elark32.exe"
+!define PUBLISHER "the Echolark authors"
+!define WEB "https://echolark.example.org/"
+!define UNINSTALLER "Uninstall.exe"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; The program holds this mutex from its start to its end (its refusal of a second copy).
+!define RUNNING_MUTEX "Local\Elark32.SingleCopy.SingleInstance"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+; An upgrade goes where the installed release is.
+InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION_MAJOR}.${VERSION_MINOR}.0.0"
+VIFileVersion "${VERSION_MAJOR}.${VERSION_MINOR}.0.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}."
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the README"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The program's files: the one list that is installed, counted and removed. The user's
+; database (Elark32.sdb), catch log (Elark32.cat) and notes (Elark32.txt) are not on it.
+!macro ProgramFiles Op
+  !insertmacro ${Op} "Elark32.exe"
+  !insertmacro ${Op} "Elark32.chm"
+  !insertmacro ${Op} "README.txt"
+  !insertmacro ${Op} "LICENSE.txt"
+  !insertmacro ${Op} "THIRD-PARTY-NOTICES.txt"
+!macroend
+!macro InstallFile Name
+  File "${STAGE}\${Name}"
+!macroend
+!macro CountFile Name
+  ${GetSize} "$INSTDIR" "/M=${Name} /S=0B /G=0" $1 $2 $3
+  IntOp $0 $0 + $1
+!macroend
+!macro RemoveFile Name
+  Delete "$INSTDIR\${Name}"
+!macroend
+
+; Waits while the program runs: the user closes it and retries, or cancels. A silent run
+; cannot ask, so it stops with exit code 2 and changes nothing.
+!macro WaitWhileRunning Un Action
+  Function ${Un}WaitWhileRunning
+    Push $0
+    retry:
+      System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+      ${If} $0 P<> 0
+        System::Call 'kernel32::CloseHandle(p r0)'
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running.$\r$\n$\r$\nClose ${PRODUCT} (its toolbar window), then click Retry to ${Action}, or click Cancel to stop." /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Quit
+      ${EndIf}
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro WaitWhileRunning "" "go on with the installation"
+!insertmacro WaitWhileRunning "un." "remove it"
+
+Function .onInit
+  Call WaitWhileRunning
+FunctionEnd
+
+Section "${PRODUCT}" SecProgram
+  SectionIn RO
+  Call WaitWhileRunning
+  SetOutPath "$INSTDIR"
+  !insertmacro ProgramFiles InstallFile
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  SetShellVarContext current
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0 SW_SHOWNORMAL "" "Sound player and organiser for mIRC"
+
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegDWORD HKCU "${UNINST_KEY}" "VersionMajor" ${VERSION_MAJOR}
+  WriteRegDWORD HKCU "${UNINST_KEY}" "VersionMinor" ${VERSION_MINOR}
+  WriteRegStr HKCU "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINST_KEY}" "URLInfoAbout" "${WEB}"
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
+  WriteRegStr HKCU "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINST_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKCU "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKCU "${UNINST_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINST_KEY}" "NoRepair" 1
+  ; The size of what was installed (the program's files and the uninstaller), in KB.
+  StrCpy $0 0
+  !insertmacro ProgramFiles CountFile
+  !insertmacro CountFile "${UNINSTALLER}"
+  IntOp $0 $0 + 1023
+  IntOp $0 $0 / 1024
+  WriteRegDWORD HKCU "${UNINST_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Function un.onInit
+  Call un.WaitWhileRunning
+FunctionEnd
+
+Section "Uninstall"
+  Call un.WaitWhileRunning
+  !insertmacro ProgramFiles RemoveFile
+  Delete "$INSTDIR\${UNINSTALLER}"
+  SetShellVarContext current
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKCU "${UNINST_KEY}"
+  ; Only an empty folder goes: the user's database, catch log and notes stay where they are,
+  ; and so do the settings under HKCU\Software\Echolark.
+  RMDir "$INSTDIR"
+SectionEnd

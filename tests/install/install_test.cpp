@@ -1,0 +1,270 @@
+// The installer as a Windows user meets it, run in a fresh Wine prefix made for it by
+// scripts/test-install.sh: a silent install for the current user, the Start-menu shortcut and
+// the uninstall entry, the installed program with its toolbar window and its help, a database
+// it makes in its own folder, an install over the installed release, the uninstaller waiting
+// while the program runs, and a silent uninstall that keeps the user's settings and data.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "Fixture.h"
+#include "core/VersionInfo.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kHelp = 3, kCreate = 7;  // toolbar buttons by their place in the full toolbar
+const char* const kProgramFiles[] = {"Elark32.exe", "Elark32.chm", "README.txt", "LICENSE.txt",
+                                     "THIRD-PARTY-NOTICES.txt", "Uninstall.exe"};
+const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Echolark";
+const char* const kRunning =
+    "Echolark is running.\r\n\r\nClose Echolark (its toolbar window), then click Retry to remove it, or click Cancel "
+    "to stop.";
+
+std::string Env(const wchar_t* name) {
+  wchar_t buf[MAX_PATH * 2];
+  DWORD n = GetEnvironmentVariableW(name, buf, MAX_PATH * 2);
+  return n > 0 && n < MAX_PATH * 2 ? U(buf) : "";
+}
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::string out;
+  if (SHGetKnownFolderPath(id, 0, nullptr, &path) == S_OK) out = U(path);
+  CoTaskMemFree(path);
+  return out;
+}
+
+std::string InstallDir() { return KnownFolder(FOLDERID_LocalAppData) + "\\Programs\\Echolark"; }
+std::string Shortcut() { return KnownFolder(FOLDERID_Programs) + "\\Echolark.lnk"; }
+
+bool Same(const std::string& a, const std::string& b) { return lstrcmpiW(W(a).c_str(), W(b).c_str()) == 0; }
+
+bool KeyExists(HKEY root, const wchar_t* path) {
+  HKEY h;
+  if (RegOpenKeyExW(root, path, 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+std::string EntryText(const char* name) {
+  wchar_t buf[1024] = {};
+  DWORD size = sizeof buf;
+  if (RegGetValueW(HKEY_CURRENT_USER, kEntry, W(name).c_str(), RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS)
+    return "(none)";
+  return U(buf);
+}
+
+DWORD EntryNumber(const char* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kEntry, W(name).c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+      ERROR_SUCCESS)
+    return DWORD(-1);
+  return value;
+}
+
+// A string of a program file's version information (U.S. English, Unicode).
+std::string VersionField(const std::string& file, const char* field) {
+  std::wstring path = W(file);
+  std::vector<char> info(GetFileVersionInfoSizeW(path.c_str(), nullptr));
+  if (info.empty() || !GetFileVersionInfoW(path.c_str(), 0, DWORD(info.size()), info.data())) return "(none)";
+  wchar_t* text = nullptr;
+  UINT len = 0;
+  std::wstring query = L"\\StringFileInfo\\040904B0\\" + W(field);
+  if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) || !text) return "(none)";
+  return U(text);
+}
+
+// The program file a shell link starts.
+std::string ShortcutTarget(const std::string& link) {
+  std::string target;
+  IShellLinkW* shell = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&shell))))
+    return "(no shell link object)";
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    if (SUCCEEDED(file->Load(W(link).c_str(), STGM_READ))) {
+      wchar_t path[MAX_PATH] = {};
+      if (SUCCEEDED(shell->GetPath(path, MAX_PATH, nullptr, 0))) target = U(path);
+    }
+    file->Release();
+  }
+  shell->Release();
+  return target;
+}
+
+uintmax_t Size(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(std::filesystem::path(W(path)), ec);
+  return ec ? 0 : n;
+}
+
+class Setup : public ProgramE2E {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // This suite installs into the user's programs folder and removes what it installed: it
+    // runs only where nothing of Echolark was before it (scripts/test-install.sh makes such
+    // a prefix), never beside a user's own installation or settings.
+    fresh_ = !Exists(InstallDir()) && !KeyExists(HKEY_CURRENT_USER, kEntry) &&
+             !KeyExists(HKEY_CURRENT_USER, L"Software\\Echolark");
+  }
+  void SetUp() override {
+    ASSERT_TRUE(fresh_) << "not a fresh Wine prefix: Echolark's folder, settings or uninstall entry were there";
+    ASSERT_FALSE(SetupExe().empty()) << "ELARK_SETUP names no installer";
+    ProgramE2E::SetUp();  // the settings as at a first start
+    dir = InstallDir();
+    exe = dir + "\\Elark32.exe";
+  }
+  void TearDown() override {
+    program.Kill();
+    // Whatever a failed step left installed goes; the settings and the database are the
+    // scenario's own and go too (ProgramE2E).
+    if (Exists(dir + "\\Uninstall.exe")) Uninstall();
+    ProgramE2E::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(W(dir)), ec);
+  }
+  static std::string SetupExe() { return Env(L"ELARK_SETUP"); }
+
+  void InstallSilently() {
+    Process setup = Process::Start(SetupExe(), "/S");
+    ASSERT_TRUE(setup.WaitExit(120000)) << "the silent install did not end";
+    ASSERT_EQ(setup.ExitCode(), 0u);
+  }
+  // The uninstaller copies itself away and returns at once; the copy removes the program.
+  void Uninstall() {
+    Process un = Process::Start(dir + "\\Uninstall.exe", "/S");
+    un.WaitExit(30000);
+    WaitFor([&] { return !KeyExists(HKEY_CURRENT_USER, kEntry) && !Exists(dir + "\\Uninstall.exe"); }, 60000);
+  }
+  // Runs the uninstaller in place (_?=), so that its exit code is its own.
+  Process UninstallInPlace(const std::string& args) {
+    return Process::Start(dir + "\\Uninstall.exe", args + (args.empty() ? "" : " ") + "_?=" + dir);
+  }
+
+  std::string dir;
+  static inline bool fresh_ = false;
+};
+
+TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
+  InstallSilently();
+  for (const char* name : kProgramFiles) EXPECT_TRUE(Exists(dir + "\\" + name)) << name << " not installed";
+  const std::string version = VersionField(exe, "ProductVersion");
+  EXPECT_EQ(version, ELARK_VERSION_TEXT) << "the installed program is not of this build's version";
+
+  // The Start-menu shortcut starts the installed program.
+  ASSERT_TRUE(Exists(Shortcut())) << Shortcut();
+  EXPECT_TRUE(Same(ShortcutTarget(Shortcut()), exe)) << ShortcutTarget(Shortcut());
+
+  // The uninstall entry, for this user only.
+  EXPECT_EQ(EntryText("DisplayName"), "Echolark");
+  EXPECT_EQ(EntryText("DisplayVersion"), version);
+  EXPECT_EQ(EntryNumber("VersionMajor"), DWORD(ELARK_VERSION_MAJOR));
+  EXPECT_EQ(EntryNumber("VersionMinor"), DWORD(ELARK_VERSION_MINOR));
+  EXPECT_EQ(EntryText("Publisher"), "the Echolark authors");
+  EXPECT_TRUE(Same(EntryText("DisplayIcon"), exe + ",0")) << EntryText("DisplayIcon");
+  EXPECT_TRUE(Same(EntryText("InstallLocation"), dir)) << EntryText("InstallLocation");
+  EXPECT_TRUE(Same(EntryText("UninstallString"), "\"" + dir + "\\Uninstall.exe\"")) << EntryText("UninstallString");
+  EXPECT_TRUE(Same(EntryText("QuietUninstallString"), "\"" + dir + "\\Uninstall.exe\" /S"));
+  uintmax_t bytes = 0;
+  for (const char* name : kProgramFiles) bytes += Size(dir + "\\" + name);
+  EXPECT_EQ(EntryNumber("EstimatedSize"), DWORD((bytes + 1023) / 1024)) << "size in KB of " << bytes << " bytes";
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry)) << "an entry for all users";
+
+  // The installed program's first start: its toolbar window, the wizard and the tip; then its help.
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+  CloseWizard();
+  CloseTipOfTheDay();
+  main.Click(kHelp);
+  HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
+  EXPECT_TRUE(viewer) << "the help file did not open in the help viewer";
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
+  CloseNormally();
+  // The database's default place is beside the installed program.
+  EXPECT_EQ(RegRead("Data Files", "Database"), dir + "\\Elark32.sdb");
+
+  // The program makes its database there: the folder is the user's to write.
+  const std::string wav = folder + "\\wav";
+  std::filesystem::create_directories(std::filesystem::path(W(wav)));
+  WriteTone(wav + "\\hello.wav", 8);
+  RegWrite("Options", "Show Tips at Startup", "0");
+  RegWrite("Data Files", "Auto-Catch", "0");
+  RegWrite("Media Files", "NumFiles", "1");
+  RegWrite("Media Files", "0Type", "WAV");
+  RegWrite("Media Files", "0Folder", wav + "\\");
+  RegWrite("Media Files", "0Player", "");
+  main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+  main.Click(kCreate);
+  ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
+  CloseNormally();
+  const std::string database = dir + "\\Elark32.sdb";
+  ASSERT_TRUE(Exists(database));
+  const std::string records = ReadFile(database);
+  ASSERT_FALSE(records.empty());
+
+  // Installing over the installed release keeps the settings and the database.
+  InstallSilently();
+  EXPECT_TRUE(ReadFile(database) == records) << "the database went or changed";
+  EXPECT_EQ(RegRead("Media Files", "0Folder"), wav + "\\");
+  EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
+  EXPECT_EQ(EntryText("DisplayVersion"), version);
+
+  // The silent uninstall removes the program's files, shortcut and entry, and nothing else.
+  Uninstall();
+  for (const char* name : kProgramFiles) EXPECT_FALSE(Exists(dir + "\\" + name)) << name << " left behind";
+  EXPECT_FALSE(Exists(Shortcut()));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kEntry));
+  EXPECT_TRUE(ReadFile(database) == records) << "the user's database went or changed";
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Echolark\\Elark32"));
+  EXPECT_EQ(RegRead("Data Files", "Database"), database);
+  EXPECT_EQ(RegRead("Media Files", "0Folder"), wav + "\\");
+}
+
+TEST_F(Setup, UninstallWaitsWhileTheProgramRuns) {
+  InstallSilently();
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+
+  // Silent: it cannot ask, so it stops, says so by its exit code and removes nothing.
+  Process silent = UninstallInPlace("/S");
+  ASSERT_TRUE(silent.WaitExit(60000));
+  EXPECT_NE(silent.ExitCode(), 0u);
+  for (const char* name : kProgramFiles) EXPECT_TRUE(Exists(dir + "\\" + name)) << name << " removed";
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kEntry));
+
+  // Shown: it says why and waits; Retry while the program still runs asks again.
+  Process shown = UninstallInPlace("");
+  auto box = WaitMessageBox(shown.Id(), 30000);
+  ASSERT_TRUE(box) << "no message from the uninstaller";
+  EXPECT_EQ(box->text, kRunning);
+  Answer(*box, "Retry");
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
+  box = WaitMessageBox(shown.Id(), 30000);
+  ASSERT_TRUE(box) << "Retry went on although the program runs";
+  EXPECT_EQ(box->text, kRunning);
+  Answer(*box, "Cancel");
+  ASSERT_TRUE(shown.WaitExit(30000));
+  EXPECT_NE(shown.ExitCode(), 0u);
+  EXPECT_TRUE(Exists(exe));
+
+  // Once the program has ended, the uninstall goes through.
+  program.Kill();
+  Process after = UninstallInPlace("/S");
+  ASSERT_TRUE(after.WaitExit(60000));
+  EXPECT_EQ(after.ExitCode(), 0u);
+  EXPECT_FALSE(Exists(exe));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kEntry));
+  // Run in place, the uninstaller cannot remove itself.
+  std::filesystem::remove(std::filesystem::path(W(dir + "\\Uninstall.exe")));
+}
+
+}  // namespace
+}  // namespace e2e
