@@ -211,6 +211,13 @@ void FormWindow::SyncForm() {
   if (form_.Enabled() != appliedEnabled_) {
     appliedEnabled_ = form_.Enabled();
     EnableWindow(hwnd_, appliedEnabled_);
+    // A window the program held disabled while it worked takes the keyboard back when no
+    // window of the program has it, as the system could not give it to a disabled window.
+    if (appliedEnabled_ && IsWindowVisible(hwnd_) && !GetActiveWindow() && GetForegroundWindow() == nullptr) {
+      SetForegroundWindow(hwnd_);
+      SetActiveWindow(hwnd_);
+      if (!hwnd_) return;
+    }
   }
   if (!IsIconic(hwnd_)) {
     RECT r;
@@ -230,6 +237,7 @@ void FormWindow::SyncForm() {
       KeepOnScreen();
       HWND active = GetActiveWindow();
       activeBeforeShow_ = active != hwnd_ ? active : nullptr;
+      lastFocus_ = nullptr;  // a window opened afresh starts at its first control
       ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
     } else {
       ws_.ModalWindowClosing(hwnd_);
@@ -559,6 +567,26 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case kReleaseRedraw: ReleaseHeldRedraws(); return 0;
+    case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of another scale, or its scale changed
+      Push push(*this);
+      metrics_.dpiX = std::max(1, int(LOWORD(wp)));
+      metrics_.dpiY = std::max(1, int(HIWORD(wp)));
+      metrics_.twipsPerPixelX = 1440 / metrics_.dpiX;
+      metrics_.twipsPerPixelY = 1440 / metrics_.dpiY;
+      // The fonts are made again at the new scale before the old ones go.
+      std::map<std::string, HFONT> old;
+      old.swap(fonts_);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      for (auto& a : adapters_) {
+        a->Place();
+        a->ApplyProperties();
+      }
+      for (auto& [k, f] : old) DeleteObject(f);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         HWND focus = GetFocus();

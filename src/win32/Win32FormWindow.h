@@ -89,6 +89,11 @@ class FormWindow : public FormView {
   // The program's active window when this one was last shown: where the activation goes
   // back when it closes as a modal window.
   HWND ActiveBeforeShow() const { return activeBeforeShow_; }
+  // On activation: the focus goes back to the control that had it when the window was
+  // last left, else to the first control Tab reaches.
+  void RestoreFocus();
+  // A control that had the focus is being disabled or hidden: the focus goes on to the next.
+  void FocusOnFrom(ControlAdapter* from) { MoveFocus(from, false); }
 
  private:
   static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
@@ -114,9 +119,6 @@ class FormWindow : public FormView {
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
   void MoveFocus(ControlAdapter* from, bool backwards);
-  // On activation: the focus goes back to the control that had it when the window was
-  // last left, else to the first control Tab reaches.
-  void RestoreFocus();
   // Moves the shown window whole into the work area of its monitor (its owner's, when it
   // has one), and tells the form where it went.
   void KeepOnScreen();

@@ -32,7 +32,9 @@ Win32WindowSystem::ModalScope::ModalScope(Win32WindowSystem& ws, HWND modal, HWN
     : ws_(ws), modal_(modal), before_(before) {
   for (auto& [f, w] : ws_.windows_) {
     HWND h = w->Hwnd();
-    if (h && h != modal && h != owner && IsWindowEnabled(h)) {
+    // Hidden windows are left alone: one may be the next modal window (the category
+    // picker, opened from the record editor), which must not show disabled.
+    if (h && h != modal && h != owner && IsWindowVisible(h) && IsWindowEnabled(h)) {
       EnableWindow(h, FALSE);
       disabled_.emplace_back(f, h);
     }
@@ -84,10 +86,11 @@ HWND Win32WindowSystem::DialogOwner() const {
     // A window of ours that is not a form (an input box's, a common dialog's) owns as well.
     if (f ? !f->ClosesItself() : true) return active;
   }
+  // The toolbar window, even while the program holds it disabled for a piece of work.
   for (Form* f : order_) {
     if (f->ClosesItself()) continue;
     HWND h = WindowOf(*f);
-    if (h && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
+    if (h && IsWindowVisible(h)) return h;
   }
   return nullptr;
 }
@@ -96,13 +99,21 @@ void Win32WindowSystem::RunModal(Form& form) {
   HWND self = WindowOf(form);
   if (!self) return;
   HWND before = windows_[&form]->ActiveBeforeShow();
+  // While it is up the modal form belongs to the window it was opened from, so that it
+  // stays above that window (a form loaded early belongs to the toolbar window).
+  HWND owner = GetWindow(self, GW_OWNER);
+  const bool lend = before && before != self && IsWindowVisible(before) && FormOf(before) && before != owner;
+  if (lend) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(before));
   {
     // The program's other windows wait while the modal form is up. The form itself may
     // have been disabled, hidden, by the modal window that shows it.
     ModalScope scope(*this, self, nullptr, before);
     if (form.Enabled() && !IsWindowEnabled(self)) EnableWindow(self, TRUE);
+    // Shown while disabled, it was neither raised nor activated.
+    SetWindowPos(self, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(self);
     SetActiveWindow(self);
+    if (GetActiveWindow() == self) windows_[&form]->RestoreFocus();
     MSG msg;
     while (form.Loaded() && form.Visible()) {
       BOOL r = GetMessageW(&msg, nullptr, 0, 0);
@@ -111,6 +122,7 @@ void Win32WindowSystem::RunModal(Form& form) {
       Dispatch(msg);
     }
   }
+  if (lend && IsWindow(self) && WindowOf(form) == self) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(owner));
 }
 
 void Win32WindowSystem::DoEvents() {

@@ -46,7 +46,9 @@ class UsableE2E : public ProgramE2E {
     EXPECT_TRUE(IsWindowEnabled(h)) << caption << " opened disabled";
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == h && Within(KeyboardFocus(), h) && KeyboardFocus() != h; },
                         5000))
-        << caption << ": the keyboard is not on one of its controls";
+        << caption << ": the keyboard is not on one of its controls but on "
+        << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing") << " in "
+        << (ActiveWindow() ? TextOf(ActiveWindow()) : "no active window");
     return h;
   }
   // After a window closed: the one it came from is active again and its focus is inside it.
@@ -103,7 +105,9 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   ASSERT_TRUE(ClickToolbarButton(main.toolbar, kMaintain)) << InputError();
   HWND maintain = Opened("Maintain Database");
   ASSERT_TRUE(maintain);
-  ASSERT_TRUE(Click(FindChildByText(maintain, "De&tails..."))) << InputError();
+  HWND details = FindChildByText(maintain, "De&tails...");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(details) != FALSE; }, 10000));  // set by the window's timer
+  ASSERT_TRUE(Click(details)) << InputError();
   HWND editor = Opened("Database Editor - Record: ", true);
   ASSERT_TRUE(editor);
   HWND category = FindChildByClass(editor, "Edit");
@@ -118,6 +122,7 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   ASSERT_TRUE(picker);
   HWND list = FindChildByClass(picker, "ListBox");
   ASSERT_TRUE(list);
+  ASSERT_EQ(WhyUnclickable(list), "");
   ASSERT_TRUE(ClickEntry(list, 2)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ListIndexOf(list) == 2; }, 5000)) << "a click did not choose an entry";
   const std::string third = ListText(list, 2);
@@ -152,7 +157,14 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   EXPECT_EQ(EditText(category), fifth);
   BackTo(editor, "the category picker (Escape)");
 
-  // Save with its access key, close the editor from the keyboard: back in the maintain window.
+  // An artist typed in, Enter on Save, Enter on Close: back in the maintain window.
+  std::vector<HWND> boxes;
+  for (HWND c : Children(editor))
+    if (ClassOf(c) == "Edit") boxes.push_back(c);
+  ASSERT_GE(boxes.size(), 3u);
+  ASSERT_TRUE(TabTo(boxes[2]));
+  ASSERT_TRUE(Type("Ann"));
+  ASSERT_TRUE(WaitFor([&] { return EditText(boxes[2]) == "Ann"; }, 5000)) << EditText(boxes[2]);
   HWND saveRecord = FindChildByText(editor, "Save");
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(saveRecord) != FALSE; }, 5000)) << "the editor saw no change";
   ASSERT_TRUE(TabTo(saveRecord));
