@@ -50,11 +50,30 @@ class OptionButtonAdapter : public ControlAdapter {
   using ControlAdapter::ControlAdapter;
 
   void OnCommand(int, int code) override {
-    if (!form_.Pushing() && code == BN_CLICKED) static_cast<OptionButton&>(control_).SetValue(true);
+    if (form_.Pushing()) return;
+    if (code == BN_CLICKED) static_cast<OptionButton&>(control_).SetValue(true);
+    // The second click of a double click comes as its own notice.
+    if (code == BN_DOUBLECLICKED) {
+      static_cast<OptionButton&>(control_).SetValue(true);
+      control_.RaiseDblClick();
+    }
   }
 
  protected:
-  WindowClass Class() const override { return {L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0, true}; }
+  WindowClass Class() const override { return {L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON | BS_NOTIFY, 0, true}; }
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    // As option buttons do in any dialog: the arrow keys that move the focus onto one
+    // choose it too (a click chooses on its own).
+    if (msg == WM_SETFOCUS && !form_.Pushing() && GetKeyState(VK_LBUTTON) >= 0) {
+      const LRESULT r = ControlAdapter::OnMessage(msg, wp, lp);
+      auto& option = static_cast<OptionButton&>(control_);
+      if (hwnd_ && !option.Value() && (GetKeyState(VK_UP) < 0 || GetKeyState(VK_DOWN) < 0 ||
+                                       GetKeyState(VK_LEFT) < 0 || GetKeyState(VK_RIGHT) < 0))
+        option.SetValue(true);
+      return r;
+    }
+    return ControlAdapter::OnMessage(msg, wp, lp);
+  }
   void ApplyOwnProperties() override {
     SetTextIfDiffers(control_.Caption());
     SendMessageW(hwnd_, BM_SETCHECK, static_cast<OptionButton&>(control_).Value() ? BST_CHECKED : BST_UNCHECKED, 0);

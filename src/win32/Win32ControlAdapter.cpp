@@ -106,6 +106,12 @@ void ControlAdapter::ApplyProperties() {
 void ControlAdapter::ApplyState() {
   if (!hwnd_) return;
   const bool vis = control_.EffectiveVisible(), en = control_.EffectiveEnabled();
+  // The keyboard is not left on a control that can no longer take it.
+  if ((!vis || !en) && GetFocus() == hwnd_) {
+    if (!vis) ShowWindow(hwnd_, SW_HIDE);
+    if (!en) EnableWindow(hwnd_, FALSE);
+    form_.FocusOnFrom(this);
+  }
   if (bool(IsWindowVisible(hwnd_)) != vis) ShowWindow(hwnd_, vis ? SW_SHOWNA : SW_HIDE);
   if (bool(IsWindowEnabled(hwnd_)) != en) EnableWindow(hwnd_, en);
 }

@@ -56,6 +56,12 @@ class ControlAdapter {
   virtual void OnFormResized() {}
   // Controls without a window draw on the form.
   virtual void Paint(HDC /*dc*/) {}
+  // Enter while the control has the focus; true when it pressed something.
+  virtual bool PressFocused() { return false; }
+  // The form's window menu is about to open, or one of its entries was chosen; true when
+  // the entry was this control's.
+  virtual void OnInitSystemMenu(HMENU /*menu*/) {}
+  virtual bool OnSystemCommand(UINT /*id*/) { return false; }
 
   // Frames and picture boxes hold other controls.
   virtual bool IsContainer() const { return false; }

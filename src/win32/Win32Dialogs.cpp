@@ -6,31 +6,6 @@
 
 namespace elark::win32 {
 
-namespace {
-
-// The window a box belongs to: the active window of this thread, else the newest
-// visible window of the program. A box without an owner could fall behind the
-// always-on-top toolbar window. A window that closes itself on a timer never owns a
-// box: it would destroy the box unanswered when it goes.
-HWND OwnerFor(Win32WindowSystem& windows) {
-  const auto forms = windows.LoadedForms();
-  auto mayOwn = [&](HWND h) {
-    for (Form* f : forms)
-      if (windows.WindowOf(*f) == h) return !f->ClosesItself();
-    return true;  // not one of ours (an input box's own window, say)
-  };
-  HWND active = GetActiveWindow();
-  if (active && IsWindowVisible(active) && mayOwn(active)) return active;
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-    if ((*it)->ClosesItself()) continue;
-    HWND h = windows.WindowOf(**it);
-    if (h && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 MsgAnswer Win32Dialogs::Message(const MessageRequest& r) {
   UINT flags = MB_SETFOREGROUND;
   switch (r.buttons) {
@@ -49,9 +24,16 @@ MsgAnswer Win32Dialogs::Message(const MessageRequest& r) {
   }
   if (r.defaultButton == 2) flags |= MB_DEFBUTTON2;
   if (r.defaultButton == 3) flags |= MB_DEFBUTTON3;
-  HWND owner = OwnerFor(windows_);
+  // The box belongs to the window it is about and holds up every window of the program
+  // until it is answered, as a modal form does.
+  HWND owner = windows_.DialogOwner();
   if (!owner) flags |= MB_TOPMOST | MB_TASKMODAL;
-  switch (MessageBoxW(owner, Widen(r.text).c_str(), Widen(r.title).c_str(), flags)) {
+  int answer;
+  {
+    Win32WindowSystem::ModalScope scope(windows_, nullptr, owner, GetActiveWindow());
+    answer = MessageBoxW(owner, Widen(r.text).c_str(), Widen(r.title).c_str(), flags);
+  }
+  switch (answer) {
     case IDYES: return MsgAnswer::Yes;
     case IDNO: return MsgAnswer::No;
     case IDCANCEL: return MsgAnswer::Cancel;
@@ -63,6 +45,7 @@ MsgAnswer Win32Dialogs::Message(const MessageRequest& r) {
 std::optional<std::string> Win32Dialogs::InputBox(const std::string& prompt, const std::string& title,
                                                   const std::string& defaultText) {
   InputBoxForm box(windows_);
+  box.SetOwner(windows_.FormOf(windows_.DialogOwner()));
   return box.Ask(prompt, title, defaultText);
 }
 
@@ -71,9 +54,11 @@ void Win32Dialogs::Beep() { MessageBeep(MB_OK); }
 void Win32Dialogs::SetBusyPointer(bool busy) { windows_.SetBusyPointer(busy); }
 
 std::optional<std::string> Win32Dialogs::OpenFile(const OpenFileRequest& request) {
-  return AskOpenFile(OwnerFor(windows_), request);
+  HWND owner = windows_.DialogOwner();
+  Win32WindowSystem::ModalScope scope(windows_, nullptr, owner, GetActiveWindow());
+  return AskOpenFile(owner, request);
 }
 
-void Win32Dialogs::SetClipboardText(const std::string& text) { PutClipboardText(OwnerFor(windows_), text); }
+void Win32Dialogs::SetClipboardText(const std::string& text) { PutClipboardText(windows_.DialogOwner(), text); }
 
 }  // namespace elark::win32

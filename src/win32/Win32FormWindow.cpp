@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
@@ -27,6 +28,14 @@ bool IsInside(const Control& c, const Control& container) {
 }
 
 }  // namespace
+
+POINT KeptInside(const RECT& window, const RECT& work) {
+  const LONG width = window.right - window.left, height = window.bottom - window.top;
+  // A window larger than the area keeps its top left corner (its caption) inside.
+  LONG x = std::max(work.left, std::min(window.left, work.right - width));
+  LONG y = std::max(work.top, std::min(window.top, work.bottom - height));
+  return POINT{x, y};
+}
 
 FormWindow::FormWindow(Win32WindowSystem& ws, Form& form) : ws_(ws), form_(form) {}
 
@@ -155,6 +164,7 @@ void FormWindow::ReportClientArea() {
 
 void FormWindow::Destroy() {
   if (hwnd_) {
+    ws_.ModalWindowClosing(hwnd_);
     HWND h = hwnd_;
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     for (auto& a : adapters_) a->Release();
@@ -201,6 +211,13 @@ void FormWindow::SyncForm() {
   if (form_.Enabled() != appliedEnabled_) {
     appliedEnabled_ = form_.Enabled();
     EnableWindow(hwnd_, appliedEnabled_);
+    // A window the program held disabled while it worked takes the keyboard back when no
+    // window of the program has it, as the system could not give it to a disabled window.
+    if (appliedEnabled_ && IsWindowVisible(hwnd_) && !GetActiveWindow() && GetForegroundWindow() == nullptr) {
+      SetForegroundWindow(hwnd_);
+      SetActiveWindow(hwnd_);
+      if (!hwnd_) return;
+    }
   }
   if (!IsIconic(hwnd_)) {
     RECT r;
@@ -209,13 +226,23 @@ void FormWindow::SyncForm() {
     const SIZE extra = FrameExtra();
     int l = m.ToPixelsX(form_.Left()), t = m.ToPixelsY(form_.Top()), w = m.ToPixelsX(form_.Width()) + extra.cx,
         h = m.ToPixelsY(form_.Height()) + extra.cy;
-    if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h)
+    if (r.left != l || r.top != t || r.right - r.left != w || r.bottom - r.top != h) {
       SetWindowPos(hwnd_, nullptr, l, t, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (IsWindowVisible(hwnd_)) KeepOnScreen();
+    }
   }
   const bool vis = form_.Visible();
   if (bool(IsWindowVisible(hwnd_)) != vis) {
-    if (vis) ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
-    else ShowWindow(hwnd_, SW_HIDE);
+    if (vis) {
+      KeepOnScreen();
+      HWND active = GetActiveWindow();
+      activeBeforeShow_ = active != hwnd_ ? active : nullptr;
+      lastFocus_ = nullptr;  // a window opened afresh starts at its first control
+      ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+    } else {
+      ws_.ModalWindowClosing(hwnd_);
+      ShowWindow(hwnd_, SW_HIDE);
+    }
     if (!hwnd_) return;  // its activate event unloaded the form
   }
   if (vis) {
@@ -334,10 +361,45 @@ void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
   }
 }
 
+void FormWindow::RestoreFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(hwnd_, focus)) return;  // placed already (by the form, or a click)
+  auto usable = [&](HWND h) { return h && IsWindow(h) && IsChild(hwnd_, h) && IsWindowVisible(h) && IsWindowEnabled(h); };
+  if (usable(lastFocus_)) {
+    SetFocus(lastFocus_);
+    return;
+  }
+  MoveFocus(nullptr, false);
+  focus = GetFocus();
+  if (!focus || (focus != hwnd_ && !IsChild(hwnd_, focus))) SetFocus(hwnd_);
+}
+
+void FormWindow::KeepOnScreen() {
+  if (!hwnd_ || IsIconic(hwnd_) || IsZoomed(hwnd_)) return;
+  RECT r;
+  if (!GetWindowRect(hwnd_, &r)) return;
+  HWND owner = GetWindow(hwnd_, GW_OWNER);
+  HMONITOR monitor = owner && owner != ws_.HiddenOwner() && IsWindowVisible(owner)
+                         ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                         : MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (!GetMonitorInfoW(monitor, &mi)) return;
+  const POINT at = KeptInside(r, mi.rcWork);
+  if (at.x == r.left && at.y == r.top) return;
+  SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  const int pushing = pushing_;
+  pushing_ = 0;  // the model hears of the new place as of a user's move
+  ReportPlace();
+  pushing_ = pushing;
+}
+
 bool FormWindow::PreTranslate(MSG& msg) {
   if (!hwnd_) return false;
   if (tooltip_ && msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
     SendMessageW(tooltip_, TTM_RELAYEVENT, 0, LPARAM(&msg));
+  if (msg.message == WM_SYSCHAR) return AccessKey(wchar_t(msg.wParam));
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) return EnterOnButton(msg);
   if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
   const int shift = (GetKeyState(VK_SHIFT) < 0 ? kShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kCtrl : 0) |
                     (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
@@ -356,6 +418,66 @@ bool FormWindow::PreTranslate(MSG& msg) {
   return handled;
 }
 
+namespace {
+
+// The access key of a caption ("&Find What:" has F), 0 when none.
+wchar_t AccessKeyOf(const std::string& caption) {
+  const std::wstring w = Widen(caption);
+  for (size_t i = 0; i + 1 < w.size(); ++i) {
+    if (w[i] != L'&') continue;
+    if (w[i + 1] != L'&') return wchar_t(std::towupper(w[i + 1]));
+    ++i;  // "&&" is an ampersand
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool FormWindow::AccessKey(wchar_t key) {
+  const wchar_t wanted = wchar_t(std::towupper(key));
+  bool handled = false;
+  ws_.RunEvent([&] {
+    for (auto& a : adapters_) {
+      HWND h = a->Hwnd();
+      if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h) || AccessKeyOf(a->Model().Caption()) != wanted) continue;
+      handled = true;
+      switch (a->Model().Kind()) {
+        case ControlKind::Label:
+        case ControlKind::Frame:
+          // A label's key goes to the control after it in the tab order.
+          MoveFocus(a.get(), false);
+          return;
+        case ControlKind::Button:
+          SetFocus(h);
+          PressButton(static_cast<Button*>(&a->Model()));
+          return;
+        case ControlKind::CheckBox:
+        case ControlKind::OptionButton:
+          SetFocus(h);
+          SendMessageW(h, BM_CLICK, 0, 0);
+          return;
+        default:
+          SetFocus(h);
+          return;
+      }
+    }
+  });
+  return handled;
+}
+
+bool FormWindow::EnterOnButton(MSG& msg) {
+  // Enter presses the button that has the focus, whichever button is the default.
+  ControlAdapter* a = AdapterOf(msg.hwnd);
+  if (!a || !IsWindowEnabled(msg.hwnd)) return false;
+  if (a->Model().Kind() != ControlKind::Button) {
+    bool pressed = false;
+    ws_.RunEvent([&] { pressed = a->PressFocused(); });
+    return pressed;
+  }
+  ws_.RunEvent([&] { PressButton(static_cast<Button*>(&a->Model())); });
+  return true;
+}
+
 void FormWindow::PressButton(Button* b) {
   if (b && b->EffectiveEnabled() && b->EffectiveVisible()) b->RaiseClick();
 }
@@ -367,8 +489,15 @@ void FormWindow::OnCommand(WPARAM wp, LPARAM lp) {
     if (id == IDOK || id == IDCANCEL) {
       Button* b = id == IDOK ? form_.DefaultButton() : form_.CancelButton();
       if (b) { PressButton(b); return; }
-      // Without such a button the key goes to the focused control as a key press.
-      if (ControlAdapter* a = AdapterOf(GetFocus())) a->Model().RaiseKeyPress(id == IDOK ? 13 : 27);
+      // Without such a button the key goes to the focused control as a key press; Enter
+      // on a list's entry does what a double click on it does.
+      if (ControlAdapter* a = AdapterOf(GetFocus())) {
+        Control& c = a->Model();
+        const bool list = c.Kind() == ControlKind::ListBox && c.OnDblClick;
+        if (c.RaiseKeyPress(id == IDOK ? 13 : 27) != 0 && id == IDOK && list && hwnd_ &&
+            static_cast<ListBox&>(c).ListCount() > 0)
+          c.RaiseDblClick();
+      }
     }
     return;
   }
@@ -438,11 +567,45 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case kReleaseRedraw: ReleaseHeldRedraws(); return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) == WA_INACTIVE) form_.RaiseDeactivate();
-      else form_.RaiseActivate();
+    case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of another scale, or its scale changed
+      Push push(*this);
+      metrics_.dpiX = std::max(1, int(LOWORD(wp)));
+      metrics_.dpiY = std::max(1, int(HIWORD(wp)));
+      metrics_.twipsPerPixelX = 1440 / metrics_.dpiX;
+      metrics_.twipsPerPixelY = 1440 / metrics_.dpiY;
+      // The fonts are made again at the new scale before the old ones go.
+      std::map<std::string, HFONT> old;
+      old.swap(fonts_);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      for (auto& a : adapters_) {
+        a->Place();
+        a->ApplyProperties();
+      }
+      for (auto& [k, f] : old) DeleteObject(f);
+      InvalidateRect(hwnd_, nullptr, TRUE);
       return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+        form_.RaiseDeactivate();
+      } else {
+        if (!HIWORD(wp)) RestoreFocus();
+        form_.RaiseActivate();
+      }
+      return 0;
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lp))
+        for (auto& a : adapters_) a->OnInitSystemMenu(HMENU(wp));
+      break;
     case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) < 0xF000) {
+        for (auto& a : adapters_)
+          if (a->OnSystemCommand(UINT(wp & 0xFFF0))) return 0;
+      }
       if ((wp & 0xFFF0) == SC_CLOSE) {
         // The close box, the system menu and Alt+F4 all come this way; see WM_CLOSE.
         closeFromFrame_ = true;

@@ -20,6 +20,10 @@ namespace elark::win32 {
 class ControlAdapter;
 class Win32WindowSystem;
 
+// Where a window of this place goes to lie whole inside a monitor's work area (its top left
+// corner inside when it is larger than the area).
+POINT KeptInside(const RECT& window, const RECT& work);
+
 // The generic renderer of one loaded Form: its top-level window, whose window procedure
 // turns messages into the form's events, and one adapter per control that keeps the
 // control's window in step with its model.
@@ -82,6 +86,14 @@ class FormWindow : public FormView {
   bool PreTranslate(MSG& msg);
   // The window showing the controls' tool tips (nullptr until a control has one).
   HWND ToolTipWindow() const { return tooltip_; }
+  // The program's active window when this one was last shown: where the activation goes
+  // back when it closes as a modal window.
+  HWND ActiveBeforeShow() const { return activeBeforeShow_; }
+  // On activation: the focus goes back to the control that had it when the window was
+  // last left, else to the first control Tab reaches.
+  void RestoreFocus();
+  // A control that had the focus is being disabled or hidden: the focus goes on to the next.
+  void FocusOnFrom(ControlAdapter* from) { MoveFocus(from, false); }
 
  private:
   static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
@@ -96,6 +108,10 @@ class FormWindow : public FormView {
   SIZE FrameExtra(DWORD style, DWORD ex) const;
   SIZE FrameExtra() const;
   void PressButton(Button* b);
+  // Alt and a letter: the control whose caption has it as its access key. True when one has.
+  bool AccessKey(wchar_t key);
+  // Enter on a focused push button presses it. True when it did.
+  bool EnterOnButton(MSG& msg);
   void ReleaseHeldRedraws();
   // Keeps the tool tip of a control's window in step with the model's text.
   void SyncToolTip(ControlAdapter& adapter);
@@ -103,6 +119,9 @@ class FormWindow : public FormView {
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
   void MoveFocus(ControlAdapter* from, bool backwards);
+  // Moves the shown window whole into the work area of its monitor (its owner's, when it
+  // has one), and tells the form where it went.
+  void KeepOnScreen();
 
   Win32WindowSystem& ws_;
   Form& form_;
@@ -120,6 +139,8 @@ class FormWindow : public FormView {
   int pushing_ = 0;
   bool closeFromFrame_ = false;
   bool appliedEnabled_ = true;  // what the form's Enabled last made of the window
+  HWND activeBeforeShow_ = nullptr;
+  HWND lastFocus_ = nullptr;  // the focused control when the window was last deactivated
 };
 
 }  // namespace elark::win32

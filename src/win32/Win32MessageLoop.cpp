@@ -28,36 +28,101 @@ void Win32WindowSystem::DispatchOne(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
+Win32WindowSystem::ModalScope::ModalScope(Win32WindowSystem& ws, HWND modal, HWND owner, HWND before)
+    : ws_(ws), modal_(modal), before_(before) {
+  for (auto& [f, w] : ws_.windows_) {
+    HWND h = w->Hwnd();
+    // Hidden windows are left alone: one may be the next modal window (the category
+    // picker, opened from the record editor), which must not show disabled.
+    if (h && h != modal && h != owner && IsWindowVisible(h) && IsWindowEnabled(h)) {
+      EnableWindow(h, FALSE);
+      disabled_.emplace_back(f, h);
+    }
+  }
+  ws_.modalScopes_.push_back(this);
+}
+
+Win32WindowSystem::ModalScope::~ModalScope() {
+  End();
+  auto& scopes = ws_.modalScopes_;
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+}
+
+void Win32WindowSystem::ModalScope::End() {
+  if (ended_) return;
+  ended_ = true;
+  // A form the program disabled meanwhile stays disabled.
+  for (auto [f, h] : disabled_) {
+    auto it = ws_.windows_.find(f);
+    if (IsWindow(h) && !(it != ws_.windows_.end() && it->second->Hwnd() == h && !f->Enabled())) EnableWindow(h, TRUE);
+  }
+  // The window that was active before gets the activation (and so its focus) back, before
+  // the modal window goes: with every other window of ours disabled the system would
+  // otherwise activate another program's window, or none.
+  HWND back = before_;
+  if (!back || back == modal_ || !IsWindow(back) || !IsWindowVisible(back) || !IsWindowEnabled(back))
+    back = ws_.DialogOwner();
+  if (back && back != modal_ && IsWindowVisible(back) && IsWindowEnabled(back)) {
+    SetForegroundWindow(back);
+    SetActiveWindow(back);
+  }
+}
+
+void Win32WindowSystem::ModalWindowClosing(HWND window) {
+  for (auto it = modalScopes_.rbegin(); it != modalScopes_.rend(); ++it)
+    if ((*it)->Modal() == window) (*it)->End();
+}
+
+Form* Win32WindowSystem::FormOf(HWND window) const {
+  for (auto& [f, w] : windows_)
+    if (w->Hwnd() == window) return const_cast<Form*>(f);
+  return nullptr;
+}
+
+HWND Win32WindowSystem::DialogOwner() const {
+  HWND active = GetActiveWindow();
+  if (active && IsWindowVisible(active)) {
+    Form* f = FormOf(active);
+    // A window of ours that is not a form (an input box's, a common dialog's) owns as well.
+    if (f ? !f->ClosesItself() : true) return active;
+  }
+  // The toolbar window, even while the program holds it disabled for a piece of work.
+  for (Form* f : order_) {
+    if (f->ClosesItself()) continue;
+    HWND h = WindowOf(*f);
+    if (h && IsWindowVisible(h)) return h;
+  }
+  return nullptr;
+}
+
 void Win32WindowSystem::RunModal(Form& form) {
   HWND self = WindowOf(form);
   if (!self) return;
-  // The program's other windows wait while the modal form is up.
-  std::vector<std::pair<const Form*, HWND>> disabled;
-  for (auto& [f, w] : windows_) {
-    HWND h = w->Hwnd();
-    if (h && h != self && IsWindowEnabled(h)) {
-      EnableWindow(h, FALSE);
-      disabled.emplace_back(f, h);
+  HWND before = windows_[&form]->ActiveBeforeShow();
+  // While it is up the modal form belongs to the window it was opened from, so that it
+  // stays above that window (a form loaded early belongs to the toolbar window).
+  HWND owner = GetWindow(self, GW_OWNER);
+  const bool lend = before && before != self && IsWindowVisible(before) && FormOf(before) && before != owner;
+  if (lend) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(before));
+  {
+    // The program's other windows wait while the modal form is up. The form itself may
+    // have been disabled, hidden, by the modal window that shows it.
+    ModalScope scope(*this, self, nullptr, before);
+    if (form.Enabled() && !IsWindowEnabled(self)) EnableWindow(self, TRUE);
+    // Shown while disabled, it was neither raised nor activated.
+    SetWindowPos(self, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(self);
+    SetActiveWindow(self);
+    if (GetActiveWindow() == self) windows_[&form]->RestoreFocus();
+    MSG msg;
+    while (form.Loaded() && form.Visible()) {
+      BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+      if (r == 0) { PostQuitMessage(int(msg.wParam)); break; }
+      if (r < 0) break;
+      Dispatch(msg);
     }
   }
-  HWND before = GetActiveWindow();
-  SetForegroundWindow(self);
-  MSG msg;
-  while (form.Loaded() && form.Visible()) {
-    BOOL r = GetMessageW(&msg, nullptr, 0, 0);
-    if (r == 0) { PostQuitMessage(int(msg.wParam)); break; }
-    if (r < 0) break;
-    Dispatch(msg);
-  }
-  // A form the program disabled meanwhile stays disabled.
-  for (auto [f, h] : disabled) {
-    auto it = windows_.find(f);
-    if (IsWindow(h) && !(it != windows_.end() && it->second->Hwnd() == h && !f->Enabled())) EnableWindow(h, TRUE);
-  }
-  // While the modal form closed every other window of ours was disabled, so the system
-  // may have activated another program; the window that was active before gets it back.
-  if (before && before != self && IsWindow(before) && IsWindowVisible(before) && IsWindowEnabled(before))
-    SetForegroundWindow(before);
+  if (lend && IsWindow(self) && WindowOf(form) == self) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(owner));
 }
 
 void Win32WindowSystem::DoEvents() {

@@ -67,7 +67,8 @@ class PictureAdapter : public ControlAdapter {
   using ControlAdapter::ControlAdapter;
 
   void Release() override {
-    if (picture_) DeleteObject(picture_);
+    if (picture_ && pictureType_ == IMAGE_ICON) DestroyIcon(HICON(picture_));
+    else if (picture_) DeleteObject(picture_);
     picture_ = nullptr;
     ControlAdapter::Release();
   }
@@ -85,7 +86,18 @@ class PictureAdapter : public ControlAdapter {
     if (!hwnd_ || !res) return;
     const bool stretch = Stretch();
     const ScreenMetrics& m = form_.Metrics();
-    const int w = stretch ? m.ToPixelsX(control_.Width()) : 0, h = stretch ? m.ToPixelsY(control_.Height()) : 0;
+    int w = stretch ? m.ToPixelsX(control_.Width()) : 0, h = stretch ? m.ToPixelsY(control_.Height()) : 0;
+    if (!stretch && (m.dpiX != 96 || m.dpiY != 96)) {
+      // Drawn for 96 dpi: the picture grows with the display's scale, as the text beside it.
+      int nativeW = 32, nativeH = 32;  // an icon's
+      if (HANDLE probe = LoadImageW(form_.Instance(), MAKEINTRESOURCEW(res), IMAGE_BITMAP, 0, 0, 0)) {
+        BITMAP bm{};
+        if (GetObjectW(probe, sizeof bm, &bm)) nativeW = bm.bmWidth, nativeH = bm.bmHeight;
+        DeleteObject(probe);
+      }
+      w = MulDiv(nativeW, m.dpiX, 96);
+      h = MulDiv(nativeH, m.dpiY, 96);
+    }
     HANDLE img = LoadImageW(form_.Instance(), MAKEINTRESOURCEW(res), IMAGE_BITMAP, w, h, 0);
     UINT type = IMAGE_BITMAP;
     if (!img) {
@@ -97,14 +109,19 @@ class PictureAdapter : public ControlAdapter {
     if (!img) return;
     HANDLE old = HANDLE(SendMessageW(hwnd_, STM_SETIMAGE, type, LPARAM(img)));
     if (old && old != img && old != picture_) DeleteObject(old);
-    if (picture_) DeleteObject(picture_);
+    if (picture_ && picture_ != img) {
+      if (pictureType_ == IMAGE_ICON) DestroyIcon(HICON(picture_));
+      else DeleteObject(picture_);
+    }
     picture_ = img;
+    pictureType_ = type;
     // STM_SETIMAGE resizes the control to the picture; a stretched image keeps its place.
     if (stretch) MoveTo(h);
   }
 
  private:
   HANDLE picture_ = nullptr;
+  UINT pictureType_ = IMAGE_BITMAP;
 };
 
 class ImageAdapter : public PictureAdapter {

@@ -2,9 +2,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cwctype>
 #include <vector>
 
 #include "core/ui/Controls.h"
+#include "core/ui/ResourceIds.h"
 #include "win32/Win32ControlAdapter.h"
 #include "win32/Win32FormWindow.h"
 #include "win32/Win32Text.h"
@@ -36,17 +38,29 @@ class ToolbarAdapter : public ControlAdapter {
     while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
     const ImageList& il = bar.Images();
     if (il.bitmapResource && !images_) {
-      images_ = ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(il.bitmapResource), il.imageWidth, 0,
-                                     ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+      // The pictures drawn for the display's scale: 24 pixels from 120 dpi, 32 from 168.
+      const int dpi = form_.Metrics().dpiY;
+      const int offset = dpi >= 168 ? ELARK_RES_SIZE32 : dpi >= 120 ? ELARK_RES_SIZE24 : 0;
+      const int size = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
+      auto load = [&](int resource) -> HIMAGELIST {
+        if (!resource) return nullptr;
+        if (offset && FindResourceW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), MAKEINTRESOURCEW(2)))
+          return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), il.imageWidth * size / 16,
+                                      0, ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource), il.imageWidth, 0,
+                                    ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+      };
+      images_ = load(il.bitmapResource);
+      if (images_) {
+        int w = 0, h = 0;
+        ImageList_GetIconSize(images_, &w, &h);
+        SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(w, h));
+      }
       SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images_));
       // Pale pictures read better on a disabled button than the etched outline the
       // toolbar draws by itself.
-      if (il.disabledBitmapResource) {
-        disabled_ = ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(il.disabledBitmapResource),
-                                         il.imageWidth, 0, ToColorRef(il.maskColour), IMAGE_BITMAP,
-                                         LR_CREATEDIBSECTION);
-        if (disabled_) SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled_));
-      }
+      disabled_ = load(il.disabledBitmapResource);
+      if (disabled_) SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled_));
     }
     std::vector<TBBUTTON> buttons;
     for (int n = 1; n <= bar.ButtonCount(); ++n) {
@@ -65,6 +79,35 @@ class ToolbarAdapter : public ControlAdapter {
     }
     if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
     SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
+    FillSystemMenu();
+  }
+
+  // Enter or Space on the button the arrow keys reached.
+  bool PressFocused() override {
+    const int hot = int(SendMessageW(hwnd_, TB_GETHOTITEM, 0, 0));
+    TBBUTTON tb{};
+    if (hot < 0 || !SendMessageW(hwnd_, TB_GETBUTTON, WPARAM(hot), LPARAM(&tb)) || (tb.fsStyle & BTNS_SEP)) return false;
+    if (tb.fsState & TBSTATE_ENABLED) Bar().ClickCommand(tb.idCommand);
+    else MessageBeep(MB_OK);
+    return true;
+  }
+
+  // Every command has an entry in the window menu (Alt+Space), with an access key of its own.
+  void OnInitSystemMenu(HMENU menu) override {
+    for (int n = 1; n <= Bar().ButtonCount(); ++n) {
+      const ToolbarButton& b = Bar().Buttons(n);
+      if (b.IsSeparator()) continue;
+      EnableMenuItem(menu, MenuId(b.CommandId()), MF_BYCOMMAND | (b.Enabled() ? MF_ENABLED : MF_GRAYED));
+      CheckMenuItem(menu, MenuId(b.CommandId()), MF_BYCOMMAND | (b.Pressed() ? MF_CHECKED : MF_UNCHECKED));
+    }
+  }
+  bool OnSystemCommand(UINT id) override {
+    if (id < kFirstMenuId || (id - kFirstMenuId) % 16 != 0) return false;
+    const int command = int((id - kFirstMenuId) / 16);
+    const ToolbarButton* b = Bar().ButtonByCommandId(command);
+    if (!b) return false;
+    if (b->Enabled()) Bar().ClickCommand(command);
+    return true;
   }
 
   // One button's enabled and pressed state.
@@ -92,6 +135,36 @@ class ToolbarAdapter : public ControlAdapter {
     return 0;
   }
 
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    switch (msg) {
+      case WM_SETFOCUS: {
+        // The keyboard reaches the buttons: the arrow keys move between them, Enter and
+        // Space press the one they reached, which is drawn as under the pointer.
+        const LRESULT r = ControlAdapter::OnMessage(msg, wp, lp);
+        if (hwnd_ && SendMessageW(hwnd_, TB_GETHOTITEM, 0, 0) < 0) SendMessageW(hwnd_, TB_SETHOTITEM, FirstButton(), 0);
+        return r;
+      }
+      case WM_KILLFOCUS: {
+        const LRESULT r = ControlAdapter::OnMessage(msg, wp, lp);
+        if (hwnd_) SendMessageW(hwnd_, TB_SETHOTITEM, WPARAM(-1), 0);
+        return r;
+      }
+      case WM_KEYDOWN:
+        if (wp == VK_SPACE && PressFocused()) return 0;
+        if (wp == VK_LEFT || wp == VK_UP || wp == VK_RIGHT || wp == VK_DOWN || wp == VK_HOME || wp == VK_END) {
+          MoveHot(int(wp));
+          return 0;
+        }
+        break;
+      case WM_CHAR:
+        if (wp == L' ') return 0;
+        break;
+      case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | ControlAdapter::OnMessage(msg, wp, lp);
+    }
+    return ControlAdapter::OnMessage(msg, wp, lp);
+  }
+
   void OnFormResized() override {
     if (hwnd_) SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
   }
@@ -100,7 +173,7 @@ class ToolbarAdapter : public ControlAdapter {
   WindowClass Class() const override {
     const Toolbar& bar = Bar();
     return {TOOLBARCLASSNAMEW,
-            DWORD(TBSTYLE_TOOLTIPS | CCS_NODIVIDER | (bar.Flat() ? TBSTYLE_FLAT : 0) |
+            DWORD(WS_TABSTOP | TBSTYLE_TOOLTIPS | CCS_NODIVIDER | (bar.Flat() ? TBSTYLE_FLAT : 0) |
                   (bar.AlignTop() ? CCS_TOP : CCS_NORESIZE | CCS_NOPARENTALIGN)),
             0, false};
   }
@@ -115,7 +188,83 @@ class ToolbarAdapter : public ControlAdapter {
   }
 
  private:
+  static constexpr UINT kFirstMenuId = 0x1000;  // window menu entries: kFirstMenuId + 16 * command
+  static UINT MenuId(int command) { return kFirstMenuId + 16 * UINT(command); }
+
   Toolbar& Bar() const { return static_cast<Toolbar&>(control_); }
+
+  // The arrow keys move to the next (previous) button that can be pressed, round the
+  // end; Home and End to the first and last.
+  void MoveHot(int key) {
+    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    if (n <= 0) return;
+    auto usable = [&](int i) {
+      TBBUTTON tb{};
+      return SendMessageW(hwnd_, TB_GETBUTTON, WPARAM(i), LPARAM(&tb)) && !(tb.fsStyle & BTNS_SEP) &&
+             (tb.fsState & TBSTATE_ENABLED) && !(tb.fsState & TBSTATE_HIDDEN);
+    };
+    const bool back = key == VK_LEFT || key == VK_UP || key == VK_END;
+    int at = int(SendMessageW(hwnd_, TB_GETHOTITEM, 0, 0));
+    if (key == VK_HOME) at = -1;
+    if (key == VK_END) at = n;
+    if (at < -1 || at > n) at = -1;
+    for (int step = 1; step <= n; ++step) {
+      const int i = ((at + (back ? -step : step)) % n + n) % n;
+      if (usable(i)) {
+        SendMessageW(hwnd_, TB_SETHOTITEM, WPARAM(i), 0);
+        return;
+      }
+    }
+  }
+
+  int FirstButton() const {
+    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      TBBUTTON tb{};
+      if (SendMessageW(hwnd_, TB_GETBUTTON, WPARAM(i), LPARAM(&tb)) && !(tb.fsStyle & BTNS_SEP) &&
+          (tb.fsState & TBSTATE_ENABLED))
+        return i;
+    }
+    return 0;
+  }
+
+  // The commands under the window menu's own entries, each with a letter of its tool tip
+  // that no entry above it uses.
+  void FillSystemMenu() {
+    HMENU menu = GetSystemMenu(form_.Hwnd(), FALSE);
+    if (!menu) return;
+    if (menuFilled_) {
+      for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id >= kFirstMenuId && id < 0xF000) DeleteMenu(menu, UINT(i), MF_BYPOSITION);
+      }
+      const int last = GetMenuItemCount(menu) - 1;
+      if (last >= 0 && GetMenuItemID(menu, last) == 0) DeleteMenu(menu, UINT(last), MF_BYPOSITION);
+    }
+    menuFilled_ = true;
+    std::wstring used = L"RMSNXC";  // Restore, Move, Size, Minimize, Maximize, Close
+    bool first = true;
+    for (int n = 1; n <= Bar().ButtonCount(); ++n) {
+      const ToolbarButton& b = Bar().Buttons(n);
+      if (b.IsSeparator()) continue;
+      std::wstring text = Widen(b.ToolTipText());
+      std::wstring entry;
+      bool marked = false;
+      for (wchar_t c : text) {
+        const wchar_t up = wchar_t(std::towupper(c));
+        if (!marked && IsCharAlphaNumericW(c) && used.find(up) == std::wstring::npos) {
+          entry += L'&';
+          used += up;
+          marked = true;
+        }
+        entry += c;
+        if (c == L'&') entry += L'&';
+      }
+      if (first) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      first = false;
+      AppendMenuW(menu, MF_STRING, MenuId(b.CommandId()), entry.c_str());
+    }
+  }
   static BYTE State(const ToolbarButton& b) {
     return BYTE((b.Enabled() ? TBSTATE_ENABLED : 0) | (b.Pressed() ? TBSTATE_CHECKED : 0));
   }
@@ -123,6 +272,7 @@ class ToolbarAdapter : public ControlAdapter {
   HIMAGELIST images_ = nullptr;
   HIMAGELIST disabled_ = nullptr;
   std::wstring tipText_;  // the tool tip reads it after we return
+  bool menuFilled_ = false;
 };
 
 }  // namespace

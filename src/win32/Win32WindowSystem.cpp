@@ -151,12 +151,10 @@ void Win32WindowSystem::ShowEventError(const std::string& description) {
       // The handler failed too: the description still reaches the user below.
     }
   }
-  HWND owner = GetActiveWindow();
+  HWND owner = DialogOwner();
   UINT flags = MB_OK | MB_ICONSTOP | MB_SETFOREGROUND;
-  if (!owner || !IsWindowVisible(owner)) {
-    owner = nullptr;
-    flags |= MB_TASKMODAL | MB_TOPMOST;
-  }
+  if (!owner) flags |= MB_TASKMODAL | MB_TOPMOST;
+  ModalScope scope(*this, nullptr, owner, GetActiveWindow());
   MessageBoxW(owner, Widen(description).c_str(), Widen(kAppTitle).c_str(), flags);
 }
 

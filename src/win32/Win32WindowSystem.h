@@ -51,6 +51,37 @@ class Win32WindowSystem : public WindowSystem {
   // Hands one message to our dialog navigation (Tab, Enter, Escape) or dispatches it.
   void Dispatch(MSG& msg);
 
+  // While a modal window or box is up, every other window of the program is disabled. When
+  // it ends they are enabled again (a form the program disabled meanwhile stays so) and the
+  // window that was active before gets the activation back, with its focus. Scopes nest.
+  class ModalScope {
+   public:
+    // modal: the modal window (null for a box that makes its own window; owner: the window
+    // the box disables itself, left alone here); before: the window to give the activation
+    // back to at the end.
+    ModalScope(Win32WindowSystem& ws, HWND modal, HWND owner, HWND before);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    // Ends the scope early (the modal window is about to go); the destructor ends it otherwise.
+    void End();
+    HWND Modal() const { return modal_; }
+
+   private:
+    Win32WindowSystem& ws_;
+    HWND modal_, before_;
+    std::vector<std::pair<const Form*, HWND>> disabled_;
+    bool ended_ = false;
+  };
+  // A form's window is about to be hidden or destroyed: the modal scope it runs ends first,
+  // so that the activation goes back inside the program rather than to another program.
+  void ModalWindowClosing(HWND window);
+  // The window of ours a message box, input box or file dialog belongs to: the active window
+  // when it is ours and may own one, else the toolbar window (the first shown form).
+  HWND DialogOwner() const;
+  // The loaded form whose window this is, or null.
+  Form* FormOf(HWND window) const;
+
   // The one boundary of the program's events: every message our windows receive is
   // handled inside it. An error escaping the handler goes to the error handler (or a
   // stop message box) and the program goes on. Returns false when the event failed.
@@ -94,6 +125,7 @@ class Win32WindowSystem : public WindowSystem {
   std::function<void(const std::string&)> errorHandler_;
   bool reportingError_ = false;
   std::optional<std::string> pendingError_;
+  std::vector<ModalScope*> modalScopes_;
 };
 
 // Converts between a wide edit's UTF-16 positions and the model's UTF-8 byte positions.

@@ -30,7 +30,7 @@ std::string WhyUnclickable(HWND window);
 // Clicks the centre of a window or control with the left button, moving the pointer there.
 bool Click(HWND window);
 bool DoubleClick(HWND window);
-bool RightClick(HWND window);
+bool RightClickCentre(HWND window);
 // Clicks the centre of a toolbar's button by its command; false when the button is missing,
 // hidden or disabled, or the toolbar cannot be clicked.
 bool ClickToolbarButton(HWND toolbar, int command);

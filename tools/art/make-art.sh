@@ -1,7 +1,8 @@
 #!/bin/sh
 # Draws the program's small pictures: the 25 toolbar images (one 400x16 strip with the
-# mask colour #C0C0C0 as background, and its disabled twin), the splash logo, the quick start wizard's picture
-# and the program icon.
+# mask colour #C0C0C0 as background, and its disabled twin, and the same at 24 and 32 pixels
+# for larger display scales), the splash logo, the quick start wizard's picture and the
+# program icon.
 # Run once; the results under src/app/res are committed.
 set -eu
 out=${1:-$(dirname "$0")/../../src/app/res}
@@ -30,8 +31,8 @@ convert -size 144x257 gradient:'#3060C0'-'#102060' \
   -stroke none -fill white -font DejaVu-Sans-Bold -pointsize 15 -gravity north -annotate +0+10 "Quick" \
   -annotate +0+28 "Start" -type TrueColor BMP3:"$out/wizard.bmp"
 
-# The program icon, 16, 32 and 48 pixels: a white loudspeaker with its sound on blue.
-for s in 16 32 48; do
+# The program icon, 16 to 64 pixels: a white loudspeaker with its sound on blue.
+for s in 16 24 32 48 64; do
   w=$((s / 8))
   convert -size ${s}x${s} xc:none -fill '#2050B0' -draw "roundrectangle 0,0 $((s-1)),$((s-1)) $((s/5)),$((s/5))" \
     -fill white -draw "rectangle $((s*2/10)),$((s*4/10)) $((s*4/10)),$((s*6/10))" \
@@ -39,14 +40,13 @@ for s in 16 32 48; do
     -fill none -stroke white -strokewidth $w -draw "arc $((s*5/10)),$((s*3/10)) $((s*8/10)),$((s*7/10)) -60,60" \
     "$tmp/icon$s.png"
 done
-convert "$tmp/icon16.png" "$tmp/icon32.png" "$tmp/icon48.png" "$out/Elark32.ico"
+convert "$tmp/icon16.png" "$tmp/icon24.png" "$tmp/icon32.png" "$tmp/icon48.png" "$tmp/icon64.png" "$out/Elark32.ico"
 
 # The toolbar pictures come from the Tango icon theme (public domain; Debian's
 # tango-icon-theme, see tools/art/TANGO-LICENSE), in toolbar image order (1..25).
 # The landing net of the catch keys is drawn here. Each picture is flattened onto the
 # mask colour; the disabled strip is the same pictures in pale grey.
-tango=/usr/share/icons/Tango/16x16
-[ -d "$tango" ] || { echo "install tango-icon-theme first" >&2; exit 1; }
+[ -d /usr/share/icons/Tango/16x16 ] || { echo "install tango-icon-theme first" >&2; exit 1; }
 
 # A landing net: a rim with its handle and a hanging mesh bag.
 convert -size 64x64 xc:none \
@@ -56,18 +56,22 @@ convert -size 64x64 xc:none \
   -draw "line 28,20 52,56" -draw "line 38,20 58,46" -draw "line 48,20 60,32" \
   -draw "line 56,20 32,56" -draw "line 46,20 25,46" -draw "line 36,20 23,32" \
   -stroke '#2E3436' -strokewidth 5 -fill none -draw "ellipse 42,18 20,7 0,360" \
-  -resize 16x16 "$tmp/net.png"
-# The catch list: a list with the net in its corner.
-convert "$tango/actions/format-justify-fill.png" \( "$tmp/net.png" -resize 11x11 \) \
-  -gravity southeast -composite "$tmp/list-net.png"
+  "$tmp/net64.png"
 
-pictures="
+for size in 16 24 32; do
+  tango=/usr/share/icons/Tango/${size}x$size
+  convert "$tmp/net64.png" -resize ${size}x$size "$tmp/net.png"
+  # The catch list: a list with the net in its corner.
+  corner=$((size * 11 / 16))
+  convert "$tango/actions/format-justify-fill.png" \( "$tmp/net.png" -resize ${corner}x$corner \) \
+    -gravity southeast -composite "$tmp/list-net.png"
+  pictures="
 categories/preferences-system.png
 devices/network-wired.png
 status/connect_no.png
 apps/help-browser.png
 status/dialog-information.png
-$tmp/icon16.png
+$tmp/icon$size.png
 actions/document-new.png
 actions/edit-find-replace.png
 actions/edit-delete.png
@@ -87,15 +91,18 @@ $tmp/net.png
 actions/media-skip-forward.png
 actions/view-refresh.png
 actions/edit-clear.png"
-i=0
-for p in $pictures; do
-  i=$((i + 1))
-  case $p in /*) src=$p ;; *) src=$tango/$p ;; esac
-  n=$(printf %02d $i)
-  convert "$src" -background '#C0C0C0' -flatten "$tmp/g$n.png"
-  convert "$src" -colorspace Gray -fill white -colorize 30% -background '#C0C0C0' -flatten "$tmp/d$n.png"
+  i=0
+  rm -f "$tmp"/g*.png "$tmp"/d*.png
+  for p in $pictures; do
+    i=$((i + 1))
+    case $p in /*) src=$p ;; *) src=$tango/$p ;; esac
+    n=$(printf %02d $i)
+    convert "$src" -resize ${size}x$size -background '#C0C0C0' -flatten "$tmp/g$n.png"
+    convert "$src" -resize ${size}x$size -colorspace Gray -fill white -colorize 30% -background '#C0C0C0' -flatten "$tmp/d$n.png"
+  done
+  suffix=$([ "$size" = 16 ] && echo "" || echo "-$size")
+  convert "$tmp"/g*.png +append -type TrueColor BMP3:"$out/toolbar$suffix.bmp"
+  convert "$tmp"/d*.png +append -type TrueColor BMP3:"$out/toolbar-disabled$suffix.bmp"
 done
-convert "$tmp"/g*.png +append -type TrueColor BMP3:"$out/toolbar.bmp"
-convert "$tmp"/d*.png +append -type TrueColor BMP3:"$out/toolbar-disabled.bmp"
 
 echo "art written to $out"

@@ -235,8 +235,8 @@ void frmConfigure::ShowSettings() {
     txtDelay->SetText(s.TimedDelay);
     txtPlayCommand->SetText(s.PlayCommand);
     txtLocalCommand->SetText(s.LocalCommand);
-    ShowComments(CommentKind::Play, s.PlayComments.empty() ? -1 : 0);
-    ShowComments(CommentKind::Catch, s.CatchComments.empty() ? -1 : 0);
+    ShowComments(CommentKind::Play, -1);  // filled, none chosen until the user picks one
+    ShowComments(CommentKind::Catch, -1);
     chkRandomPlayComment->SetValue(s.RandomPlayComment);
     chkRandomCatchComment->SetValue(s.RandomCatchComment);
     chkName->SetValue(s.DisplayName);

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kDeleteKey = 46;
 constexpr Colour kRed = 0x0000FF;
-constexpr Colour kYellow = 0x00FFFF;
+// A dark amber: pure yellow cannot be read on the light grey of the window.
+constexpr Colour kYellow = 0x005C7A;
 constexpr Colour kBlue = 0xFF0000;
 
 // Characters besides the backslash and the full stop that Windows file names cannot hold.

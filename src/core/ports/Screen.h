@@ -14,8 +14,12 @@ struct ScreenMetrics {
   // pixel in a hundred.
   int dpiX = 96, dpiY = 96;
 
-  double WidthTwips() const { return double(widthPixels) * twipsPerPixelX; }
-  double HeightTwips() const { return double(heightPixels) * twipsPerPixelY; }
+  double WidthTwips() const { return ToTwipsX(widthPixels); }
+  double HeightTwips() const { return ToTwipsY(heightPixels); }
+
+  // Twips of a size given in pixels at 96 dpi (15 twips each): the size grows with the
+  // display's scale as the fonts and pictures do.
+  static int ScaledTwips(int pixelsAt96) { return pixelsAt96 * 15; }
 
   // Rounded to the nearest pixel or twip.
   int ToPixelsX(double twips) const { return Round(twips * dpiX / 1440.0); }

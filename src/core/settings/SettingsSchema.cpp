@@ -72,15 +72,20 @@ SettingRow Texts(const char* section, const char* countKey, const char* itemKey,
   return row;
 }
 
-// Window placement in twips, from the screen's twips per pixel.
-DefaultValue Twips(double pixels, bool vertical) {
+// A window's default place in twips: so many pixels from the screen's edge.
+DefaultValue Twips(int pixels, bool vertical) {
   return DefaultValue([pixels, vertical](const DefaultContext& c) {
-    return FormatNumber(double(vertical ? c.screen.twipsPerPixelY : c.screen.twipsPerPixelX) * pixels);
+    return FormatNumber(vertical ? c.screen.ToTwipsY(pixels) : c.screen.ToTwipsX(pixels));
   });
 }
 
+// A window's default size in twips, given in pixels at 96 dpi: it grows with the display's scale.
+DefaultValue ScaledTwips(int pixelsAt96) {
+  return DefaultValue([pixelsAt96](const DefaultContext&) { return FormatNumber(ScreenMetrics::ScaledTwips(pixelsAt96)); });
+}
+
 // The Catch List is a whole number of twips wide and touches the screen's right edge.
-double CatchListWidth(const DefaultContext& c) { return std::nearbyint(double(c.screen.twipsPerPixelX) * 400); }
+double CatchListWidth(const DefaultContext&) { return ScreenMetrics::ScaledTwips(400); }
 
 std::vector<SettingRow> MakeSchema() {
   std::vector<SettingRow> rows = {
@@ -131,7 +136,7 @@ std::vector<SettingRow> MakeSchema() {
 
   rows.push_back(Value("Window", "MainLeft", Twips(20, false)));
   rows.push_back(Value("Window", "MainTop", Twips(20, true)));
-  rows.push_back(Value("Window", "CatchListHeight", Twips(292, true)));
+  rows.push_back(Value("Window", "CatchListHeight", ScaledTwips(292)));
   rows.push_back(Value("Window", "CatchListWidth", DefaultValue([](const DefaultContext& c) {
                          return FormatNumber(CatchListWidth(c));
                        })));

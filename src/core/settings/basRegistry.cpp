@@ -174,11 +174,11 @@ void basRegistry::RestoreWindowPlacement(WindowPlacement& w, const std::string& 
   }
   if (auto left = read("Left")) {
     w.Left = *left;
-    if (w.Width + w.Left > m.WidthTwips()) w.Left = double(m.twipsPerPixelX) * 20;
+    if (w.Width + w.Left > m.WidthTwips()) w.Left = m.ToTwipsX(20);
   }
   if (auto top = read("Top")) {
     w.Top = *top;
-    if (w.Height + w.Top > m.HeightTwips()) w.Top = double(m.twipsPerPixelY) * 20;
+    if (w.Height + w.Top > m.HeightTwips()) w.Top = m.ToTwipsY(20);
   }
 }
 

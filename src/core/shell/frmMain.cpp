@@ -73,9 +73,8 @@ void frmMain::SetPressed(ButtonId id, bool pressed) {
 
 void frmMain::Form_Load() {
   SetCaption(kAppTitle);
-  const ScreenMetrics m = Windows().Metrics();
   SetHeight(780);
-  SetWidth(606 * m.twipsPerPixelX);
+  SetWidth(ScreenMetrics::ScaledTwips(606));  // the toolbar's pictures grow with the display's scale
   WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()), false};
   services_.Registry().RestoreWindowPlacement(w, "Main", false);
   Move(int(w.Left), int(w.Top), Width(), Height());

@@ -8,3 +8,7 @@
 #define ELARK_RES_TOOLBAR_DISABLED 105  /* the toolbar images as disabled buttons show them */
 #define ELARK_RES_WIZARD 104    /* the picture on the left of the quick start wizard */
 #define ELARK_TOOLBAR_IMAGES 25
+/* A picture strip drawn again for larger display scales sits at its number plus these:
+   the same images 24 and 32 pixels square. */
+#define ELARK_RES_SIZE24 1000
+#define ELARK_RES_SIZE32 2000
