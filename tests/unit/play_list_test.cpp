@@ -65,8 +65,7 @@ TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
   MakeSounds(Collection());
   PlayModeOn();
   ASSERT_EQ(PlayList().size(), 6u);
-  chooser().lstSelect->Clear();
-  chooser().lstSelect->AddItem("searched.wav");  // as a search result would stand
+  play().List().Replace({"searched.wav"});  // as a search result would stand
   Press("MODE");
   PlayModeOn();
   EXPECT_EQ(PlayList(), std::vector<std::string>{"searched.wav"});
@@ -134,7 +133,9 @@ TEST_F(PlayListTest, CategorySelectionWindow) {
   EXPECT_EQ(play().selections().SelectedCategories.size(), 4u);  // Cancel changes nothing
 
   // The close box is Cancel too; the list is not rebuilt.
-  chooser().lstSelect->AddItem("marker.wav");
+  std::vector<std::string> marked = PlayList();
+  marked.push_back("marker.wav");
+  play().List().Replace(marked);
   windows.OnModal("frmSelect", [&](Form& f) {
     static_cast<frmSelect&>(f).cmdRemoveAll->RaiseClick();
     f.Unload(CloseReason::CloseBox);
@@ -247,7 +248,7 @@ TEST_F(PlayListTest, SoundChooserTypeAheadAndArrows) {
     EXPECT_EQ(c.lstSelect->ListIndex(), k.to) << k.from << " " << k.key;
   }
   EXPECT_EQ(c.txtSelect->RaiseKeyDown('A', 0), 'A');
-  c.lstSelect->Clear();
+  play().List().Clear();
   c.lstSelect->SetListIndex(-1);
   c.txtSelect->RaiseKeyDown(40, 0);
   EXPECT_EQ(c.lstSelect->ListIndex(), -1);

@@ -32,12 +32,12 @@ void DatabaseController::MaintainDatabase() {
   maintain_->Show();
 }
 
-void DatabaseController::ShowSearch(ListBox& playList, Label& count, Form* owner) {
+void DatabaseController::ShowSearch(PlayList& playList, Form* owner) {
   if (search_ && search_->Loaded()) {
     search_->Show();
     return;
   }
-  search_ = std::make_unique<frmSearch>(services_, playList, count);
+  search_ = std::make_unique<frmSearch>(services_, playList);
   search_->SetOwner(owner);
   search_->Show();
 }

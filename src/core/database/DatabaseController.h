@@ -11,6 +11,7 @@
 namespace elark {
 
 class CommandTable;
+class PlayList;
 class Services;
 
 // The sound database: its lifecycle (create, open, delete, maintain) and its windows, the
@@ -38,9 +39,9 @@ class DatabaseController {
   // only when navigate is set.
   void EditRecord(const std::string& fileName, bool navigate);
 
-  // Shows the search window (modeless); a search replaces the entries of playList and
-  // puts their number on count. owner is the window it is centred on.
-  void ShowSearch(ListBox& playList, Label& count, Form* owner);
+  // Shows the search window (modeless); a search replaces the play list. owner is the
+  // window it is centred on.
+  void ShowSearch(PlayList& playList, Form* owner);
   frmMaintain* Maintenance() { return maintain_.get(); }
   frmSearch* Search() { return search_.get(); }
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "core/play/basUtils.h"
+#include "core/services/PlayList.h"
 #include "core/services/Services.h"
 #include "text/Text.h"
 
 namespace elark {
 
-frmSearch::frmSearch(Services& services, ListBox& playList, Label& count)
-    : Form(services.Windows(), "frmSearch"), services_(services), playList_(playList), count_(count) {
+frmSearch::frmSearch(Services& services, PlayList& playList)
+    : Form(services.Windows(), "frmSearch"), services_(services), playList_(playList) {
   SetCaption("Database Search");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
@@ -66,54 +67,51 @@ void frmSearch::txtFind_KeyPress(int& keyAscii) {
   }
 }
 
-void frmSearch::SearchField(const std::string& fieldName) {
+std::vector<std::string> frmSearch::SearchField(const std::string& fieldName) {
   try {
     // The text is a bound value, matched literally whatever characters it holds.
-    playList_.AddItems(services_.tdbMain.Collect("Filename", fieldName, "HasLike", txtFind->Text()));
+    return services_.tdbMain.Collect("Filename", fieldName, "HasLike", txtFind->Text());
   } catch (const std::exception& e) {
     services_.Message("Search operation failed - " + fieldName + '\n' + e.what(), MsgIcon::Exclamation);
+    return {};
   }
 }
 
-void frmSearch::RemoveDuplicateEntries() {
-  // The list is sorted, so equal entries stand next to each other.
-  std::vector<std::string> entries = playList_.Items();
-  const auto end = std::unique(entries.begin(), entries.end());
-  if (end == entries.end()) return;
-  entries.erase(end, entries.end());
-  ListUpdate update(playList_);
-  playList_.Clear();
-  playList_.AddItems(std::move(entries));
+void frmSearch::RemoveDuplicateEntries(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(), ListControl::SortsBefore);
+  // Sorted, equal names stand next to each other.
+  names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
 void frmSearch::cmdFind_Click() {
   services_.Dialog().SetBusyPointer(true);
-  {
-    ListUpdate update(playList_);
-    playList_.Clear();
-    const int chosen = cboFields->ListIndex();
-    const std::string field = chosen < 0 ? std::string() : cboFields->List(chosen);
-    if (field != kAllFields) {
-      SearchField(field);
-    } else {
-      std::vector<std::string> fields;
-      for (const std::string& f : cboFields->Items())
-        if (f != kAllFields) fields.push_back(f);
-      // One pass over the records for every field together; should the store fail, each
-      // field is searched and told about on its own.
-      try {
-        std::vector<std::string_view> where(fields.begin(), fields.end());
-        playList_.AddItems(services_.tdbMain.CollectAny("Filename", where, "HasLike", txtFind->Text()));
-      } catch (const std::exception&) {
-        playList_.Clear();
-        for (const std::string& f : fields) SearchField(f);
+  std::vector<std::string> found;
+  const int chosen = cboFields->ListIndex();
+  const std::string field = chosen < 0 ? std::string() : cboFields->List(chosen);
+  if (field != kAllFields) {
+    found = SearchField(field);
+  } else {
+    std::vector<std::string> fields;
+    for (const std::string& f : cboFields->Items())
+      if (f != kAllFields) fields.push_back(f);
+    // One pass over the records for every field together; should the store fail, each
+    // field is searched and told about on its own.
+    try {
+      std::vector<std::string_view> where(fields.begin(), fields.end());
+      found = services_.tdbMain.CollectAny("Filename", where, "HasLike", txtFind->Text());
+    } catch (const std::exception&) {
+      found.clear();
+      for (const std::string& f : fields) {
+        std::vector<std::string> some = SearchField(f);
+        found.insert(found.end(), some.begin(), some.end());
       }
-      RemoveDuplicateEntries();
     }
+    RemoveDuplicateEntries(found);
   }
-  count_.SetCaption(std::to_string(playList_.ListCount()));
+  // The result replaces the play list as a whole.
+  playList_.Replace(std::move(found));
   services_.Dialog().SetBusyPointer(false);
-  if (playList_.ListCount() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
+  if (playList_.Count() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
 }
 
 void frmSearch::cmdClose_Click() { Unload(CloseReason::ProgramClose); }

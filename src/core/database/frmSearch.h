@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/ui/Form.h"
 
 namespace elark {
 
+class PlayList;
 class Services;
 
 // "Database Search": makes a play list of the records whose chosen field (or any field)
@@ -12,8 +14,7 @@ class Services;
 // play list is built again.
 class frmSearch : public Form {
  public:
-  // playList and count are the play list box and the label showing its size.
-  frmSearch(Services& services, ListBox& playList, Label& count);
+  frmSearch(Services& services, PlayList& playList);
 
   Label* lblField;
   ComboBox* cboFields;
@@ -25,10 +26,12 @@ class frmSearch : public Form {
 
   static constexpr const char* kAllFields = "[All Fields]";
 
-  // Appends the file names of the records whose field contains the search text.
-  void SearchField(const std::string& fieldName);
-  // Leaves one of each run of equal entries (letter case counts) in the play list.
-  void RemoveDuplicateEntries();
+  // The file names of the records whose field contains the search text; none, after
+  // telling the user, when the search fails.
+  std::vector<std::string> SearchField(const std::string& fieldName);
+  // Sorts the names as the play list shows them and leaves one of each run of equal
+  // names (letter case counts).
+  static void RemoveDuplicateEntries(std::vector<std::string>& names);
 
   void Form_Load() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
@@ -38,8 +41,7 @@ class frmSearch : public Form {
 
  private:
   Services& services_;
-  ListBox& playList_;
-  Label& count_;
+  PlayList& playList_;
 };
 
 }  // namespace elark

@@ -13,7 +13,9 @@ PlayController::PlayController(Services& services, DatabaseController& database)
       database_(database),
       select_(services),
       chooser_(std::make_unique<frmSelectSound>(services, *this)),
-      play_(std::make_unique<basPlay>(services, select_, *chooser_)) {}
+      play_(std::make_unique<basPlay>(services, select_, playList_)) {
+  playList_.ShowIn(*chooser_->lstSelect, *chooser_->lblFiles);
+}
 
 PlayController::~PlayController() = default;
 

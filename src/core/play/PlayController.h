@@ -5,6 +5,7 @@
 
 #include "core/play/basPlay.h"
 #include "core/play/basSelect.h"
+#include "core/services/PlayList.h"
 #include "core/services/PlayMode.h"
 
 namespace elark {
@@ -59,12 +60,15 @@ class PlayController : public PlayModeParticipant {
   basSelect& Select() { return select_; }
   Selections& selections() { return select_.selections(); }
   frmSelectSound& Chooser() { return *chooser_; }
+  // What random and timed play draw from; the chooser shows it.
+  PlayList& List() { return playList_; }
   frmComments& Comments();
 
  private:
   Services& services_;
   DatabaseController& database_;
   basSelect select_;
+  PlayList playList_;
   std::unique_ptr<frmSelectSound> chooser_;
   std::unique_ptr<basPlay> play_;
   std::unique_ptr<frmComments> comments_;

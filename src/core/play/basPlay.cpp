@@ -8,7 +8,7 @@
 #include "core/AppInfo.h"
 #include "core/play/basSelect.h"
 #include "core/play/basUtils.h"
-#include "core/play/frmSelectSound.h"
+#include "core/services/PlayList.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 #include "core/services/SoundRecords.h"
@@ -85,8 +85,8 @@ std::string OneCommandLine(const std::string& text) {
 
 // ------------------------------------------------------------------------- basPlay
 
-basPlay::basPlay(Services& services, basSelect& select, frmSelectSound& chooser)
-    : services_(services), select_(select), chooser_(chooser) {}
+basPlay::basPlay(Services& services, basSelect& select, PlayList& playList)
+    : services_(services), select_(select), playList_(playList) {}
 
 basPlay::~basPlay() = default;
 
@@ -125,9 +125,6 @@ void basPlay::BuildPlayList() {
   bool selected[kCategoryCount];
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
-  ListBox& list = *chooser_.lstSelect;
-  ListUpdate update(list);
-  list.Clear();
   std::vector<std::string> names;
   try {
     TinyDB& db = services_.tdbMain;
@@ -146,13 +143,12 @@ void basPlay::BuildPlayList() {
   } catch (const std::exception&) {
     services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
-  list.AddItems(std::move(names));
-  chooser_.lblFiles->SetCaption(std::to_string(list.ListCount()));
+  playList_.Replace(std::move(names));
 }
 
 bool basPlay::EnsurePlayList() {
   try {
-    if (chooser_.lstSelect->ListCount() == 0) BuildPlayList();
+    if (playList_.Count() == 0) BuildPlayList();
     return true;
   } catch (const std::exception&) {
     services_.Message("Unable to prepare play list.  The database may be empty.", MsgIcon::Stop, "Error");
@@ -160,7 +156,7 @@ bool basPlay::EnsurePlayList() {
   }
 }
 
-void basPlay::ClearPlayList() { chooser_.lstSelect->Clear(); }
+void basPlay::ClearPlayList() { playList_.Clear(); }
 
 // ------------------------------------------------------------------------- one play
 
@@ -293,14 +289,15 @@ double basPlay::MeasureSoundLength(const std::string& path) {
 
 void basPlay::PlayRandomSound(bool FromTimer) {
   if (FromTimer && (state_.AutoPlayPaused || !On(services_.settings.Timed))) return;
-  ListBox& list = *chooser_.lstSelect;
-  const int c = list.ListCount();
+  const int c = playList_.Count();
   if (c == 0) {
     services_.Message("There are no sounds to play on the play list.", MsgIcon::Exclamation);
     return;
   }
   const int i = std::min(c - 1, int(double(c) * services_.Rand().Next()));
-  PlayFile(list.List(i), false);
+  // The name is taken now: the play lets events run, and a search may replace the list.
+  const std::string name = playList_.At(i);
+  PlayFile(name, false);
 }
 
 void basPlay::TogglePause() {

@@ -6,7 +6,7 @@
 namespace elark {
 
 class basSelect;
-class frmSelectSound;
+class PlayList;
 class MediaDevice;
 class Services;
 struct SoundRecord;
@@ -26,7 +26,7 @@ struct PlayState {
 // play, and the play modes.
 class basPlay {
  public:
-  basPlay(Services& services, basSelect& select, frmSelectSound& chooser);
+  basPlay(Services& services, basSelect& select, PlayList& playList);
   ~basPlay();
 
   PlayState& State() { return state_; }
@@ -76,7 +76,7 @@ class basPlay {
 
   Services& services_;
   basSelect& select_;
-  frmSelectSound& chooser_;
+  PlayList& playList_;
   PlayState state_;
   Timer* autoDelay_ = nullptr;
   long long countdown_ = -1;

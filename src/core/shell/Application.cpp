@@ -22,11 +22,8 @@ Application::Application(Platform platform)
   shell_.AddPlayModeParticipant(catch_);
   // Maintenance may change the records: the next play mode builds the play list afresh.
   database_.OnMaintained = [this] { play_.Play().ClearPlayList(); };
-  // The chooser's Search fills the chooser's own play list.
-  play_.OnSearch = [this] {
-    frmSelectSound& chooser = play_.Chooser();
-    database_.ShowSearch(*chooser.lstSelect, *chooser.lblFiles, &chooser);
-  };
+  // The chooser's Search replaces the play list.
+  play_.OnSearch = [this] { database_.ShowSearch(play_.List(), &play_.Chooser()); };
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
 }
