@@ -75,6 +75,9 @@ class InterleavingTest : public test::PlayFixture, public ::testing::WithParamIn
     for (const char* folder : {"C:\\snd\\wav", "C:\\snd\\mid", "C:\\snd\\mp3"}) files.AddFolder(folder);
     MakeSounds({{"alpha.wav"}, {"beta.wav"}, {"tune.mp3"}});
     PlayModeOn();
+    // A timed play picks the middle of alpha.wav, beta.wav, tune.mp3: never the record
+    // the user works on.
+    random.values = {0.5};
     Quiet();
     dialogs.messages.clear();
     Received();
@@ -146,12 +149,12 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
 
   switch (c.inside) {
     case Inside::DeleteQuestion: {
-      bas().PlayFile("beta.wav", false);
+      bas().PlayFile("alpha.wav", false);
       Received();
-      const std::string beta = PathOf("beta.wav");
-      FireAtQuestion("Delete " + beta + "?", c.event);
+      const std::string alpha = PathOf("alpha.wav");
+      FireAtQuestion("Delete " + alpha + "?", c.event);
       Press("DELETE");
-      deleted = beta;
+      deleted = alpha;
       break;
     }
     case Inside::EditorSave:
@@ -193,7 +196,9 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
       ListBox& list = *katch.Window().lstCatchList;
       list.Clear();
       for (int i = 0; i < 7; ++i) list.AddItem("n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
-      for (int i = 0; i < 6; ++i) {
+      // The first entry is the one left out, as a selection made downwards from the
+      // second would leave it.
+      for (int i = 1; i < 7; ++i) {
         list.SetSelected(i, true);
         requested.push_back("!n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
       }
