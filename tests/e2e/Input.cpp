@@ -164,7 +164,7 @@ std::string WhyUnclickable(HWND window) {
 
 bool Click(HWND window) { return ClickWith(window, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 1); }
 bool DoubleClick(HWND window) { return ClickWith(window, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2); }
-bool RightClick(HWND window) { return ClickWith(window, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1); }
+bool RightButtonClick(HWND window) { return ClickWith(window, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1); }
 
 bool ClickToolbarButton(HWND toolbar, int command) {
   if (std::string why = WhyUnclickable(toolbar); !why.empty()) return Fail(why);

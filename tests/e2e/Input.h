@@ -30,7 +30,8 @@ std::string WhyUnclickable(HWND window);
 // Clicks the centre of a window or control with the left button, moving the pointer there.
 bool Click(HWND window);
 bool DoubleClick(HWND window);
-bool RightClick(HWND window);
+// The same with the right button (the driver's RightClick posts the button's messages instead).
+bool RightButtonClick(HWND window);
 // Clicks the centre of a toolbar's button by its command; false when the button is missing,
 // hidden or disabled, or the toolbar cannot be clicked.
 bool ClickToolbarButton(HWND toolbar, int command);
