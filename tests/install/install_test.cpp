@@ -7,6 +7,9 @@
 // real clicks through the input queue, which a disabled or covered window does not take.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -126,26 +129,22 @@ HWND BoxButton(const MessageBoxInfo& box, const std::string& caption) {
   return nullptr;
 }
 
-// The middle of the close button in a window's caption, found by asking the window what lies
-// along its title bar; none when it has no such button.
-std::optional<POINT> CloseButtonOf(HWND window) {
-  TITLEBARINFO bar{};
-  bar.cbSize = sizeof bar;
-  if (!GetTitleBarInfo(window, &bar)) return std::nullopt;
-  const int y = (bar.rcTitleBar.top + bar.rcTitleBar.bottom) / 2;
-  int left = -1, right = -1;
-  for (int x = bar.rcTitleBar.right; x >= bar.rcTitleBar.left; --x) {
-    DWORD_PTR hit = HTNOWHERE;
-    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
-    if (hit == HTCLOSE) {
-      if (right < 0) right = x;
-      left = x;
-    } else if (right >= 0) {
-      break;
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return POINT{(left + right) / 2, y};
+// Where a toolbar button of this command is, in the toolbar's client coordinates, read in the
+// program's own memory (a toolbar's messages are not carried between processes).
+std::optional<RECT> ToolbarButtonRect(HWND toolbar, int command) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(toolbar, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return std::nullopt;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT r{};
+  SIZE_T read = 0;
+  const bool ok = remote && SendMessageW(toolbar, TB_GETRECT, WPARAM(command), LPARAM(remote)) &&
+                  ReadProcessMemory(process, remote, &r, sizeof r, &read) && read == sizeof r;
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  if (!ok) return std::nullopt;
+  return r;
 }
 
 uintmax_t Size(const std::string& path) {
@@ -237,16 +236,41 @@ class Setup : public ProgramE2E {
     WaitFor([&] { return WhyUnclickable(main.toolbar).empty(); }, 10000);
     ASSERT_TRUE(ClickToolbarButton(main.toolbar, command)) << InputError();
   }
-  // Closes the program's toolbar window with the close button of its caption; the program ends.
+  // Closes a window the user is in with Alt+F4 (its caption is drawn by no window manager
+  // under Xvfb, so there is no close button to click); it must go away.
+  void CloseWithAltF4(HWND window) {
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == window; }, 5000))
+        << "the window to close is not the active one; that is " << ClassOf(ActiveWindow()) << " \""
+        << TextOf(ActiveWindow()) << "\"";
+    ASSERT_TRUE(Key(VK_F4, kAlt)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, 10000))
+        << "Alt+F4 did not close " << ClassOf(window) << " \"" << TextOf(window) << "\"";
+  }
+  // Brings the program's toolbar window forward, when it is not the active window, with a
+  // click on the toolbar where no button is: the gap that separates the first two groups of
+  // buttons (the window shows nothing but its toolbar).
+  void BringForward(const MainWindow& main) {
+    if (ActiveWindow() == main.form) return;
+    std::optional<RECT> before, after;
+    for (int command = 1; command < 40 && !after; ++command) {
+      auto r = ToolbarButtonRect(main.toolbar, command);
+      if (!r) continue;
+      if (before && r->left - before->right >= 4) after = r;
+      else before = r;
+    }
+    ASSERT_TRUE(before && after) << "no gap between the toolbar's buttons";
+    POINT gap{(before->right + after->left) / 2, (after->top + after->bottom) / 2};
+    ClientToScreen(main.toolbar, &gap);
+    ASSERT_EQ(WindowFromPoint(gap), main.toolbar) << "the toolbar is covered";
+    ASSERT_TRUE(ClickAt(gap)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000)) << "a click did not bring it forward";
+  }
+  // Closes the program's toolbar window; the program ends.
   void CloseProgram() {
     auto main = WaitMainWindow(program.Id(), 5000);
     ASSERT_TRUE(main);
-    auto close = CloseButtonOf(main->form);
-    ASSERT_TRUE(close) << "the toolbar window has no close button";
-    HWND under = WindowFromPoint(*close);
-    ASSERT_EQ(under, main->form) << "the close button is covered by " << ClassOf(under) << " \"" << TextOf(under)
-                                 << "\"";
-    ASSERT_TRUE(ClickAt(*close)) << InputError();
+    ASSERT_NO_FATAL_FAILURE(BringForward(*main));
+    ASSERT_NO_FATAL_FAILURE(CloseWithAltF4(main->form));
     ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
   }
 
@@ -285,8 +309,9 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   ASSERT_NO_FATAL_FAILURE(AnswerFirstStart());
   ASSERT_NO_FATAL_FAILURE(ClickTool(main, kHelp));
   HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
-  EXPECT_TRUE(viewer) << "the help file did not open in the help viewer";
+  ASSERT_TRUE(viewer) << "the help file did not open in the help viewer";
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
+  ASSERT_NO_FATAL_FAILURE(CloseWithAltF4(viewer));
   ASSERT_NO_FATAL_FAILURE(CloseProgram());
   // The database's default place is beside the installed program.
   EXPECT_EQ(RegRead("Data Files", "Database"), dir + "\\Elark32.sdb");
@@ -333,6 +358,7 @@ TEST_F(Setup, UninstallWaitsWhileTheProgramRuns) {
   InstallSilently();
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
+  ASSERT_NO_FATAL_FAILURE(AnswerFirstStart());
 
   // Silent: it cannot ask, so it stops, says so by its exit code and removes nothing.
   Process silent = UninstallInPlace("/S");
