@@ -122,8 +122,9 @@ bool MoveTo(POINT p) {
   if (!Send({Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, scale(p.x, left, width),
                    scale(p.y, top, height))}))
     return false;
+  // The move reaches the cursor through the system's queue, not always before SendInput returns.
   POINT now{};
-  GetCursorPos(&now);
+  WaitFor([&] { return GetCursorPos(&now) && now.x == p.x && now.y == p.y; }, 2000, 10);
   if (now.x != p.x || now.y != p.y)
     return Fail("the pointer went to " + std::to_string(now.x) + "," + std::to_string(now.y) + " instead of " +
                 std::to_string(p.x) + "," + std::to_string(p.y));

@@ -3,15 +3,23 @@
 // the uninstall entry, the installed program with its toolbar window and its help, a database
 // it makes in its own folder, an install over the installed release, the uninstaller waiting
 // while the program runs, and a silent uninstall that keeps the user's settings and data.
+// What the user does in the windows (buttons, message boxes, closing the program) is done with
+// real clicks through the input queue, which a disabled or covered window does not take.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "Fixture.h"
+#include "Input.h"
 #include "core/VersionInfo.h"
 
 namespace e2e {
@@ -24,6 +32,9 @@ const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Un
 const char* const kRunning =
     "Echolark is running.\r\n\r\nClose Echolark (its toolbar window), then click Retry to remove it, or click Cancel "
     "to stop.";
+const char* const kWelcome =
+    "Welcome to Echolark!\n\nThe Quick Start Wizard will now be shown and will only appear the first time you "
+    "start this application.  If you are a new user, it is extremely important that you complete the wizard.";
 
 std::string Env(const wchar_t* name) {
   wchar_t buf[MAX_PATH * 2];
@@ -98,6 +109,44 @@ std::string ShortcutTarget(const std::string& link) {
   return target;
 }
 
+// Waits, as a user waits to see it, until a window can take a click (shown, enabled and not
+// covered), then clicks it; false, with the reason in InputError(), when it never could.
+bool ClickWhenReady(HWND window) {
+  WaitFor([&] { return WhyUnclickable(window).empty(); }, 10000);
+  return Click(window);
+}
+
+// The button of a message box with this caption ('&' may be left out), or null.
+HWND BoxButton(const MessageBoxInfo& box, const std::string& caption) {
+  auto plain = [](std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
+    return s;
+  };
+  for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
+    HWND b = GetDlgItem(box.h, id);
+    if (b && IsWindowVisible(b) && plain(TextOf(b)) == plain(caption)) return b;
+  }
+  return nullptr;
+}
+
+// Where a toolbar button of this command is, in the toolbar's client coordinates, read in the
+// program's own memory (a toolbar's messages are not carried between processes).
+std::optional<RECT> ToolbarButtonRect(HWND toolbar, int command) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(toolbar, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return std::nullopt;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT r{};
+  SIZE_T read = 0;
+  const bool ok = remote && SendMessageW(toolbar, TB_GETRECT, WPARAM(command), LPARAM(remote)) &&
+                  ReadProcessMemory(process, remote, &r, sizeof r, &read) && read == sizeof r;
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  if (!ok) return std::nullopt;
+  return r;
+}
+
 uintmax_t Size(const std::string& path) {
   std::error_code ec;
   auto n = std::filesystem::file_size(std::filesystem::path(W(path)), ec);
@@ -148,6 +197,83 @@ class Setup : public ProgramE2E {
     return Process::Start(dir + "\\Uninstall.exe", args + (args.empty() ? "" : " ") + "_?=" + dir);
   }
 
+  // What a user does, by clicks through the input queue.
+
+  // Clicks a message box's button; the box must go away.
+  void Press(const MessageBoxInfo& box, const std::string& caption) {
+    HWND button = BoxButton(box, caption);
+    ASSERT_TRUE(button) << "the box \"" << box.text << "\" has no button " << caption;
+    ASSERT_TRUE(ClickWhenReady(button)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.h); }, 5000)) << "the box stayed after a click on " << caption;
+  }
+  // Waits for the program's message box with this text and answers it.
+  void ExpectProgramBox(const std::string& text, const std::string& press) {
+    auto box = WaitMessageBox(program.Id(), 20000);
+    ASSERT_TRUE(box) << "no message box for: " << text;
+    EXPECT_EQ(box->text, text);
+    EXPECT_EQ(box->title, "Echolark");
+    ASSERT_NO_FATAL_FAILURE(Press(*box, press));
+  }
+  // A first start: OK to the welcome, Finish at the wizard's first step (it stores the
+  // defaults and creates nothing), then OK to the tip of the day.
+  void AnswerFirstStart() {
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramBox(kWelcome, "OK"));
+    HWND wizard = WaitTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)"), 15000);
+    ASSERT_TRUE(wizard) << "no quick start wizard";
+    HWND finish = FindChildByText(wizard, "&Finish");
+    ASSERT_TRUE(finish);
+    ASSERT_TRUE(ClickWhenReady(finish)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
+    HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
+    ASSERT_TRUE(tip) << "no tip of the day";
+    HWND ok = FindChildByText(tip, "OK");
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ClickWhenReady(ok)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
+  }
+  // Clicks a toolbar button of the program's window.
+  void ClickTool(const MainWindow& main, int command) {
+    WaitFor([&] { return WhyUnclickable(main.toolbar).empty(); }, 10000);
+    ASSERT_TRUE(ClickToolbarButton(main.toolbar, command)) << InputError();
+  }
+  // Closes a window the user is in with Alt+F4 (its caption is drawn by no window manager
+  // under Xvfb, so there is no close button to click); it must go away.
+  void CloseWithAltF4(HWND window) {
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == window; }, 5000))
+        << "the window to close is not the active one; that is " << ClassOf(ActiveWindow()) << " \""
+        << TextOf(ActiveWindow()) << "\"";
+    ASSERT_TRUE(Key(VK_F4, kAlt)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); }, 10000))
+        << "Alt+F4 did not close " << ClassOf(window) << " \"" << TextOf(window) << "\"";
+  }
+  // Brings the program's toolbar window forward, when it is not the active window, with a
+  // click on the toolbar where no button is: the gap that separates the first two groups of
+  // buttons (the window shows nothing but its toolbar).
+  void BringForward(const MainWindow& main) {
+    if (ActiveWindow() == main.form) return;
+    std::optional<RECT> before, after;
+    for (int command = 1; command < 40 && !after; ++command) {
+      auto r = ToolbarButtonRect(main.toolbar, command);
+      if (!r) continue;
+      if (before && r->left - before->right >= 4) after = r;
+      else before = r;
+    }
+    ASSERT_TRUE(before && after) << "no gap between the toolbar's buttons";
+    POINT gap{(before->right + after->left) / 2, (after->top + after->bottom) / 2};
+    ClientToScreen(main.toolbar, &gap);
+    ASSERT_EQ(WindowFromPoint(gap), main.toolbar) << "the toolbar is covered";
+    ASSERT_TRUE(ClickAt(gap)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000)) << "a click did not bring it forward";
+  }
+  // Closes the program's toolbar window; the program ends.
+  void CloseProgram() {
+    auto main = WaitMainWindow(program.Id(), 5000);
+    ASSERT_TRUE(main);
+    ASSERT_NO_FATAL_FAILURE(BringForward(*main));
+    ASSERT_NO_FATAL_FAILURE(CloseWithAltF4(main->form));
+    ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
+  }
+
   std::string dir;
   static inline bool fresh_ = false;
 };
@@ -180,13 +306,13 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   // The installed program's first start: its toolbar window, the wizard and the tip; then its help.
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
-  CloseWizard();
-  CloseTipOfTheDay();
-  main.Click(kHelp);
+  ASSERT_NO_FATAL_FAILURE(AnswerFirstStart());
+  ASSERT_NO_FATAL_FAILURE(ClickTool(main, kHelp));
   HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
-  EXPECT_TRUE(viewer) << "the help file did not open in the help viewer";
+  ASSERT_TRUE(viewer) << "the help file did not open in the help viewer";
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
-  CloseNormally();
+  ASSERT_NO_FATAL_FAILURE(CloseWithAltF4(viewer));
+  ASSERT_NO_FATAL_FAILURE(CloseProgram());
   // The database's default place is beside the installed program.
   EXPECT_EQ(RegRead("Data Files", "Database"), dir + "\\Elark32.sdb");
 
@@ -202,9 +328,9 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   RegWrite("Media Files", "0Player", "");
   main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
-  main.Click(kCreate);
-  ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
-  CloseNormally();
+  ASSERT_NO_FATAL_FAILURE(ClickTool(main, kCreate));
+  ASSERT_NO_FATAL_FAILURE(ExpectProgramBox("Media files added to new database: 1.", "OK"));
+  ASSERT_NO_FATAL_FAILURE(CloseProgram());
   const std::string database = dir + "\\Elark32.sdb";
   ASSERT_TRUE(Exists(database));
   const std::string records = ReadFile(database);
@@ -232,6 +358,7 @@ TEST_F(Setup, UninstallWaitsWhileTheProgramRuns) {
   InstallSilently();
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
+  ASSERT_NO_FATAL_FAILURE(AnswerFirstStart());
 
   // Silent: it cannot ask, so it stops, says so by its exit code and removes nothing.
   Process silent = UninstallInPlace("/S");
@@ -245,18 +372,17 @@ TEST_F(Setup, UninstallWaitsWhileTheProgramRuns) {
   auto box = WaitMessageBox(shown.Id(), 30000);
   ASSERT_TRUE(box) << "no message from the uninstaller";
   EXPECT_EQ(box->text, kRunning);
-  Answer(*box, "Retry");
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(Press(*box, "Retry"));
   box = WaitMessageBox(shown.Id(), 30000);
   ASSERT_TRUE(box) << "Retry went on although the program runs";
   EXPECT_EQ(box->text, kRunning);
-  Answer(*box, "Cancel");
+  ASSERT_NO_FATAL_FAILURE(Press(*box, "Cancel"));
   ASSERT_TRUE(shown.WaitExit(30000));
   EXPECT_NE(shown.ExitCode(), 0u);
   EXPECT_TRUE(Exists(exe));
 
-  // Once the program has ended, the uninstall goes through.
-  program.Kill();
+  // Once the user has closed the program, the uninstall goes through.
+  ASSERT_NO_FATAL_FAILURE(CloseProgram());
   Process after = UninstallInPlace("/S");
   ASSERT_TRUE(after.WaitExit(60000));
   EXPECT_EQ(after.ExitCode(), 0u);
