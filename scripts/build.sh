@@ -9,17 +9,20 @@ shift || true
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 jobs=$(nproc)
+# ccache, when the machine has it, makes rebuilds in other checkouts cheap.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 native() {
-  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null
   cmake --build "$root/build/native" -j "$jobs"
 }
 asan() {
-  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DELARK_SANITIZE=ON >/dev/null
+  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DELARK_SANITIZE=ON "${launcher[@]}" >/dev/null
   cmake --build "$root/build/asan" -j "$jobs"
 }
 windows() {
   "$root/scripts/fetch-sqlite.sh" "$root/build/third_party/sqlite"
-  cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DELARK_SQLITE_DIR="$root/build/third_party/sqlite" >/dev/null
   cmake --build "$root/build/windows" -j "$jobs" "${targets[@]}"
