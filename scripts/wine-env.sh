@@ -12,7 +12,7 @@ elark_start_display() {
     local n
     for n in $(seq 90 130); do
       [ -e "/tmp/.X$n-lock" ] && continue
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${ELARK_SCREEN:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
       ELARK_XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -223,6 +223,16 @@ class ComboBoxAdapter : public ListAdapter {
     // A drop-down combo's window includes its opened list.
     const int height = form_.Metrics().ToPixelsY(control_.Height());
     MoveTo(Combo().Style() == ComboStyle::Simple ? height : height + 200);
+    if (Combo().Style() == ComboStyle::Simple) return;
+    // The closed box is as high as its font makes it; at larger scales that falls short of
+    // the buttons beside it, so its field grows to the height the form gives it.
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    const int closed = r.bottom - r.top;
+    if (closed > 0 && closed < height) {
+      const LRESULT item = SendMessageW(hwnd_, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+      if (item > 0) SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(item + (height - closed)));
+    }
   }
 
   void ApplySelection(int) override {

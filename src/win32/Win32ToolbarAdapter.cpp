@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cwctype>
+#include <map>
 #include <vector>
 
 #include "core/ui/Controls.h"
@@ -131,6 +132,9 @@ class ToolbarAdapter : public ControlAdapter {
     if (!b) return 0;
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
     tipText_ = Widen(b->ToolTipText());
+    // The tip names the keys that give the same command from the keyboard.
+    const auto key = menuKeys_.find(b->CommandId());
+    if (key != menuKeys_.end()) tipText_ += std::wstring(L" (Alt+Space, ") + key->second + L")";
     info.lpszText = tipText_.data();
     return 0;
   }
@@ -242,6 +246,7 @@ class ToolbarAdapter : public ControlAdapter {
       if (last >= 0 && GetMenuItemID(menu, last) == 0) DeleteMenu(menu, UINT(last), MF_BYPOSITION);
     }
     menuFilled_ = true;
+    menuKeys_.clear();
     std::wstring used = L"RMSNXC";  // Restore, Move, Size, Minimize, Maximize, Close
     bool first = true;
     for (int n = 1; n <= Bar().ButtonCount(); ++n) {
@@ -255,6 +260,7 @@ class ToolbarAdapter : public ControlAdapter {
         if (!marked && IsCharAlphaNumericW(c) && used.find(up) == std::wstring::npos) {
           entry += L'&';
           used += up;
+          menuKeys_[b.CommandId()] = up;
           marked = true;
         }
         entry += c;
@@ -273,6 +279,7 @@ class ToolbarAdapter : public ControlAdapter {
   HIMAGELIST disabled_ = nullptr;
   std::wstring tipText_;  // the tool tip reads it after we return
   bool menuFilled_ = false;
+  std::map<int, wchar_t> menuKeys_;  // command -> its access key in the window menu
 };
 
 }  // namespace

@@ -133,13 +133,24 @@ HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>
   return found;
 }
 
+bool ShowsAs(const std::string& text, const std::string& caption) {
+  if (text == caption) return true;
+  if (caption.find('&') != std::string::npos) return false;
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown == caption;
+}
+
 HWND FindChildByText(HWND parent, const std::string& text) {
   struct Ctx { std::string text; HWND found = nullptr; } ctx{text};
   EnumChildWindows(
       parent,
       [](HWND h, LPARAM lp) -> BOOL {
         auto* c = reinterpret_cast<Ctx*>(lp);
-        if (TextOf(h) == c->text) { c->found = h; return FALSE; }
+        if (ShowsAs(TextOf(h), c->text)) { c->found = h; return FALSE; }
         return TRUE;
       },
       LPARAM(&ctx));

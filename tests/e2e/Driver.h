@@ -49,7 +49,9 @@ std::string TextOf(HWND h);
 // A visible top-level window of the process with this class (and caption, when given).
 HWND FindTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption = std::nullopt);
 HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption, int ms);
-// A child (any depth) whose text is exactly text.
+// Whether a control's text shows as caption: "&Save" shows as "Save" (its access key underlined).
+bool ShowsAs(const std::string& text, const std::string& caption);
+// A child (any depth) whose text shows as text ("Save" finds "&Save").
 HWND FindChildByText(HWND parent, const std::string& text);
 // The first child (any depth) of a window class ("Edit", "ListBox", ...).
 HWND FindChildByClass(HWND parent, const std::string& cls);

@@ -43,7 +43,7 @@ std::string Shown(HWND h) {
 // The visible child of this class that shows text.
 HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) {
   for (HWND h : ChildrenOfClass(parent, cls))
-    if (Shown(h) == text) return h;
+    if (ShowsAs(Shown(h), text)) return h;
   return nullptr;
 }
 

@@ -63,14 +63,14 @@ TEST_F(DatabaseEditorTest, WindowHasItsControlsInPlace) {
   EXPECT_FALSE(ed.ShowInTaskbar());
   using Row = std::tuple<const char*, int, int, int, int, const char*>;
   for (auto [name, l, t, w, h, text] : {
-           Row{"lblFilename", 150, 150, 1200, 315, "Filename:"}, Row{"txtFilename", 1500, 150, 3900, 390, ""},
-           Row{"lblCategory", 150, 750, 1200, 315, "Category:"}, Row{"txtCategory", 1500, 750, 3375, 390, ""},
-           Row{"cmdSelectCategory", 5025, 750, 375, 375, "..."}, Row{"lblArtist", 150, 1350, 1200, 315, "Artist:"},
-           Row{"txtArtist", 1500, 1350, 3900, 390, ""}, Row{"lblTitle", 150, 1950, 1200, 315, "Title:"},
-           Row{"txtTitle", 1500, 1950, 3900, 390, ""}, Row{"lblComment", 150, 2550, 1200, 315, "Comment:"},
-           Row{"txtComment", 1500, 2520, 3900, 390, ""}, Row{"cmdPrevious", 195, 3120, 1095, 375, "<< Previous"},
-           Row{"cmdNext", 1425, 3120, 1095, 375, ">> Next"}, Row{"cmdSave", 3120, 3120, 1095, 375, "Save"},
-           Row{"cmdClose", 4350, 3120, 1095, 375, "Close"}}) {
+           Row{"lblFilename", 150, 150, 1200, 315, "&Filename:"}, Row{"txtFilename", 1500, 150, 3900, 390, ""},
+           Row{"lblCategory", 150, 750, 1200, 315, "Cate&gory:"}, Row{"txtCategory", 1500, 750, 3375, 390, ""},
+           Row{"cmdSelectCategory", 5025, 750, 375, 375, "..."}, Row{"lblArtist", 150, 1350, 1200, 315, "&Artist:"},
+           Row{"txtArtist", 1500, 1350, 3900, 390, ""}, Row{"lblTitle", 150, 1950, 1200, 315, "&Title:"},
+           Row{"txtTitle", 1500, 1950, 3900, 390, ""}, Row{"lblComment", 150, 2550, 1200, 315, "Co&mment:"},
+           Row{"txtComment", 1500, 2520, 3900, 390, ""}, Row{"cmdPrevious", 195, 3120, 1095, 375, "<< &Previous"},
+           Row{"cmdNext", 1425, 3120, 1095, 375, ">> &Next"}, Row{"cmdSave", 3120, 3120, 1095, 375, "&Save"},
+           Row{"cmdClose", 4350, 3120, 1095, 375, "&Close"}}) {
     Control* c = ed.Find(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(std::make_tuple(c->Left(), c->Top(), c->Width(), c->Height()), std::make_tuple(l, t, w, h)) << name;

@@ -254,6 +254,27 @@ TEST_F(ShellTest, GreyedRowIsDisabledWhileItsHandlerRuns) {
   EXPECT_EQ(calls, std::vector<std::string>{"SELECT [play]"});
 }
 
+TEST_F(ShellTest, ACommandDuringWorkThatWaitsRunsAfterItAndOneDuringAQuestionBeeps) {
+  Start();
+  PlayModeOn();
+  // A pass of DoEvents inside some work (a play waiting on mIRC): the click waits for it.
+  windows.onDoEvents = [&] { sh->Dispatch("SELECT"); };
+  services->Windows().DoEvents();
+  windows.onDoEvents = nullptr;
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(dialogs.beeps, 0);
+  windows.RunIdle();
+  EXPECT_EQ(calls, std::vector<std::string>{"SELECT [play]"});
+  // Inside a question, even one asked during such work, the user answers first.
+  calls.clear();
+  dialogs.onMessage = [&](const MessageRequest&) { sh->Dispatch("SELECT"); };
+  windows.onDoEvents = [&] { services->Message("Sure?", MsgIcon::Question); };
+  services->Windows().DoEvents();
+  windows.RunIdle();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(dialogs.beeps, 1);
+}
+
 TEST_F(ShellTest, DatabaseAndConfigKeysLeavePlayModeFirst) {
   Start();
   // "DMAINTAIN" last: its window holds the database until it closes.

@@ -49,29 +49,29 @@ frmDatabase::frmDatabase(Services& services, frmCategory& picker)
     t->SetForeColor(kSystemButtonText);
   };
 
-  lblFilename = label("lblFilename", 150, "Filename:");
+  lblFilename = label("lblFilename", 150, "&Filename:");
   txtFilename = Add<TextBox>("txtFilename", 1500, 150, 3900, 390);
   greyed(txtFilename);
   txtFilename->SetMaxLength(250);
-  lblCategory = label("lblCategory", 750, "Category:");
+  lblCategory = label("lblCategory", 750, "Cate&gory:");
   txtCategory = Add<TextBox>("txtCategory", 1500, 750, 3375, 390);
   greyed(txtCategory);
   cmdSelectCategory = Add<Button>("cmdSelectCategory", 5025, 750, 375, 375, "...");
   cmdSelectCategory->SetToolTipText("Select Category...");
-  lblArtist = label("lblArtist", 1350, "Artist:");
+  lblArtist = label("lblArtist", 1350, "&Artist:");
   txtArtist = Add<TextBox>("txtArtist", 1500, 1350, 3900, 390);
   txtArtist->SetMaxLength(40);
-  lblTitle = label("lblTitle", 1950, "Title:");
+  lblTitle = label("lblTitle", 1950, "&Title:");
   txtTitle = Add<TextBox>("txtTitle", 1500, 1950, 3900, 390);
   txtTitle->SetMaxLength(40);
-  lblComment = label("lblComment", 2550, "Comment:");
+  lblComment = label("lblComment", 2550, "Co&mment:");
   txtComment = Add<TextBox>("txtComment", 1500, 2520, 3900, 390);
   txtComment->SetMaxLength(80);
-  cmdPrevious = Add<Button>("cmdPrevious", 195, 3120, 1095, 375, "<< Previous");
-  cmdNext = Add<Button>("cmdNext", 1425, 3120, 1095, 375, ">> Next");
-  cmdSave = Add<Button>("cmdSave", 3120, 3120, 1095, 375, "Save");
+  cmdPrevious = Add<Button>("cmdPrevious", 195, 3120, 1095, 375, "<< &Previous");
+  cmdNext = Add<Button>("cmdNext", 1425, 3120, 1095, 375, ">> &Next");
+  cmdSave = Add<Button>("cmdSave", 3120, 3120, 1095, 375, "&Save");
   cmdSave->SetEnabled(false);
-  cmdClose = Add<Button>("cmdClose", 4350, 3120, 1095, 375, "Close");
+  cmdClose = Add<Button>("cmdClose", 4350, 3120, 1095, 375, "&Close");
 
   for (TextBox* box : {txtArtist, txtTitle, txtComment}) {
     box->OnChange = [this] { txtField_Change(); };

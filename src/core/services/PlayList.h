@@ -22,8 +22,6 @@ class PlayList {
   void ShowIn(ListBox& list, Label& count);
 
  private:
-  void Render();
-
   std::vector<std::string> names_;
   ListBox* list_ = nullptr;
   Label* count_ = nullptr;

@@ -9,7 +9,7 @@ namespace elark {
 Services::Services(Platform platform)
     : p_(std::move(platform)),
       dialogs_(p_.dialogs, nested_),
-      windows_(p_.windows, nested_),
+      windows_(p_.windows, nested_, waits_),
       screen_(p_.windows),
       registry_(p_.store, dialogs_, screen_, p_.appFolder),
       finder_(p_.windows),
@@ -60,6 +60,7 @@ void Services::CountedWindows::RunModal(Form& form) {
 
 void Services::CountedWindows::DoEvents() {
   Nested nested(nested_);
+  Nested wait(waits_);
   w_.DoEvents();
 }
 

@@ -93,6 +93,10 @@ class Services {
   // the mIRC link) run inside another operation, which holds what it works on; no
   // second command may start and the program must not end.
   bool InNestedLoop() const { return nested_ > 0; }
+  // True while every open nested loop is a pass of DoEvents inside some work (a play
+  // waiting on mIRC, say), with no question or window waiting for the user: a command
+  // the user gives then can simply wait for that work to end.
+  bool OnlyWaiting() const { return nested_ > 0 && nested_ == waits_; }
   // Work that owns the store or the settings for longer than one event (the maintain
   // window): while one is held no command can reach them.
   class Exclusive {
@@ -180,7 +184,7 @@ class Services {
   };
   class CountedWindows : public WindowSystem {
    public:
-    CountedWindows(WindowSystem& w, int& nested) : w_(w), nested_(nested) {}
+    CountedWindows(WindowSystem& w, int& nested, int& waits) : w_(w), nested_(nested), waits_(waits) {}
     void CreateWindowFor(Form& form) override { w_.CreateWindowFor(form); }
     void DestroyWindowFor(Form& form) override { w_.DestroyWindowFor(form); }
     void RunModal(Form& form) override;
@@ -202,10 +206,12 @@ class Services {
    private:
     WindowSystem& w_;
     int& nested_;
+    int& waits_;
   };
 
   Platform p_;
   int nested_ = 0;
+  int waits_ = 0;  // of nested_, the passes of DoEvents
   std::vector<std::string> exclusive_;
   CountedDialogs dialogs_;
   CountedWindows windows_;

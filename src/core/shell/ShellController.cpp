@@ -72,7 +72,12 @@ void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
   if (!row) return;
   // A command inside another operation's question, window or wait would work on what
-  // that operation holds; the user answers it first.
+  // that operation holds. Work that only waits (a play talking to mIRC) ends by itself:
+  // the command runs once it has; a question or window the user answers first.
+  if (services_.OnlyWaiting()) {
+    services_.Windows().RunWhenIdle([this, key] { Dispatch(key); });
+    return;
+  }
   if (services_.InNestedLoop()) {
     services_.Dialog().Beep();
     return;
