@@ -187,9 +187,7 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
   EXPECT_FALSE(IsWindowVisible(main.form)) << "the toolbar window came back while maintenance runs";
   // Closing the maintain window rebuilds the database and brings the toolbar back.
-  RECT frame{};
-  GetWindowRect(maintain, &frame);
-  ASSERT_TRUE(ClickAt(POINT{frame.left + 80, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3})) << InputError();
+  ASSERT_TRUE(Click(FindChildByText(maintain, "Files:"))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == maintain; }, 5000))
       << "active: " << ClassOf(ActiveWindow()) << " \"" << TextOf(ActiveWindow()) << "\"" << Windows();
   ASSERT_TRUE(Key(VK_F4, kAlt)) << InputError();
