@@ -44,8 +44,8 @@ class CatchListTest : public test::PlayFixture {
   }
   // Entries "n0 s0.wav" ... as if caught, with these of them selected.
   void Listed(int n, const std::vector<int>& selected) {
-    list().Clear();
-    for (int i = 0; i < n; ++i) list().AddItem("n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+    katch().Sounds().Clear();
+    for (int i = 0; i < n; ++i) katch().Sounds().Add({"n" + std::to_string(i), "s" + std::to_string(i) + ".wav"});
     for (int i : selected) list().SetSelected(i, true);
   }
   int Asked(const std::string& text) {

@@ -194,8 +194,8 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
     case Inside::FloodQuestion: {
       Press("SHOW");
       ListBox& list = *katch.Window().lstCatchList;
-      list.Clear();
-      for (int i = 0; i < 7; ++i) list.AddItem("n" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+      katch.Sounds().Clear();
+      for (int i = 0; i < 7; ++i) katch.Sounds().Add({"n" + std::to_string(i), "s" + std::to_string(i) + ".wav"});
       // The first entry is the one left out, as a selection made downwards from the
       // second would leave it.
       for (int i = 1; i < 7; ++i) {

@@ -10,7 +10,8 @@ CatchController::CatchController(Services& services, PlayController& play)
     : services_(services),
       play_(play),
       window_(services, *this),
-      list_(services, *window_.lstCatchList, window_.CatchListStatus) {
+      list_(services, sounds_, window_.CatchListStatus) {
+  sounds_.ShowIn(*window_.lstCatchList);
   list_.randomCatchComment = [this] { return play_.Select().RandomCatchComment(); };
 }
 

@@ -39,10 +39,13 @@ class CatchController : public PlayModeParticipant {
 
   frmCatchList& Window() { return window_; }
   basCatchList& List() { return list_; }
+  // The sounds caught and not yet requested.
+  CaughtSounds& Sounds() { return sounds_; }
 
  private:
   Services& services_;
   PlayController& play_;
+  CaughtSounds sounds_;
   frmCatchList window_;
   basCatchList list_;
 };

@@ -26,38 +26,10 @@ class Running {
   int& count_;
 };
 
-// The file name of an entry: everything after its first space.
-std::string EntryFile(const std::string& entry) {
-  const size_t space = entry.find(' ');
-  return space == std::string::npos ? std::string() : entry.substr(space + 1);
-}
-
 }  // namespace
 
-basCatchList::basCatchList(Services& services, ListBox& list, std::string& status)
-    : services_(services), list_(list), status_(status) {}
-
-bool basCatchList::AnySelected() const { return list_.SelCount() > 0; }
-
-bool basCatchList::Listed(const std::string& entry) const {
-  for (int j = 0; j < list_.ListCount(); ++j)
-    if (list_.List(j) == entry) return true;
-  return false;
-}
-
-void basCatchList::RemoveEntry(int i, const std::string& entry) {
-  // The events a request lets run may have changed the list under the walk.
-  if (i < list_.ListCount() && list_.List(i) == entry) {
-    list_.RemoveItem(i);
-    return;
-  }
-  for (int j = 0; j < list_.ListCount(); ++j) {
-    if (list_.List(j) == entry) {
-      list_.RemoveItem(j);
-      return;
-    }
-  }
-}
+basCatchList::basCatchList(Services& services, CaughtSounds& sounds, std::string& status)
+    : services_(services), sounds_(sounds), status_(status) {}
 
 void basCatchList::ProcessSelectedSounds(bool request) {
   // A command pressed while a request lets events run would walk the same entries.
@@ -70,22 +42,20 @@ void basCatchList::ProcessSelectedSounds(bool request) {
   // The entries are those the user selected when the command came: a line caught
   // while a request or the flood question lets events run may add entries and move
   // the selection, and must not change what is requested.
-  std::vector<std::string> chosen;
-  for (int i = 0; i < list_.ListCount(); ++i)
-    if (list_.Selected(i)) chosen.push_back(list_.List(i));
+  const std::vector<CaughtSound> chosen = sounds_.Selected();
   int sent = 0;
   for (std::size_t k = 0; k < chosen.size(); ++k) {
-    const std::string& entry = chosen[k];
-    if (!Listed(entry)) continue;  // gone meanwhile: nothing to request or drop
+    const CaughtSound& entry = chosen[k];
+    if (!sounds_.Listed(entry)) continue;  // gone meanwhile: nothing to request or drop
     if (!request) {
-      RemoveEntry(0, entry);
+      sounds_.Remove(entry);
       continue;
     }
     if (!RequestSound(entry)) {
       status_.clear();
       return;
     }
-    RemoveEntry(0, entry);
+    sounds_.Remove(entry);
     ++sent;
     if (sent == 5 && k + 1 < chosen.size()) {
       const MsgAnswer a = services_.Message("Are you sure you want to flood the channel?", MsgIcon::Question,
@@ -102,7 +72,7 @@ bool basCatchList::ListReady() {
     services_.Dialog().Beep();
     return false;
   }
-  if (list_.ListCount() == 0) {
+  if (sounds_.Count() == 0) {
     services_.Message(kEmptyList, MsgIcon::Exclamation);
     return false;
   }
@@ -116,10 +86,10 @@ void basCatchList::RefreshCatchList() {
   try {
     const Settings& s = services_.settings;
     int i = 0;
-    while (i < list_.ListCount()) {
-      const std::string path = LocateMediaFile(EntryFile(list_.List(i)), s.MediaTypes, services_.Dialog());
+    while (i < sounds_.Count()) {
+      const std::string path = LocateMediaFile(sounds_.Entries()[size_t(i)].file, s.MediaTypes, services_.Dialog());
       // A type no longer configured cannot be caught here: it goes as a present one does.
-      if (path.empty() || services_.Files().FileExists(path)) list_.RemoveItem(i);
+      if (path.empty() || services_.Files().FileExists(path)) sounds_.RemoveAt(i);
       else ++i;
     }
     services_.Message("Catch List successfully refreshed.", MsgIcon::Information);
@@ -133,16 +103,16 @@ void basCatchList::ClearCatchList() {
   if (!ListReady()) return;
   Running running(busy_);
   if (services_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
-    list_.Clear();
+    sounds_.Clear();
 }
 
-bool basCatchList::RequestSound(const std::string& entry) {
+bool basCatchList::RequestSound(const CaughtSound& sound) {
   // The auto-play countdown waits while the request goes out.
   const bool wasRunning = autoDelay && autoDelay->Enabled();
   if (autoDelay) autoDelay->SetEnabled(false);
   bool sent = true;
   try {
-    std::string request = "!" + entry;
+    std::string request = "!" + sound.Text();
     if (services_.settings.RandomCatchComment == 1 && randomCatchComment) {
       const std::string comment = randomCatchComment();
       if (!comment.empty()) request += " " + comment;
@@ -157,11 +127,11 @@ bool basCatchList::RequestSound(const std::string& entry) {
 }
 
 void basCatchList::NormaliseCatchSelection() {
-  const int n = list_.ListCount();
-  if (n == 0 || list_.SelCount() > 1) return;
+  const int n = sounds_.Count();
+  if (n == 0 || sounds_.SelCount() > 1) return;
   for (int i = 0; i < n; ++i)
-    if (list_.Selected(i)) list_.SetSelected(i, false);
-  list_.SetSelected(0, true);
+    if (sounds_.IsSelected(i)) sounds_.SetSelected(i, false);
+  sounds_.SetSelected(0, true);
 }
 
 }  // namespace elark

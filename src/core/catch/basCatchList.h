@@ -2,9 +2,10 @@
 #include <functional>
 #include <string>
 
+#include "core/catch/CaughtSounds.h"
+
 namespace elark {
 
-class ListBox;
 class Services;
 class Timer;
 
@@ -12,8 +13,8 @@ class Timer;
 // clearing the caught sounds, and the get request for one of them.
 class basCatchList {
  public:
-  // list: the window's list of entries, "nick file"; status: the window's status text.
-  basCatchList(Services& services, ListBox& list, std::string& status);
+  // sounds: the caught entries (shown in the window's list); status: the window's status text.
+  basCatchList(Services& services, CaughtSounds& sounds, std::string& status);
 
   // The main window's auto-play timer, held while a request goes out.
   Timer* autoDelay = nullptr;
@@ -28,7 +29,7 @@ class basCatchList {
   void ClearCatchList();
   // Sends "!nick file" (and a catch comment) to mIRC; false after telling the user
   // that it failed.
-  bool RequestSound(const std::string& entry);
+  bool RequestSound(const CaughtSound& sound);
   // A single selection (or none) goes back to the first entry.
   void NormaliseCatchSelection();
 
@@ -36,16 +37,12 @@ class basCatchList {
   bool Busy() const { return busy_ > 0; }
 
  private:
-  // Removes the entry, at index i if it is still there, else wherever it went.
-  void RemoveEntry(int i, const std::string& entry);
-  bool AnySelected() const;
-  bool Listed(const std::string& entry) const;
   // Beeps while another operation walks the list and tells of an empty list; true when
   // the list can be worked on.
   bool ListReady();
 
   Services& services_;
-  ListBox& list_;
+  CaughtSounds& sounds_;
   std::string& status_;
   int busy_ = 0;
 };

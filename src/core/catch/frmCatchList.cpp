@@ -94,7 +94,6 @@ void frmCatchList::ReadCatchLog() {
 }
 
 void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& file) {
-  const std::string entry = nick + " " + file;
   const Settings& s = services_.settings;
   const std::string path = LocateMediaFile(file, s.MediaTypes, services_.Dialog());
   // No media type for it: the user has been told, and nothing here could play it.
@@ -104,9 +103,7 @@ void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& fi
     if (s.Delegate == 1 && !IsMircNativeType(file)) owner_.PlayLocally(LowerCaseName(file));
     return;
   }
-  for (int i = 0; i < lstCatchList->ListCount(); ++i)
-    if (EqualsNoCase(lstCatchList->List(i), entry)) return;
-  lstCatchList->AddItem(entry);
+  if (!owner_.Sounds().Add(CaughtSound{nick, file})) return;
   // While a command works through the selection the user made, the selection is left
   // as it is; the command puts it right when it ends.
   if (!owner_.List().Busy()) owner_.List().NormaliseCatchSelection();
@@ -115,11 +112,11 @@ void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& fi
 void frmCatchList::OfferRetry(const std::string& nick, const std::string& file) {
   const std::string text = file + "\nfrom\n" + nick + "\ndid not complete.  Request this file again?";
   if (services_.Message(text, MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
-    owner_.List().RequestSound(nick + " " + file);
+    owner_.List().RequestSound(CaughtSound{nick, file});
 }
 
 void frmCatchList::UpdateCatchCaptions() {
-  const int n = lstCatchList->ListCount();
+  const int n = owner_.Sounds().Count();
   const std::string count =
       n == 1 ? std::string("Catch List: 1 File Listed") : "Catch List: " + std::to_string(n) + " Files Listed";
   std::string mine = count, main;
