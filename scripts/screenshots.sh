@@ -3,7 +3,7 @@
 # its own, the demo's library and settings, and tools/shots working the program from outside.
 # The pictures land in docs/ as PNG files.
 # With --dpi N (120, 144, 192...) the display is scaled as Windows' "LogPixels" setting does it,
-# and only the toolbar window and the sound chooser are kept, as docs/<name>-<N>.png.
+# and only the toolbar window, the sound chooser and a configuration page are kept, as docs/<name>-<N>.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dpi=96
@@ -40,7 +40,7 @@ wine explorer "/desktop=Echolark,$desktop" "$win/tools/shots/elark_shots.exe" "$
 for f in "$out"/*.bmp; do
   name=$(basename "${f%.bmp}")
   if [ "$dpi" != 96 ]; then
-    case "$name" in toolbar|chooser) name="$name-$dpi" ;; *) continue ;; esac
+    case "$name" in toolbar|chooser|config-media-files) name="$name-$dpi" ;; *) continue ;; esac
   fi
   # Without the time stamps, a picture that looks the same stays the same file.
   convert "$f" -define png:exclude-chunks=date,time "$root/docs/$name.png"

@@ -223,16 +223,7 @@ class ComboBoxAdapter : public ListAdapter {
     // A drop-down combo's window includes its opened list.
     const int height = form_.Metrics().ToPixelsY(control_.Height());
     MoveTo(Combo().Style() == ComboStyle::Simple ? height : height + 200);
-    if (Combo().Style() == ComboStyle::Simple) return;
-    // The closed box is as high as its font makes it; at larger scales that falls short of
-    // the buttons beside it, so its field grows to the height the form gives it.
-    RECT r{};
-    GetWindowRect(hwnd_, &r);
-    const int closed = r.bottom - r.top;
-    if (closed > 0 && closed < height) {
-      const LRESULT item = SendMessageW(hwnd_, CB_GETITEMHEIGHT, WPARAM(-1), 0);
-      if (item > 0) SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(item + (height - closed)));
-    }
+    FitClosedHeight();
   }
 
   void ApplySelection(int) override {
@@ -263,6 +254,7 @@ class ComboBoxAdapter : public ListAdapter {
   }
   void ApplyOwnProperties() override {
     if (Combo().Style() != ComboStyle::DropDownList) SetTextIfDiffers(control_.Text());
+    FitClosedHeight();  // a new font has set the field's height again
   }
   void AfterRefill() override {
     SyncCurrent();
@@ -272,6 +264,28 @@ class ComboBoxAdapter : public ListAdapter {
 
  private:
   ComboBox& Combo() const { return static_cast<ComboBox&>(control_); }
+  // The closed box is as high as its font makes it; at larger scales that falls short of
+  // the buttons beside it, so its field grows to the height the form gives it.
+  void FitClosedHeight() {
+    if (!hwnd_ || Combo().Style() == ComboStyle::Simple) return;
+    const int height = form_.Metrics().ToPixelsY(control_.Height());
+    auto closed = [this] {
+      RECT r{};
+      GetWindowRect(hwnd_, &r);
+      return int(r.bottom - r.top);
+    };
+    if (closed() <= 0 || closed() >= height) return;
+    // What the field's height makes of the box is measured, not assumed (Wine reads back
+    // a height other than the one set): correct the height set until the box fits.
+    const LRESULT item = SendMessageW(hwnd_, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    if (item <= 0) return;
+    LRESULT want = item;
+    for (int tries = 0; tries < 3 && closed() != height; ++tries) {
+      want += height - closed();
+      if (want <= 0) return;
+      SendMessageW(hwnd_, CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(want));
+    }
+  }
 };
 
 }  // namespace

@@ -187,7 +187,22 @@ TEST_F(UsableE2E, KeyboardOnlyFromTheToolbarThroughConfigureAndBack) {
   ASSERT_TRUE(Key(VK_RETURN)) << InputError();
   HWND config = Opened("Configure");
   ASSERT_TRUE(config);
-  // A label's access key and Escape.
+  // A check box's and a label's access keys, then Escape.
+  HWND autoCatch = FindChildByText(config, "Use Auto-Catch.");
+  ASSERT_TRUE(autoCatch);
+  const LRESULT before = SendMessageW(autoCatch, BM_GETCHECK, 0, 0);
+  ASSERT_TRUE(AltKey('U')) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(autoCatch, BM_GETCHECK, 0, 0) != before; }, 5000))
+      << "Alt+U did not tick \"&Use Auto-Catch.\"";
+  ASSERT_TRUE(AltKey('D')) << InputError();  // "&Database:" gives its box the keyboard
+  HWND database = nullptr;
+  for (HWND c : Children(config)) {
+    if (ClassOf(c) != "Static" || !ShowsAs(TextOf(c), "Database:")) continue;
+    HWND next = GetWindow(c, GW_HWNDNEXT);
+    if (next && ClassOf(next) == "Edit") database = next;
+  }
+  ASSERT_TRUE(database);
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == database; }, 5000)) << "Alt+D did not reach the database box";
   ASSERT_TRUE(Key(VK_ESCAPE));
   Gone(config);
   BackTo(main.form, "Configure (Escape)");

@@ -102,6 +102,56 @@ TEST(Placement, AWindowCentredOnItsOwnerNearAnyEdgeOpensWholeInsideTheWorkArea) 
   }
 }
 
+class frmCombos : public Form {
+ public:
+  explicit frmCombos(WindowSystem& ws) : Form(ws, "frmCombos") {
+    SetDialogFrame();
+    SetCaption("Combos");
+    Move(0, 0, 6000, 3000);
+    // Higher than their font makes them, as every box is at a larger scale.
+    list = Add<ComboBox>("cboList", 120, 120, 2000, 600, "");
+    list->SetStyle(ComboStyle::DropDownList);
+    typed = Add<ComboBox>("cboTyped", 120, 960, 2000, 600, "");
+    button = Add<Button>("cmdBeside", 2280, 120, 1095, 600, "?");
+  }
+  ComboBox* list;
+  ComboBox* typed;
+  Button* button;
+};
+
+TEST(Scaling, AClosedComboBoxIsAsHighAsTheButtonBesideIt) {
+  Win32WindowSystem ws;
+  frmCombos form(ws);
+  form.Show();
+  ws.DoEvents();
+  auto height = [&](Control& c) {
+    RECT r{};
+    GetWindowRect(ws.WindowOf(form), &r);  // the form is there
+    HWND h = nullptr;
+    for (HWND child = GetWindow(ws.WindowOf(form), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {};
+      GetClassNameW(child, cls, 32);
+      RECT cr{};
+      GetWindowRect(child, &cr);
+      POINT p{cr.left, cr.top};
+      ScreenToClient(ws.WindowOf(form), &p);
+      if (p.y == ws.Metrics().ToPixelsY(c.Top()) && p.x == ws.Metrics().ToPixelsX(c.Left())) h = child;
+    }
+    if (!h) return -1;
+    GetWindowRect(h, &r);
+    return int(r.bottom - r.top);
+  };
+  const int want = height(*form.button);
+  ASSERT_GT(want, 0);
+  EXPECT_EQ(height(*form.list), want);
+  EXPECT_EQ(height(*form.typed), want);
+  // A new font sets the field's height again; the box keeps its height.
+  form.list->SetFont("Tahoma", 12);
+  ws.DoEvents();
+  EXPECT_EQ(height(*form.list), want);
+  form.Unload();
+}
+
 TEST(Scaling, SizesGivenAt96DpiGrowWithTheScaleAndPlacesKeepTheirPixels) {
   // The toolbar window is 606 pixels wide at 96 dpi and grows with its pictures; the twips
   // per pixel of a scale are not whole at 168 or 192 dpi, so no size is figured with them.
