@@ -171,7 +171,7 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   ASSERT_TRUE(Key(VK_RETURN));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(saveRecord); }, 5000)) << "Enter on Save did not save";
   ASSERT_TRUE(TabTo(FindChildByText(editor, "Close")));
-  ASSERT_TRUE(Key(VK_RETURN));
+  ASSERT_TRUE(Key(VK_ESCAPE));  // Escape is Close
   Gone(editor);
   BackTo(maintain, "the record editor");
 }

@@ -112,7 +112,8 @@ bool basCatchList::RequestSound(const CaughtSound& sound) {
   if (autoDelay) autoDelay->SetEnabled(false);
   bool sent = true;
   try {
-    std::string request = "!" + sound.Text();
+    std::string request = "!";
+    request += sound.Text();
     if (services_.settings.RandomCatchComment == 1 && randomCatchComment) {
       const std::string comment = randomCatchComment();
       if (!comment.empty()) request += " " + comment;

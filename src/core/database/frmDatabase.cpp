@@ -72,6 +72,7 @@ frmDatabase::frmDatabase(Services& services, frmCategory& picker)
   cmdSave = Add<Button>("cmdSave", 3120, 3120, 1095, 375, "&Save");
   cmdSave->SetEnabled(false);
   cmdClose = Add<Button>("cmdClose", 4350, 3120, 1095, 375, "&Close");
+  cmdClose->SetCancel(true);  // Escape closes, asking about unsaved changes as Close does
 
   for (TextBox* box : {txtArtist, txtTitle, txtComment}) {
     box->OnChange = [this] { txtField_Change(); };
