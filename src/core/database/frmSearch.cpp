@@ -21,7 +21,7 @@ frmSearch::frmSearch(Services& services, PlayList& playList)
   // below the window's edge.
   SetClientSized(true);
 
-  lblField = Add<Label>("lblField", 150, 300, 1590, 315, "Field to Search:");
+  lblField = Add<Label>("lblField", 150, 300, 1590, 315, "Fi&eld to Search:");
   lblField->SetFont("MS Sans Serif", 9.75);
   cboFields = Add<ComboBox>("cboFields", 1950, 300, 3210, 360);
   cboFields->SetStyle(ComboStyle::DropDownList);

@@ -14,13 +14,13 @@ frmComments::frmComments(Services& services, std::function<void(SelectionKind)> 
   // below the window's edge.
   SetClientSized(true);
 
-  optPlay = Add<OptionButton>("optSelect", 150, 225, 2520, 285, "Play Comments.");
+  optPlay = Add<OptionButton>("optSelect", 150, 225, 2520, 285, "&Play Comments.");
   optPlay->SetIndex(0);
   optPlay->SetFont("MS Sans Serif", 9.75);
-  optCatch = Add<OptionButton>("optSelect", 150, 675, 2520, 285, "Catch Comments.");
+  optCatch = Add<OptionButton>("optSelect", 150, 675, 2520, 285, "&Catch Comments.");
   optCatch->SetIndex(1);
   optCatch->SetFont("MS Sans Serif", 9.75);
-  cmdOK = Add<Button>("cmdOK", 1050, 1200, 1095, 375, "Select...");
+  cmdOK = Add<Button>("cmdOK", 1050, 1200, 1095, 375, "&Select...");
   cmdOK->SetDefault(true);
   cmdCancel = Add<Button>("cmdCancel", 2280, 1200, 1095, 375, "Close");
   cmdCancel->SetCancel(true);
