@@ -39,8 +39,8 @@ TEST_F(MaintainWindowTest, ButtonsFollowTheSelections) {
   Tick();
   EXPECT_TRUE(Enabled(w->cmdAdd) && Enabled(w->cmdDelete) && Enabled(w->cmdRename) && Enabled(w->cmdReview));
   w->lstDatabase->SetSelected(1, false);
-  w->lstDatabase->RemoveItem(1);
-  w->lstDatabase->RemoveItem(0);
+  w->Maintain().Lists().database.RemoveAt(1);
+  w->Maintain().Lists().database.RemoveAt(0);
   Tick();
   EXPECT_FALSE(Enabled(w->cmdReview) || Enabled(w->cmdDetails));
 }
@@ -211,12 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) {
   MakeFiles({"c.wav"});
   // A record deleted behind the window's back: its name only moves.
-  w->lstDatabase->AddItem("c.wav");
+  w->Maintain().Lists().database.Add("c.wav");
   services->tdbMain.AddNew({{"Filename", "c.wav"}, {"Category", 0}});
   services->tdbMain.Delete();
-  std::vector<std::string> tagsSeen;
+  std::vector<bool> reviewingSeen;
   windows.onSync = [&](Control& c, ChangeKind what) {
-    if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) tagsSeen.push_back(c.Tag);
+    if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) reviewingSeen.push_back(w->Maintain().Lists().reviewing);
   };
   w->lstDatabase->SetSelected(0, true);
   w->lstDatabase->SetSelected(2, true);
@@ -225,11 +225,13 @@ TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) 
   EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"a.wav", "c.wav", "new.wav", "other.wav", "x.mp3"}));
   EXPECT_EQ(Live(true), (std::vector<std::string>{"a.wav", "c.wav"}));
   EXPECT_EQ(Live(false), std::vector<std::string>{"b.wav"});
-  EXPECT_EQ(tagsSeen, std::vector<std::string>(2, frmMaintain::kReviewingMark));
-  EXPECT_EQ(w->lstFiles->Tag, "");
+  EXPECT_EQ(reviewingSeen, std::vector<bool>(2, true));
+  EXPECT_FALSE(w->Maintain().Lists().reviewing);
+  EXPECT_EQ(w->Maintain().Lists().review.Names(), w->lstFiles->Items());
+  EXPECT_EQ(w->Maintain().Lists().database.Names(), w->lstDatabase->Items());
   EXPECT_FALSE(services->Progress().Loaded());
-  // A click while the mark is set previews nothing.
-  w->lstFiles->Tag = frmMaintain::kReviewingMark;
+  // A click while a review is under way previews nothing.
+  w->Maintain().Lists().reviewing = true;
   Review("a.wav");
   EXPECT_TRUE(media.log.empty());
   EXPECT_EQ(w->Caption(), "");

@@ -67,8 +67,8 @@ void basMaintain::MergeFileLists() {
   // failure or a Cancel is still listed.
   std::vector<std::string> found, added;
   auto flush = [&] {
-    window_.lstDatabase->AddItems(std::move(found));
-    window_.lstFiles->AddItems(std::move(added));
+    lists_.database.AddAll(std::move(found));
+    lists_.review.AddAll(std::move(added));
     found.clear();
     added.clear();
   };

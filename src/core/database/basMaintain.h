@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/database/MaintainLists.h"
+
 namespace elark {
 
 class Services;
@@ -52,6 +54,10 @@ class basMaintain {
   // that a large folder is not held up by painting every name; the other texts always show.
   std::chrono::milliseconds ProgressInterval{100};
 
+  // The window's two lists of names and whether a review is under way.
+  MaintainLists& Lists() { return lists_; }
+  const MaintainLists& Lists() const { return lists_; }
+
  private:
   void ShowStep(const std::string& text);
   void ShowPassing(const std::string& text);
@@ -59,6 +65,7 @@ class basMaintain {
 
   Services& services_;
   frmMaintain& window_;
+  MaintainLists lists_;
   std::chrono::steady_clock::time_point lastShown_{};
 };
 

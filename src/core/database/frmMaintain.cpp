@@ -110,6 +110,8 @@ frmMaintain::frmMaintain(Services& services, DatabaseController& database)
   lstDatabase = Add<ListBox>("lstDatabase", 150, 960, 2490, 3540, {}, f3dDatabase);
   inside(lstDatabase);
   lstDatabase->SetMultiSelect(MultiSelect::Extended);
+  maintain_.Lists().review.ShowIn(*lstFiles);
+  maintain_.Lists().database.ShowIn(*lstDatabase);
 
   tmrUpdate = AddTimer("tmrUpdate", 50, true);
 
@@ -125,8 +127,9 @@ frmMaintain::frmMaintain(Services& services, DatabaseController& database)
 frmMaintain::~frmMaintain() = default;
 
 std::string frmMaintain::SelectedReviewFile() const {
+  const ShownNames& review = maintain_.Lists().review;
   const int i = lstFiles->ListIndex();
-  return i < 0 ? std::string() : lstFiles->List(i);
+  return i < 0 || i >= review.Count() ? std::string() : review.At(i);
 }
 
 std::string frmMaintain::LocateSelected() {
@@ -136,12 +139,12 @@ std::string frmMaintain::LocateSelected() {
 }
 
 void frmMaintain::UpdateMaintainButtons() {
-  lblFiles->SetCaption(std::to_string(lstFiles->ListCount()));
+  lblFiles->SetCaption(std::to_string(maintain_.Lists().review.Count()));
   const bool reviewSelected = lstFiles->ListIndex() >= 0;
   cmdAdd->SetEnabled(reviewSelected);
   cmdDelete->SetEnabled(reviewSelected);
   cmdRename->SetEnabled(reviewSelected);
-  cmdDetails->SetEnabled(lstDatabase->ListCount() > 0);
+  cmdDetails->SetEnabled(maintain_.Lists().database.Count() > 0);
   cmdReview->SetEnabled(lstDatabase->SelCount() > 0);
 }
 
@@ -156,12 +159,12 @@ void frmMaintain::tmrUpdate_Timer() {
 }
 
 void frmMaintain::SelectFirstReviewFile() {
-  if (lstFiles->ListCount() > 0) lstFiles->SetListIndex(0);
+  if (maintain_.Lists().review.Count() > 0) lstFiles->SetListIndex(0);
 }
 
 void frmMaintain::lstFiles_Click() {
   std::string path;
-  if (lstFiles->Tag != kReviewingMark) {
+  if (!maintain_.Lists().reviewing) {
     const std::vector<MediaType>& types = services_.settings.MediaTypes;
     try {
       path = LocateMediaFile(SelectedReviewFile(), types, services_.Dialog());
@@ -190,22 +193,25 @@ void frmMaintain::cmdAdd_Click() {
     services_.Message("Unable to add " + name + " to the database." + '\n' + e.what(), MsgIcon::Exclamation);
     return;
   }
-  lstDatabase->AddItem(name);
-  lstDatabase->SetListIndex(lstDatabase->NewIndex());
-  lstFiles->RemoveItem(lstFiles->ListIndex());
+  MaintainLists& lists = maintain_.Lists();
+  const int reviewed = lstFiles->ListIndex();
+  lstDatabase->SetListIndex(lists.database.Add(name));
+  lists.review.RemoveAt(reviewed);
   maintain_.ClosePreview();
   if (chkDisplay->Value() == 1) database_.EditRecord(name, false);
   SelectFirstReviewFile();
 }
 
 void frmMaintain::cmdDelete_Click() {
+  const std::string name = SelectedReviewFile();  // the entry the question is about
   const std::string path = LocateSelected();
   if (path.empty()) return;
   if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
   try {
     maintain_.ClosePreview();
     services_.Files().Delete(path);
-    lstFiles->RemoveItem(lstFiles->ListIndex());
+    ShownNames& review = maintain_.Lists().review;
+    review.RemoveAt(review.IndexOf(name));
     SelectFirstReviewFile();
   } catch (const std::exception& e) {
     services_.Message(std::string("Unable to DELETE the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
@@ -213,6 +219,7 @@ void frmMaintain::cmdDelete_Click() {
 }
 
 void frmMaintain::cmdRename_Click() {
+  const std::string name = SelectedReviewFile();  // the entry the question is about
   const std::string path = LocateSelected();
   if (path.empty()) return;
   const std::optional<std::string> asked = services_.Dialog().InputBox(
@@ -239,9 +246,9 @@ void frmMaintain::cmdRename_Click() {
     const std::string renamed = answer + KeptExtension(path);
     // The platform refuses a name that is taken: no file is ever replaced.
     services_.Files().Rename(path, SplitPath(path, false) + renamed);
-    lstFiles->RemoveItem(lstFiles->ListIndex());
-    lstFiles->AddItem(DatabaseFileName(renamed));
-    lstFiles->SetListIndex(lstFiles->NewIndex());
+    ShownNames& review = maintain_.Lists().review;
+    review.RemoveAt(review.IndexOf(name));
+    lstFiles->SetListIndex(review.Add(DatabaseFileName(renamed)));
   } catch (const std::exception& e) {
     services_.Message(std::string("Unable to RENAME the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
@@ -249,37 +256,39 @@ void frmMaintain::cmdRename_Click() {
 
 void frmMaintain::cmdReview_Click() {
   services_.ShowProgress("Reviewing, please wait");
-  lstFiles->Tag = kReviewingMark;
-  // The mark goes and the progress closes however the review ends.
+  MaintainLists& lists = maintain_.Lists();
+  lists.reviewing = true;
+  // The review ends and the progress closes however the review ends.
   struct Done {
-    frmMaintain& w;
+    MaintainLists& lists;
     Services& s;
     ~Done() {
-      w.lstFiles->Tag.clear();
+      lists.reviewing = false;
       s.CloseProgress();
     }
-  } done{*this, services_};
+  } done{lists, services_};
   TinyDB& db = services_.tdbMain;
   int i = 0;
-  while (i < lstDatabase->ListCount()) {
+  while (i < lists.database.Count()) {
     if (!lstDatabase->Selected(i)) {
       ++i;
       continue;
     }
-    const std::string name = lstDatabase->List(i);
-    lstDatabase->RemoveItem(i);
+    const std::string name = lists.database.At(i);
+    lists.database.RemoveAt(i);
     // The live record of that name; one that is not there (gone meanwhile) only
     // moves the name, and no other record is touched.
     db.Search("Filename", "=", name);
     if (!db.NoMatch()) db.Delete();
-    lstFiles->AddItem(name);
+    lists.review.Add(name);
   }
 }
 
 void frmMaintain::cmdDetails_Click() {
-  for (int i = 0; i < lstDatabase->ListCount(); ++i) {
+  const ShownNames& names = maintain_.Lists().database;
+  for (int i = 0; i < names.Count(); ++i) {
     if (lstDatabase->Selected(i)) {
-      database_.EditRecord(lstDatabase->List(i), true);
+      database_.EditRecord(names.At(i), true);
       return;
     }
   }

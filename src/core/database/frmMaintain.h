@@ -51,8 +51,6 @@ class frmMaintain : public Form {
   long long lengthShown = 0;
 
   basMaintain& Maintain() { return maintain_; }
-  // Set on lstFiles while the Review command runs: a click then previews nothing.
-  static constexpr const char* kReviewingMark = "DON'T OPEN THE SOUND FILE - REVIEWING";
 
   void UpdateMaintainButtons();
   void SelectFirstReviewFile();
