@@ -288,6 +288,8 @@ TEST_F(HotkeyTest, TheHotkeysPageSetsChordsOkRegistersThemCancelKeepsTheOld) {
     EXPECT_EQ(c.lstHotkeys->ListCount(), 38);
     EXPECT_EQ(c.lstHotkeys->List(0), "Play Random Sound: Ctrl+Alt+P");
     EXPECT_EQ(c.lstHotkeys->List(7), "Play a Sound of Uncategorised");
+    EXPECT_EQ(c.lstHotkeys->ListIndex(), 0);  // the first command, its chord in the box
+    EXPECT_EQ(c.hkyHotkey->Value(), kCtrlAltP);
     c.lstHotkeys->SelectFromUser(2);  // "MODE"
     for (const Chord& chord : {kCtrlAltP, Chord{kChordShift, 'P'}, kCtrlAltQ, kCtrlAltM}) {
       c.hkyHotkey->ValueFromUser(chord);

@@ -135,7 +135,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
 
   p = page(4);
   lblHotkeysNote = Add<Label>("lblHotkeysNote", 0, 60, 6405, 240,
-                              "A hotkey runs its command from any program, even while you type in mIRC.", p);
+                              "A hotkey works in every program, even while you type in mIRC.", p);
   lstHotkeys = Add<ListBox>("lstHotkeys", 0, 360, 6405, 2310, "", p);
   lblHotkey = Add<Label>("lblHotkey", 0, 2835, 900, 240, "Hotkey:", p);
   hkyHotkey = Add<HotKeyBox>("hkyHotkey", 960, 2790, 3105, 315, "", p);
@@ -563,8 +563,8 @@ void frmConfigure::ShowHotkeys() {
     lstHotkeys->AddItems(std::move(lines));
   }
   lstHotkeys->SetListIndex(at >= 0 ? at : 0);
+  ShowSelectedHotkey();
   showing_ = was;
-  lstHotkeys_Click();
 }
 
 std::string frmConfigure::HotkeyWarning(const std::string& name) {
@@ -585,12 +585,16 @@ std::string frmConfigure::HotkeyWarning(const std::string& name) {
 }
 
 void frmConfigure::lstHotkeys_Click() {
-  if (showing_) return;
+  if (!showing_) ShowSelectedHotkey();
+}
+
+void frmConfigure::ShowSelectedHotkey() {
   const std::string name = SelectedHotkey();
   const auto it = services_.settings.Hotkeys.find(name);
+  const bool was = showing_;
   showing_ = true;
   hkyHotkey->SetValue(it == services_.settings.Hotkeys.end() ? Chord{} : it->second);
-  showing_ = false;
+  showing_ = was;
   hkyHotkey->SetEnabled(!name.empty());
   cmdClearHotkey->SetEnabled(!name.empty());
   lblHotkeyWarning->SetCaption(HotkeyWarning(name));

@@ -153,6 +153,8 @@ class frmConfigure : public Form {
   void ShowMediaTypes();
   void ShowComments(CommentKind kind, int select);
   void ShowHotkeys();
+  // The chosen command's chord in the hotkey box, and its warning.
+  void ShowSelectedHotkey();
   // The command whose binding the page shows ("" when none is chosen).
   std::string SelectedHotkey() const;
   // The selected media type's index, or -1 when none is.
