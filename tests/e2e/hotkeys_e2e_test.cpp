@@ -8,7 +8,7 @@
 namespace e2e {
 namespace {
 
-enum Button { kCreate = 7, kMode = 11, kPlay = 13 };
+enum Button { kConfig = 1, kCreate = 7, kMode = 11, kPlay = 13 };
 
 // The platform's short name of a file, without its folder.
 std::string ShortName(const std::string& path) {
@@ -79,10 +79,50 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
       << "the chooser is not in front: " << (ActiveWindow() ? TextOf(ActiveWindow()) : "nothing");
   EXPECT_EQ(KeyboardFocus(), FindChildByClass(chooser, "Edit"));
 
+  // The Hotkeys page, by mouse and keyboard: "MODE" gets a chord no one holds.
+  ASSERT_TRUE(ClickToolbarButton(main.toolbar, kConfig)) << InputError();
+  HWND config = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
+  ASSERT_TRUE(config);
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == config; }, 5000));
+  HWND list = FindChildByClass(config, "ListBox");
+  HWND box = FindChildByClass(config, "msctls_hotkey32");
+  ASSERT_TRUE(list && box);
+  for (int i = 0; i < 4 && !IsWindowVisible(list); ++i) {
+    ASSERT_TRUE(Key(VK_TAB, kCtrl)) << InputError();
+    WaitFor([&] { return IsWindowVisible(list) != FALSE; }, 1000);
+  }
+  ASSERT_TRUE(IsWindowVisible(list)) << "Ctrl+Tab did not reach the Hotkeys page";
+  EXPECT_EQ(ListText(list, 0), "Play Random Sound: Ctrl+Alt+P");
+  EXPECT_EQ(ListText(list, 2), "Toggle Play Mode: Ctrl+Alt+M");
+  ASSERT_TRUE(Click(list)) << InputError();
+  ASSERT_TRUE(Key(VK_HOME) && Key(VK_DOWN) && Key(VK_DOWN)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ListIndexOf(list) == 2; }, 5000));
+  // The chord this test's thread holds is named in place.
+  EXPECT_TRUE(WaitFor([&] {
+    return FindChildByText(config, "Ctrl+Alt+M is in use by another program; this command will have no hotkey.");
+  }, 5000)) << "no warning of the chord another program holds";
+  ASSERT_TRUE(Click(box)) << InputError();
+  ASSERT_TRUE(Key('K', kCtrl | kAlt)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return ListText(list, 2) == "Toggle Play Mode: Ctrl+Alt+K"; }, 5000))
+      << ListText(list, 2);
+  ASSERT_TRUE(Click(FindChildByText(config, "OK"))) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(config); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return RegRead("Hotkeys", "MODE") == "Ctrl+Alt+K"; }, 5000)) << RegRead("Hotkeys", "MODE");
+  EXPECT_EQ(RegRead("Hotkeys", "PLAY"), "Ctrl+Alt+P");
+  EXPECT_FALSE(main.Enabled(kPlay));  // "CONFIG" left play mode
+  // From mIRC again, the new chord switches play mode on.
+  ASSERT_TRUE(Click(standIn)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == standIn; }, 5000)) << "the stand-in is not in front";
+  ASSERT_TRUE(Key('K', kCtrl | kAlt)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "Ctrl+Alt+K did not switch play mode on";
+  EXPECT_EQ(ActiveWindow(), standIn);
+
   CloseNormally();
   // Let go at the end: the chord is free for others.
-  EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_CONTROL | MOD_ALT, 'P'));
-  UnregisterHotKey(nullptr, 9);
+  for (int key : {'P', 'L', 'K'}) {
+    EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_CONTROL | MOD_ALT, UINT(key))) << char(key);
+    UnregisterHotKey(nullptr, 9);
+  }
   UnregisterHotKey(nullptr, 7);
 }
 
