@@ -8,7 +8,7 @@
 namespace e2e {
 namespace {
 
-enum Button { kConfig = 1, kCreate = 7, kMode = 11, kPlay = 13 };
+enum Button { kConfig = 1, kCreate = 7, kMode = 11, kPlay = 13, kDelete = 14 };
 
 // The platform's short name of a file, without its folder.
 std::string ShortName(const std::string& path) {
@@ -70,6 +70,17 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
   EXPECT_EQ(ReceivedLines(outFile).size(), seen);
   EXPECT_EQ(ActiveWindow(), standIn);
   EXPECT_TRUE(main.Enabled(kPlay));
+
+  // Inside a question of the program the chord is refused, as the toolbar would be.
+  main.Click(kDelete);
+  ExpectBox("Delete " + wav + "\\beep.wav?", "Echolark", "&No", [&] {
+    ASSERT_TRUE(Key('P', kCtrl | kAlt)) << InputError();
+    Sleep(1500);
+    EXPECT_EQ(ReceivedLines(outFile).size(), seen) << "a sound was played under the question";
+  });
+  EXPECT_TRUE(Exists(wav + "\\beep.wav"));
+  ASSERT_TRUE(Click(standIn)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == standIn; }, 5000)) << "the stand-in is not in front";
 
   // "SELECT" brings the chooser forward with its box ready for typing.
   ASSERT_TRUE(Key('L', kCtrl | kAlt)) << InputError();
