@@ -129,6 +129,29 @@ TEST_F(HotkeyTest, HeldElsewhereAsksThePlatformButNotForTheProgramsOwnChords) {
   EXPECT_EQ(hotkeys.registered.size(), 1u);  // the probe let go again
 }
 
+TEST_F(HotkeyTest, SavingWritesOnlyTheHotkeysThatChanged) {
+  auto hotkeyWrites = [&] {
+    std::vector<std::string> keys;
+    for (const auto& [section, key] : store.writes)
+      if (section == "Hotkeys") keys.push_back(key);
+    store.writes.clear();
+    return keys;
+  };
+  store.writes.clear();
+  svc().Registry().SaveSettings(settings(), true);
+  EXPECT_TRUE(hotkeyWrites().empty());  // a user without hotkeys has no section
+  settings().Hotkeys["Category5"] = kCtrlAlt3;
+  svc().Registry().SaveSettings(settings(), true);
+  EXPECT_EQ(hotkeyWrites(), std::vector<std::string>{"Category5"});
+  EXPECT_EQ(store.Get("Hotkeys", "Category5"), "Ctrl+Alt+3");
+  svc().Registry().SaveSettings(settings(), false);  // the category names alone
+  EXPECT_TRUE(hotkeyWrites().empty());
+  settings().Hotkeys.clear();
+  svc().Registry().SaveSettings(settings(), true);
+  EXPECT_EQ(hotkeyWrites(), std::vector<std::string>{"Category5"});
+  EXPECT_EQ(store.Get("Hotkeys", "Category5"), "");
+}
+
 TEST_F(HotkeyTest, ChordsAreReleasedWhenTheProgramEnds) {
   Start({{"PLAY", "Ctrl+Alt+P"}, {"MODE", "Ctrl+Alt+M"}});
   ASSERT_EQ(hotkeys.registered.size(), 2u);
