@@ -9,6 +9,7 @@
 #include "win32/Win32Dde.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32Hotkeys.h"
 #include "win32/Win32Media.h"
 #include "win32/Win32Registry.h"
 #include "win32/Win32Shell.h"
@@ -43,9 +44,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::Win32Random random;
   win32::Win32MediaSystem media;
   win32::Win32Regional regional;
+  win32::Win32Hotkeys hotkeys(windows);
 
   auto app = std::make_unique<Application>(
-      Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional});
+      Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional, &hotkeys});
   // What the shell opens (the help viewer, the web browser) belongs to the main window.
   shell.SetOwnerWindow([&windows, &app]() -> HWND {
     Form* main = app ? app->services().MainWindow() : nullptr;

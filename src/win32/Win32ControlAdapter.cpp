@@ -46,6 +46,7 @@ std::unique_ptr<ControlAdapter> MakeControlAdapter(FormWindow& form, Control& co
     case ControlKind::Toolbar: return MakeToolbarAdapter(form, control);
     case ControlKind::TabStrip: return MakeTabStripAdapter(form, control);
     case ControlKind::Slider: return MakeSliderAdapter(form, control);
+    case ControlKind::HotKey: return MakeHotKeyAdapter(form, control);
   }
   throw std::logic_error(control.Name() + ": no renderer for this kind of control");
 }

@@ -124,5 +124,6 @@ std::unique_ptr<ControlAdapter> MakeTimerAdapter(FormWindow& form, Control& cont
 std::unique_ptr<ControlAdapter> MakeToolbarAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeTabStripAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeSliderAdapter(FormWindow& form, Control& control);
+std::unique_ptr<ControlAdapter> MakeHotKeyAdapter(FormWindow& form, Control& control);
 
 }  // namespace elark::win32

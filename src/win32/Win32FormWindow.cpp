@@ -238,7 +238,9 @@ void FormWindow::SyncForm() {
       HWND active = GetActiveWindow();
       activeBeforeShow_ = active != hwnd_ ? active : nullptr;
       lastFocus_ = nullptr;  // a window opened afresh starts at its first control
-      ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE : SW_SHOW);
+      ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE
+                        : form_.ShowingWithoutActivating()                ? SW_SHOWNOACTIVATE
+                                                                          : SW_SHOW);
     } else {
       ws_.ModalWindowClosing(hwnd_);
       ShowWindow(hwnd_, SW_HIDE);
@@ -297,6 +299,13 @@ void FormWindow::ReleaseHeldRedraws() {
 
 void FormWindow::SetFocusTo(Control& c) {
   if (HWND h = ChildOf(c)) SetFocus(h);
+}
+
+void FormWindow::BringToFront() {
+  if (!hwnd_) return;
+  // The program that got the user's hotkey may take the foreground.
+  SetForegroundWindow(hwnd_);
+  SetActiveWindow(hwnd_);
 }
 
 void FormWindow::Refresh() {
@@ -567,6 +576,7 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case kReleaseRedraw: ReleaseHeldRedraws(); return 0;
+    case WM_HOTKEY: form_.RaiseHotKey(int(wp)); return 0;
     case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of another scale, or its scale changed
       Push push(*this);
       metrics_.dpiX = std::max(1, int(LOWORD(wp)));

@@ -49,6 +49,7 @@ class FormWindow : public FormView {
   void Sync(Control& control, ChangeKind what, int index) override;
   void SetFocusTo(Control& control) override;
   void Refresh() override;
+  void BringToFront() override;
 
   // --- for the control adapters
   Win32WindowSystem& System() const { return ws_; }

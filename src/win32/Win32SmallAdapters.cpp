@@ -1,4 +1,4 @@
-// Tab strips, sliders and timers.
+// Tab strips, sliders, hotkey boxes and timers.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -65,6 +65,38 @@ class SliderAdapter : public ControlAdapter {
   Slider& Bar() const { return static_cast<Slider&>(control_); }
 };
 
+// The common controls' hotkey box. It knows Ctrl, Alt and Shift (not the Windows key).
+class HotKeyAdapter : public ControlAdapter {
+ public:
+  using ControlAdapter::ControlAdapter;
+
+  void OnCommand(int, int code) override {
+    if (form_.Pushing() || code != EN_CHANGE) return;
+    const LRESULT v = SendMessageW(hwnd_, HKM_GETHOTKEY, 0, 0);
+    const int flags = HIBYTE(LOWORD(v));
+    Chord chord;
+    chord.key = LOBYTE(LOWORD(v));
+    chord.modifiers = ((flags & HOTKEYF_CONTROL) ? kChordCtrl : 0) | ((flags & HOTKEYF_ALT) ? kChordAlt : 0) |
+                      ((flags & HOTKEYF_SHIFT) ? kChordShift : 0);
+    if (chord.key == 0) chord.modifiers = 0;  // modifiers held without a key yet
+    Box().ValueFromUser(chord);
+  }
+
+ protected:
+  WindowClass Class() const override { return {HOTKEY_CLASSW, WS_TABSTOP, WS_EX_CLIENTEDGE, false}; }
+  void ApplyOwnProperties() override {
+    const Chord& c = Box().Value();
+    const int flags = ((c.modifiers & kChordCtrl) ? HOTKEYF_CONTROL : 0) | ((c.modifiers & kChordAlt) ? HOTKEYF_ALT : 0) |
+                      ((c.modifiers & kChordShift) ? HOTKEYF_SHIFT : 0);
+    const WORD now = LOWORD(SendMessageW(hwnd_, HKM_GETHOTKEY, 0, 0));
+    const WORD want = MAKEWORD(BYTE(c.key), BYTE(c.key ? flags : 0));
+    if (now != want) SendMessageW(hwnd_, HKM_SETHOTKEY, want, 0);
+  }
+
+ private:
+  HotKeyBox& Box() const { return static_cast<HotKeyBox&>(control_); }
+};
+
 // A timer has no window: it ticks through the form's, under its control id.
 class TimerAdapter : public ControlAdapter {
  public:
@@ -99,6 +131,9 @@ std::unique_ptr<ControlAdapter> MakeTabStripAdapter(FormWindow& form, Control& c
 }
 std::unique_ptr<ControlAdapter> MakeSliderAdapter(FormWindow& form, Control& control) {
   return std::make_unique<SliderAdapter>(form, control);
+}
+std::unique_ptr<ControlAdapter> MakeHotKeyAdapter(FormWindow& form, Control& control) {
+  return std::make_unique<HotKeyAdapter>(form, control);
 }
 std::unique_ptr<ControlAdapter> MakeTimerAdapter(FormWindow& form, Control& control) {
   return std::make_unique<TimerAdapter>(form, control);

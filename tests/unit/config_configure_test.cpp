@@ -317,7 +317,7 @@ TEST_F(ConfigureTest, TabsAndCtrlTabShowOnePageAtATime) {
   frmConfigure& f = form();
   auto shownPage = [&] {
     int shown = -1;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < int(f.picConfigure.size()); ++i) {
       EXPECT_EQ(f.picConfigure[size_t(i)]->Visible(), f.picConfigure[size_t(i)]->Enabled());
       if (f.picConfigure[size_t(i)]->Visible()) {
         EXPECT_EQ(shown, -1);
@@ -332,6 +332,8 @@ TEST_F(ConfigureTest, TabsAndCtrlTabShowOnePageAtATime) {
   // Through key preview from whichever control has the focus.
   EXPECT_EQ(f.txtDelay->RaiseKeyDown(9, kCtrl), 0);
   EXPECT_EQ(shownPage(), 3);
+  f.txtDelay->RaiseKeyDown(9, kCtrl);
+  EXPECT_EQ(shownPage(), 4);  // "Hotkeys", the last
   f.txtDelay->RaiseKeyDown(9, kCtrl);
   EXPECT_EQ(shownPage(), 0);
   EXPECT_EQ(f.tbsConfigure->SelectedTab(), 0);

@@ -125,6 +125,11 @@ int main(int argc, char** argv) {
   Process mirc = Process::Start(BuildDir() + "\\tools\\fakemirc\\fakemirc.exe",
                                 "-mirc -demo \"" + library + "\\Elark32.cat\"");
   HWND mircWindow = WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000);
+  // A few hotkeys, as a user would set them, for the picture of their page.
+  RegWrite("Hotkeys", "PLAY", "Ctrl+Alt+P");
+  RegWrite("Hotkeys", "SELECT", "Ctrl+Alt+L");
+  RegWrite("Hotkeys", "MODE", "Ctrl+Alt+M");
+  RegWrite("Hotkeys", "Category1", "Ctrl+Alt+1");
   Process program = Process::Start(BuildDir() + "\\Elark32.exe");
   // The splash window shows for three seconds before the toolbar window.
   HWND splash = WaitTop(program.Id(), "ElarkForm", std::string("Echolark"), 15000);
@@ -194,7 +199,7 @@ int main(int argc, char** argv) {
   Place(config, 20, 110);
   Shoot(config, "config-data-files");
   if (HWND tabs = config ? FindChildByClass(config, "SysTabControl32") : nullptr) {
-    for (const char* page : {"config-media-files", "config-options", "config-display"}) {
+    for (const char* page : {"config-media-files", "config-options", "config-display", "config-hotkeys"}) {
       PressKey(tabs, VK_RIGHT);
       Sleep(500);
       Place(config, 20, 110);  // above the stand-in, whatever came up meanwhile

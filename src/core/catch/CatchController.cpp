@@ -20,9 +20,9 @@ CatchController::~CatchController() = default;
 void CatchController::RegisterCommands(CommandTable& table) {
   basCatchList& list = list_;
   table.Register({"SHOW", "Show Catch List", 21, ButtonId::Show, ButtonGate::AutoCatch, false, false,
-                  [this] { ToggleCatchList(); }});
+                  [this] { ToggleCatchList(); }, [this] { ToggleCatchList(false); }});
   table.Register({"CATCH", "Catch Sounds", 22, ButtonId::Catch, ButtonGate::CatchListShown, false, false,
-                  [&list] { list.ProcessSelectedSounds(true); }});
+                  [&list] { list.ProcessSelectedSounds(true); }, [&list] { list.CatchSelectedOrFirst(); }});
   table.Register({"SKIP", "Skip Sounds", 23, ButtonId::Skip, ButtonGate::CatchListShown, false, false,
                   [&list] { list.ProcessSelectedSounds(false); }});
   table.Register({"REFRESH", "Refresh Catch List", 24, ButtonId::Refresh, ButtonGate::CatchListShown, false, false,
@@ -33,10 +33,11 @@ void CatchController::RegisterCommands(CommandTable& table) {
 
 void CatchController::LoadCatchList() { window_.Load(); }
 
-void CatchController::ToggleCatchList() {
+void CatchController::ToggleCatchList(bool activate) {
   frmCatchList& w = window_;
   if (w.Visible()) w.Hide();
-  else w.Show();
+  else if (activate) w.Show();
+  else w.ShowWithoutActivating();
   const bool shown = w.Visible();
   for (ButtonId id : {ButtonId::Catch, ButtonId::Skip, ButtonId::Refresh, ButtonId::Clear})
     services_.Buttons().SetEnabled(id, shown);

@@ -28,8 +28,9 @@ class CatchController : public PlayModeParticipant {
   // The main window's auto-play timer, held while a request goes out.
   void AttachAutoDelayTimer(Timer& timer) { list_.autoDelay = &timer; }
 
-  // Shows or hides the window; its four buttons are usable only while it is shown.
-  void ToggleCatchList();
+  // Shows or hides the window; its four buttons are usable only while it is shown. A hotkey
+  // shows it without taking the keyboard from the program the user types in.
+  void ToggleCatchList(bool activate = true);
   // Plays a sound the user has on this computer only (another type than mIRC plays).
   void PlayLocally(const std::string& name);
 

@@ -67,6 +67,11 @@ void basCatchList::ProcessSelectedSounds(bool request) {
   status_.clear();
 }
 
+void basCatchList::CatchSelectedOrFirst() {
+  if (!Busy() && list_.ListCount() > 0 && !AnySelected()) list_.SetSelected(0, true);
+  ProcessSelectedSounds(true);
+}
+
 bool basCatchList::ListReady() {
   if (Busy()) {
     services_.Dialog().Beep();

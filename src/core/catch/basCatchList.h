@@ -23,6 +23,8 @@ class basCatchList {
 
   // Requests (request) or drops the selected entries; asks before a sixth request.
   void ProcessSelectedSounds(bool request);
+  // A hotkey's "CATCH": requests the selected entries, or the first when none is.
+  void CatchSelectedOrFirst();
   // Drops the entries whose files are now there.
   void RefreshCatchList();
   // Asks, then empties the list.

@@ -23,7 +23,19 @@ frmConfigure& ConfigurationController::Configure() {
 
 void ConfigurationController::LoadSettings() { Configure().LoadSettings(); }
 
-void ConfigurationController::ShowConfigure() { services_.ShowModal(Configure()); }
+void ConfigurationController::ShowConfigure() {
+  // The program's own chords would not reach the hotkey box: they are let go while the
+  // window is open. Afterwards the live set is registered: the new one after OK, the stored
+  // one (the set that was registered) after Cancel.
+  services_.Hotkeys().Suspend();
+  try {
+    services_.ShowModal(Configure());
+  } catch (...) {
+    services_.Hotkeys().Apply();
+    throw;
+  }
+  services_.Hotkeys().Apply();
+}
 
 void ConfigurationController::ShowWizardIfDue() {
   std::optional<float> due;

@@ -32,7 +32,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   Move(0, 0, 7020, 5520);
 
   tbsConfigure = Add<TabStrip>("tbsConfigure", 120, 120, 6690, 4365);
-  for (const char* tab : {"Data Files", "Media Files", "Options", "Display"}) tbsConfigure->AddTab(tab);
+  for (const char* tab : {"Data Files", "Media Files", "Options", "Display", "Hotkeys"}) tbsConfigure->AddTab(tab);
   auto page = [this](int i) {
     PictureBox* p = Add<PictureBox>("picConfigure", 240, 540, 6450, 3825);
     p->SetIndex(i);
@@ -133,6 +133,16 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   lblCatchHeading->SetFont(lblCatchHeading->GetFont().name, lblCatchHeading->GetFont().size, true);
   chkRandomCatchComment = Add<CheckBox>("chkRandomCatchComment", 240, 2340, 3000, 255, "Random &Catch Comment.", p);
 
+  p = page(4);
+  lblHotkeysNote = Add<Label>("lblHotkeysNote", 0, 60, 6405, 240,
+                              "A hotkey works in every program, even while you type in mIRC.", p);
+  lstHotkeys = Add<ListBox>("lstHotkeys", 0, 360, 6405, 2310, "", p);
+  lblHotkey = Add<Label>("lblHotkey", 0, 2835, 900, 240, "Hotkey:", p);
+  hkyHotkey = Add<HotKeyBox>("hkyHotkey", 960, 2790, 3105, 315, "", p);
+  cmdClearHotkey = Add<Button>("cmdClearHotkey", 4200, 2760, 1215, 375, "Clear", p);
+  lblHotkeyWarning = Add<Label>("lblHotkeyWarning", 0, 3240, 6405, 480, "", p);
+  lblHotkeyWarning->SetForeColor(0x0000C0);
+
   cmdOK = Add<Button>("cmdOK", 4245, 4620, 1215, 375, "OK");
   cmdCancel = Add<Button>("cmdCancel", 5595, 4620, 1215, 375, "Cancel");
   cmdCancel->SetCancel(true);
@@ -207,6 +217,9 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   cmdAmendCatchComment->OnClick = [this] { AmendComment(CommentKind::Catch); };
   cmdRemovePlayComment->OnClick = [this] { RemoveComment(CommentKind::Play); };
   cmdRemoveCatchComment->OnClick = [this] { RemoveComment(CommentKind::Catch); };
+  lstHotkeys->OnClick = [this] { lstHotkeys_Click(); };
+  hkyHotkey->OnChange = [this] { hkyHotkey_Change(); };
+  cmdClearHotkey->OnClick = [this] { cmdClearHotkey_Click(); };
   cmdOK->OnClick = [this] { cmdOK_Click(); };
   cmdCancel->OnClick = [this] { cmdCancel_Click(); };
 
@@ -246,6 +259,7 @@ void frmConfigure::ShowSettings() {
     chkArtist->SetValue(s.DisplayArtist);
     chkTitle->SetValue(s.DisplayTitle);
     chkComment->SetValue(s.DisplayComment);
+    ShowHotkeys();
   } catch (...) {
     showing_ = false;
     throw;
@@ -509,6 +523,112 @@ void frmConfigure::SelectCommentText() {
   txtAddComment->SetSelStart(0);
   txtAddComment->SetSelLength(int(txtAddComment->Text().size()));
   txtAddComment->SetFocus();
+}
+
+// ---------------------------------------------------------------- hotkeys
+
+std::string frmConfigure::HotkeyLine(const std::string& name) const {
+  const Settings& s = services_.settings;
+  std::string what;
+  if (name == "PLAY") what = "Play Random Sound";
+  else if (name == "SELECT") what = "Select Sound to Play";
+  else if (name == "MODE") what = "Toggle Play Mode";
+  else if (name == "PAUSE") what = "Pause Auto-Play";
+  else if (name == "AWAY") what = "Set Away";
+  else if (name == "SHOW") what = "Show Catch List";
+  else if (name == "CATCH") what = "Catch Sounds";
+  else if (name.rfind("Category", 0) == 0) {
+    const int n = std::stoi(name.substr(8));
+    what = "Play a Sound of " + s.Categories[size_t(n)];
+  }
+  const auto it = s.Hotkeys.find(name);
+  return it == s.Hotkeys.end() ? what : what + ": " + ChordText(it->second);
+}
+
+std::string frmConfigure::SelectedHotkey() const {
+  const int i = lstHotkeys->ListIndex();
+  const auto& names = HotkeyNames();
+  return i >= 0 && i < int(names.size()) ? names[size_t(i)] : std::string();
+}
+
+void frmConfigure::ShowHotkeys() {
+  const bool was = showing_;
+  showing_ = true;
+  const int at = lstHotkeys->ListIndex();
+  std::vector<std::string> lines;
+  for (const std::string& name : HotkeyNames()) lines.push_back(HotkeyLine(name));
+  {
+    ListUpdate update(*lstHotkeys);
+    lstHotkeys->Clear();
+    lstHotkeys->AddItems(std::move(lines));
+  }
+  lstHotkeys->SetListIndex(at >= 0 ? at : 0);
+  ShowSelectedHotkey();
+  showing_ = was;
+}
+
+std::string frmConfigure::HotkeyWarning(const std::string& name) {
+  const Settings& s = services_.settings;
+  const auto it = s.Hotkeys.find(name);
+  if (it == s.Hotkeys.end()) return {};
+  const Chord& chord = it->second;
+  const std::string text = ChordText(chord);
+  for (const std::string& other : HotkeyNames()) {
+    const auto o = s.Hotkeys.find(other);
+    if (other != name && o != s.Hotkeys.end() && o->second == chord)
+      return text + " is also the hotkey of \"" + HotkeyLine(other).substr(0, HotkeyLine(other).rfind(": ")) +
+             "\"; only one of them can have it.";
+  }
+  if (services_.Hotkeys().HeldElsewhere(chord))
+    return text + " is in use by another program; this command will have no hotkey.";
+  return {};
+}
+
+void frmConfigure::lstHotkeys_Click() {
+  if (!showing_) ShowSelectedHotkey();
+}
+
+void frmConfigure::ShowSelectedHotkey() {
+  const std::string name = SelectedHotkey();
+  const auto it = services_.settings.Hotkeys.find(name);
+  const bool was = showing_;
+  showing_ = true;
+  hkyHotkey->SetValue(it == services_.settings.Hotkeys.end() ? Chord{} : it->second);
+  showing_ = was;
+  hkyHotkey->SetEnabled(!name.empty());
+  cmdClearHotkey->SetEnabled(!name.empty());
+  lblHotkeyWarning->SetCaption(HotkeyWarning(name));
+}
+
+void frmConfigure::hkyHotkey_Change() {
+  if (showing_) return;
+  const std::string name = SelectedHotkey();
+  if (name.empty()) return;
+  const Chord chord = hkyHotkey->Value();
+  std::map<std::string, Chord>& bound = services_.settings.Hotkeys;
+  if (chord.Empty()) {
+    bound.erase(name);
+  } else if (!UsableChord(chord)) {
+    // Being pressed, or a key that would be lost to typing: the binding waits.
+    lblHotkeyWarning->SetCaption(ChordText(chord) + " cannot be a hotkey: hold Ctrl or Alt with the key.");
+    return;
+  } else {
+    bound[name] = chord;
+  }
+  const int i = lstHotkeys->ListIndex();
+  lstHotkeys->SetList(i, HotkeyLine(name));
+  lblHotkeyWarning->SetCaption(HotkeyWarning(name));
+}
+
+void frmConfigure::cmdClearHotkey_Click() {
+  const std::string name = SelectedHotkey();
+  if (name.empty()) return;
+  services_.settings.Hotkeys.erase(name);
+  showing_ = true;
+  hkyHotkey->SetValue(Chord{});
+  showing_ = false;
+  lstHotkeys->SetList(lstHotkeys->ListIndex(), HotkeyLine(name));
+  lblHotkeyWarning->SetCaption({});
 }
 
 // ---------------------------------------------------------------- pages, rules, keys

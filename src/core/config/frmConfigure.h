@@ -10,7 +10,7 @@ namespace elark {
 
 class Services;
 
-// "Configure": shows and edits the live settings on four pages. Every edit changes the
+// "Configure": shows and edits the live settings on five pages. Every edit changes the
 // live settings at once; OK stores them, Cancel loads the stored ones back. Loaded
 // hidden at startup and only hidden between openings, so it keeps its page, its
 // selections and the comment being written. Its Wizard... operations also serve the
@@ -23,7 +23,7 @@ class frmConfigure : public Form {
   static constexpr size_t kMaxComments = 20;
 
   TabStrip* tbsConfigure;
-  std::array<PictureBox*, 4> picConfigure{};
+  std::array<PictureBox*, 5> picConfigure{};
 
   // "Data Files"
   Label* lblExecutable;
@@ -82,6 +82,13 @@ class frmConfigure : public Form {
   CheckBox* chkComment;
   Label* lblCatchHeading;
   CheckBox* chkRandomCatchComment;
+  // "Hotkeys"
+  Label* lblHotkeysNote;
+  ListBox* lstHotkeys;
+  Label* lblHotkey;
+  HotKeyBox* hkyHotkey;
+  Button* cmdClearHotkey;
+  Label* lblHotkeyWarning;
 
   Button* cmdOK;
   Button* cmdCancel;
@@ -115,6 +122,10 @@ class frmConfigure : public Form {
   void RemoveMediaType();
   void ShowPage(int page);
   void ApplyEnablingRules();
+  // The line of the hotkeys' list for a command: what it does and its chord.
+  std::string HotkeyLine(const std::string& name) const;
+  // What the selected command's chord clashes with ("" when nothing).
+  std::string HotkeyWarning(const std::string& name);
 
   void Form_Activate() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
@@ -128,6 +139,9 @@ class frmConfigure : public Form {
   void txtPath_LostFocus(TextBox& box);
   void txtDelay_KeyPress(int& keyAscii);
   void txtDelay_LostFocus();
+  void lstHotkeys_Click();
+  void hkyHotkey_Change();
+  void cmdClearHotkey_Click();
   // FilterKeyPress on a text box, with the box's text and caret.
   void FilterBox(TextBox& box, int& keyAscii, bool refuseWildcards, bool translateFormatting);
 
@@ -138,6 +152,11 @@ class frmConfigure : public Form {
   std::vector<std::string>& Comments(CommentKind kind);
   void ShowMediaTypes();
   void ShowComments(CommentKind kind, int select);
+  void ShowHotkeys();
+  // The chosen command's chord in the hotkey box, and its warning.
+  void ShowSelectedHotkey();
+  // The command whose binding the page shows ("" when none is chosen).
+  std::string SelectedHotkey() const;
   // The selected media type's index, or -1 when none is.
   int SelectedType() const;
 

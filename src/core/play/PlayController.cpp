@@ -28,7 +28,7 @@ void PlayController::RegisterCommands(CommandTable& table) {
   table.Register({"DELETE", "Delete Last Sound Played", 12, ButtonId::Delete, ButtonGate::PlayMode, false, false,
                   [&play] { play.DeleteLastPlayed(); }});
   table.Register({"SELECT", "Select Sound to Play", 13, ButtonId::Select, ButtonGate::PlayMode, false, false,
-                  [this] { ToggleSoundChooser(); }});
+                  [this] { ToggleSoundChooser(); }, [this] { BringSoundChooserForward(); }});
   table.Register({"PAUSE", "Pause Auto-Play", 15, ButtonId::Pause, ButtonGate::TimedPlay, false, false,
                   [&play] { play.TogglePause(); }});
   table.Register({"AWAY", "Set Away", 16, ButtonId::Away, ButtonGate::TimedPlay, false, false,
@@ -41,6 +41,13 @@ void PlayController::RegisterCommands(CommandTable& table) {
                   false, [this] { EditSelection(SelectionKind::Categories); }});
   table.Register({"SCOMMENT", "Select Comments to Display...", 20, ButtonId::SComment, ButtonGate::PlayMode, false,
                   false, [this] { ShowComments(); }});
+  // A random sound of one category has no button: only a hotkey fires it, through the
+  // gates of "PLAY".
+  for (int n = 0; n < kCategoryCount; ++n)
+    table.RegisterChord({"Category" + std::to_string(n), "PLAY", [&play, n] {
+                           play.CancelAwayMode();
+                           play.PlayRandomOfCategory(n);
+                         }});
 }
 
 void PlayController::SelectAllCategories() { select_.SelectAllCategories(); }
@@ -78,6 +85,16 @@ void PlayController::ToggleSoundChooser() {
   if (!chooser.Owner()) chooser.SetOwner(services_.MainWindow());
   chooser.Show();
   chooser.txtSelect->SetFocus();
+}
+
+void PlayController::BringSoundChooserForward() {
+  frmSelectSound& chooser = *chooser_;
+  if (!chooser.Owner()) chooser.SetOwner(services_.MainWindow());
+  chooser.BringToFront();
+  // What the user types next replaces what the box held.
+  chooser.txtSelect->SetFocus();
+  chooser.txtSelect->SetSelStart(0);
+  chooser.txtSelect->SetSelLength(int(chooser.txtSelect->Text().size()));
 }
 
 frmComments& PlayController::Comments() {

@@ -44,6 +44,9 @@ class PlayController : public PlayModeParticipant {
   void EditSelection(SelectionKind kind);
   // Shows the chooser with the focus in its text box, or hides it.
   void ToggleSoundChooser();
+  // A hotkey's "SELECT": the chooser shown in front of every program with its text box
+  // ready for typing, whether or not it was shown.
+  void BringSoundChooserForward();
   // Shows the question which comments to select (modeless).
   void ShowComments();
   // The record editor on the record of this file name.

@@ -300,6 +300,29 @@ void basPlay::PlayRandomSound(bool FromTimer) {
   PlayFile(name, false);
 }
 
+void basPlay::PlayRandomOfCategory(int category) {
+  const Settings& s = services_.settings;
+  if (category < 0 || category >= kCategoryCount) return;
+  std::vector<std::string> names;
+  try {
+    const long long number[] = {category};
+    names = services_.tdbMain.CollectIn("Filename", "Category", number);
+  } catch (const std::exception& e) {
+    services_.Message("Unable to read the sounds of the category " + s.Categories[size_t(category)] + "." + '\n' +
+                          e.what(),
+                      MsgIcon::Exclamation);
+    return;
+  }
+  if (names.empty()) {
+    services_.Message("There are no sounds in the category " + s.Categories[size_t(category)] + ".",
+                      MsgIcon::Exclamation);
+    return;
+  }
+  const int c = int(names.size());
+  const int i = std::min(c - 1, int(double(c) * services_.Rand().Next()));
+  PlayFile(names[size_t(i)], false);
+}
+
 void basPlay::TogglePause() {
   state_.AutoPlayPaused = !state_.AutoPlayPaused;
   if (state_.AutoPlayPaused) {

@@ -60,6 +60,9 @@ class basPlay {
 
   // --- random play and the modes
   void PlayRandomSound(bool FromTimer);
+  // A random sound of one category, from every record that has it (the selection of
+  // categories and a search do not narrow it).
+  void PlayRandomOfCategory(int category);
   void TogglePause();
   void ToggleAway();
   void CancelAwayMode();

@@ -25,4 +25,16 @@ const Command* CommandTable::FindId(ButtonId id) const {
   return nullptr;
 }
 
+void CommandTable::RegisterChord(ChordCommand command) {
+  if (FindChord(command.name) || FindKey(command.name))
+    throw std::logic_error("chord command registered twice: " + command.name);
+  chords_.push_back(std::move(command));
+}
+
+const ChordCommand* CommandTable::FindChord(const std::string& name) const {
+  for (const ChordCommand& c : chords_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 }  // namespace elark

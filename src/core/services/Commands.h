@@ -36,6 +36,17 @@ struct Command {
   bool leavesPlayMode = false;      // play mode is switched off before the handler runs
   bool greyedWhileRunning = false;  // the button is disabled while its handler runs
   std::function<void()> handler;
+  // What a hotkey chord runs instead of the handler, where typing in another program calls
+  // for something else (empty: the handler). The gates are the button's all the same.
+  std::function<void()> chord = {};
+};
+
+// A command that only a hotkey chord fires (a random sound of one category): it has no
+// button and passes the gates of the row named by gateKey, as if that button were pressed.
+struct ChordCommand {
+  std::string name;     // the name its binding is stored under
+  std::string gateKey;  // the row whose gates and greying it shares
+  std::function<void()> handler;
 };
 
 // Every command the toolbar offers. Each subsystem registers the rows it serves; a
@@ -49,8 +60,13 @@ class CommandTable {
   const Command* FindKey(const std::string& key) const;
   const Command* FindId(ButtonId id) const;
 
+  // Throws std::logic_error for a name that is registered already.
+  void RegisterChord(ChordCommand command);
+  const ChordCommand* FindChord(const std::string& name) const;
+
  private:
   std::vector<Command> rows_;
+  std::vector<ChordCommand> chords_;
 };
 
 // The toolbar's buttons as the subsystems see them: addressed by name; a button that is

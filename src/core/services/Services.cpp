@@ -80,6 +80,10 @@ std::unique_ptr<MediaDevice> Services::NoMedia::NewDevice() {
   return std::make_unique<Closed>();
 }
 
+HotkeyService::Result Services::NoHotkeyPort::Register(Form&, int, const Chord&) {
+  throw PlatformError("Hotkeys are not available.");
+}
+
 std::string Services::ResolvePath(const std::string& path) const {
   if (path.empty()) return path;
   const bool rooted = path[0] == '\\' || path[0] == '/';

@@ -7,12 +7,14 @@
 #include "core/ports/DdeClient.h"
 #include "core/ports/Dialogs.h"
 #include "core/ports/FileSystem.h"
+#include "core/ports/HotkeyService.h"
 #include "core/ports/MediaDevice.h"
 #include "core/ports/Regional.h"
 #include "core/ports/SettingsStore.h"
 #include "core/ports/Shell.h"
 #include "core/ports/WindowSystem.h"
 #include "core/services/Commands.h"
+#include "core/services/Hotkeys.h"
 #include "core/settings/Settings.h"
 #include "core/settings/basRegistry.h"
 #include "core/ui/Form.h"
@@ -37,6 +39,8 @@ struct Platform {
   // English way.
   MediaSystem* media = nullptr;
   Regional* regional = nullptr;
+  // Optional: without it no chord can be registered.
+  HotkeyService* hotkeys = nullptr;
 };
 
 // Closes that Windows, logging off or the Task Manager ask for; these are refused.
@@ -63,6 +67,7 @@ class Services {
   Random& Rand() { return p_.random; }
   MediaSystem& Media() { return p_.media ? *p_.media : noMedia_; }
   Regional& Region() { return p_.regional ? *p_.regional : english_; }
+  HotkeyService& HotkeyPort() { return p_.hotkeys ? *p_.hotkeys : noHotkeyPort_; }
   const std::string& AppFolder() const { return p_.appFolder; }
   basRegistry& Registry() { return registry_; }
   MircLink& Mirc() { return mirc_; }
@@ -86,6 +91,10 @@ class Services {
     main_ = main;
     buttons_ = buttons;
   }
+
+  // --- the hotkeys, once their subsystem is there (otherwise nothing is bound)
+  HotkeyBindings& Hotkeys() { return hotkeys_ ? *hotkeys_ : noHotkeys_; }
+  void AttachHotkeys(HotkeyBindings* hotkeys) { hotkeys_ = hotkeys; }
 
   // --- what is under way
   // True while a nested loop is open: a modal window, a message or input box, a file
@@ -160,6 +169,18 @@ class Services {
    public:
     std::unique_ptr<MediaDevice> NewDevice() override;
   };
+  // Stands in when the platform gives no hotkey service: nothing can be registered.
+  class NoHotkeyPort : public HotkeyService {
+   public:
+    Result Register(Form&, int, const Chord&) override;
+    void Unregister(Form&, int) override {}
+  };
+  class NoHotkeys : public HotkeyBindings {
+   public:
+    void Apply() override {}
+    void Suspend() override {}
+    bool HeldElsewhere(const Chord&) override { return false; }
+  };
   class English : public Regional {
    public:
     std::string ThousandsSeparator() override { return ","; }
@@ -216,6 +237,9 @@ class Services {
   CountedDialogs dialogs_;
   CountedWindows windows_;
   NoMedia noMedia_;
+  NoHotkeyPort noHotkeyPort_;
+  NoHotkeys noHotkeys_;
+  HotkeyBindings* hotkeys_ = nullptr;
   English english_;
   ScreenOf screen_;
   basRegistry registry_;

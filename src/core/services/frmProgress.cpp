@@ -49,7 +49,8 @@ void frmPlayError::ShowText(const std::string& text) {
   // Each new text restarts the five seconds.
   tmrHide->SetEnabled(false);
   tmrHide->SetEnabled(true);
-  if (!Visible()) Show();
+  // Plays go on while the user types in mIRC: the keyboard stays there.
+  if (!Visible()) ShowWithoutActivating();
 }
 
 void frmPlayError::Form_QueryUnload(CloseReason reason, bool& cancel) {

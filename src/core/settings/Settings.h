@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "core/ui/Chord.h"
 
 namespace elark {
 
@@ -52,6 +55,15 @@ struct Settings {
   int DisplayComment{};
   // "Categories"
   std::array<std::string, kCategoryCount> Categories;
+  // "Hotkeys": the chord bound to each command, by the name its value is stored under
+  // (HotkeyNames); a command without a chord has no entry.
+  std::map<std::string, Chord> Hotkeys;
 };
+
+// The section of the hotkeys, and the names of the commands a chord may fire, in the order
+// they are listed: "PLAY", "SELECT", "MODE", "PAUSE", "AWAY", "SHOW", "CATCH", then
+// "Category0" to "Category30" (a random sound of that category).
+constexpr const char* kHotkeySection = "Hotkeys";
+const std::vector<std::string>& HotkeyNames();
 
 }  // namespace elark

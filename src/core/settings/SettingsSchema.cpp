@@ -165,4 +165,13 @@ Settings::Settings() {
     if (row.kind == RowKind::Value && row.bind && row.value.IsFixed()) row.bind.load(*this, row.value({}));
 }
 
+const std::vector<std::string>& HotkeyNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n{"PLAY", "SELECT", "MODE", "PAUSE", "AWAY", "SHOW", "CATCH"};
+    for (int i = 0; i < kCategoryCount; ++i) n.push_back("Category" + std::to_string(i));
+    return n;
+  }();
+  return names;
+}
+
 }  // namespace elark

@@ -117,6 +117,36 @@ void basRegistry::LoadSettings(Settings& s) {
         break;
     }
   }
+  LoadHotkeys(s);
+}
+
+void basRegistry::LoadHotkeys(Settings& s) {
+  // There are no default bindings: the section is never part of the defaults, and a
+  // missing or empty value binds nothing. A value that is no chord binds nothing either;
+  // it is kept aside for the hotkeys to tell the user.
+  s.Hotkeys.clear();
+  unreadableHotkeys_.clear();
+  for (const std::string& name : HotkeyNames()) {
+    std::string text;
+    try {
+      text = ReadSetting(kHotkeySection, name);
+    } catch (const PlatformError&) {
+      WarnReadFailure();
+      continue;
+    }
+    const std::optional<Chord> chord = ParseChord(text);
+    if (!chord) unreadableHotkeys_.emplace_back(name, text);
+    else if (!chord->Empty()) s.Hotkeys[name] = *chord;
+  }
+}
+
+void basRegistry::SaveHotkeys(const Settings& s) {
+  // Only what changed is written, so a user who never binds a chord has no section.
+  for (const std::string& name : HotkeyNames()) {
+    const auto it = s.Hotkeys.find(name);
+    const std::string text = it == s.Hotkeys.end() ? std::string() : ChordText(it->second);
+    if (ReadSetting(kHotkeySection, name) != text) WriteSetting(kHotkeySection, name, text);
+  }
 }
 
 void basRegistry::WriteDefaultSettings() {
@@ -162,6 +192,7 @@ void basRegistry::SaveSettings(const Settings& s, bool all) {
       }
     }
   }
+  if (all) SaveHotkeys(s);
 }
 
 void basRegistry::RestoreWindowPlacement(WindowPlacement& w, const std::string& prefix, bool withSize) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ports/Dialogs.h"
 #include "core/ports/Screen.h"
@@ -38,16 +40,23 @@ class basRegistry {
   void RestoreWindowPlacement(WindowPlacement& window, const std::string& prefix, bool withSize);
   void SaveWindowPlacement(const WindowPlacement& window, const std::string& prefix, bool withSize);
 
+  // The hotkey values the last LoadSettings could not read as chords: name and stored text.
+  // Those commands were left without a hotkey.
+  const std::vector<std::pair<std::string, std::string>>& UnreadableHotkeys() const { return unreadableHotkeys_; }
+
   std::string DefaultDatabasePath() const;
   std::string DefaultLogFilePath() const;
 
  private:
   void WarnReadFailure();
+  void LoadHotkeys(Settings& settings);
+  void SaveHotkeys(const Settings& settings);
 
   SettingsStore& store_;
   Dialogs& dialogs_;
   Screen& screen_;
   std::string appFolder_;
+  std::vector<std::pair<std::string, std::string>> unreadableHotkeys_;
 };
 
 // Inserts text where a sorted list (letter case ignored) puts it, after any equal

@@ -11,7 +11,8 @@ Application::Application(Platform platform)
       play_(services_, database_),
       catch_(services_, play_),
       help_(services_),
-      shell_(services_, database_) {
+      shell_(services_, database_),
+      hotkeys_(services_, [this](const std::string& name) { shell_.DispatchChord(name); }) {
   shell_.RegisterCommands();
   config_.RegisterCommands(shell_.Commands());
   help_.RegisterCommands(shell_.Commands());
@@ -26,6 +27,7 @@ Application::Application(Platform platform)
   play_.OnSearch = [this] { database_.ShowSearch(play_.List(), &play_.Chooser()); };
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
+  shell_.AddShutDownStep([this] { hotkeys_.ReleaseAll(); });
 }
 
 Application::~Application() = default;
@@ -49,6 +51,8 @@ bool Application::Main() {
   catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
+  // The chords are registered on the toolbar window.
+  hotkeys_.Start(*shell_.main());
   config_.ShowWizardIfDue();
   help_.ShowTipAtStartup();
 

@@ -3,6 +3,7 @@
 #include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
 #include "core/help/HelpController.h"
+#include "core/hotkeys/HotkeyController.h"
 #include "core/play/PlayController.h"
 #include "core/services/Services.h"
 #include "core/shell/ShellController.h"
@@ -26,6 +27,7 @@ class Application {
   PlayController& play() { return play_; }
   HelpController& help() { return help_; }
   CatchController& catchList() { return catch_; }
+  HotkeyController& hotkeys() { return hotkeys_; }
 
  private:
   Services services_;
@@ -35,6 +37,7 @@ class Application {
   CatchController catch_;
   HelpController help_;
   ShellController shell_;
+  HotkeyController hotkeys_;
 };
 
 }  // namespace elark

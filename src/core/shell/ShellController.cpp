@@ -71,6 +71,26 @@ void ShellController::ShowMainWindow() {
 void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
   if (!row) return;
+  Run(*row, row->handler, false);
+}
+
+void ShellController::DispatchChord(const std::string& name) {
+  const Command* row = nullptr;
+  std::function<void()> action;
+  if (const ChordCommand* chord = commands_.FindChord(name)) {
+    row = commands_.FindKey(chord->gateKey);
+    action = chord->handler;
+  } else if ((row = commands_.FindKey(name))) {
+    action = row->chord ? row->chord : row->handler;
+  }
+  if (!row || !action) {
+    services_.Dialog().Beep();  // a command whose subsystem is not there
+    return;
+  }
+  Run(*row, action, true);
+}
+
+void ShellController::Run(const Command& row, const std::function<void()>& action, bool fromChord) {
   // A command inside another operation's question, window or wait would work on what
   // that operation holds. Work that only waits (a play talking to mIRC) ends by itself:
   // the command runs once it has; a question or window the user answers first.
@@ -88,13 +108,19 @@ void ShellController::Dispatch(const std::string& key) {
     services_.Message("Please close the " + holder + " first.", MsgIcon::Exclamation);
     return;
   }
-  if (row->leavesPlayMode) TogglePlayMode(true);
-  if (row->greyedWhileRunning) {
-    services_.Buttons().SetEnabled(row->id, false);
-    row->handler();
-    services_.Buttons().SetEnabled(row->id, true);
+  // A greyed button cannot be pressed; its chord is refused the same way, audibly, since
+  // the user is typing elsewhere and sees no button.
+  if (fromChord && !services_.Buttons().Enabled(row.id)) {
+    services_.Dialog().Beep();
+    return;
+  }
+  if (row.leavesPlayMode) TogglePlayMode(true);
+  if (row.greyedWhileRunning) {
+    services_.Buttons().SetEnabled(row.id, false);
+    action();
+    services_.Buttons().SetEnabled(row.id, true);
   } else {
-    row->handler();
+    action();
   }
 }
 

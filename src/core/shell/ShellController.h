@@ -45,6 +45,11 @@ class ShellController {
 
   // --- operations
   void Dispatch(const std::string& key);
+  // A hotkey chord for the command of this name (a toolbar key or a chord command): it
+  // passes the same gates as the toolbar's button, and where a gate refuses, the chord
+  // beeps (a greyed button, another operation's question or window) or is told why
+  // (maintenance holds the database).
+  void DispatchChord(const std::string& name);
   void TogglePlayMode(bool onlySwitchOff);
   void EnablePlayControls();
   // Whether the auto-catch log file can be created where the settings put it.
@@ -61,6 +66,9 @@ class ShellController {
   frmMain* main() const { return main_.get(); }
 
  private:
+  // Runs a row's action through its gates.
+  void Run(const Command& row, const std::function<void()>& action, bool fromChord);
+
   Services& services_;
   bool closePending_ = false;
   DatabaseController& database_;

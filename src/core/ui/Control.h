@@ -9,7 +9,7 @@ class Form;
 
 enum class ControlKind {
   Button, Label, TextBox, CheckBox, OptionButton, ComboBox, ListBox, Frame, Line, Image,
-  PictureBox, Timer, Toolbar, TabStrip, Slider, DriveList, FolderList, FileList
+  PictureBox, Timer, Toolbar, TabStrip, Slider, DriveList, FolderList, FileList, HotKey
 };
 
 // Colours are 0x00BBGGRR; values 0x800000nn name a system colour (nn = the platform's

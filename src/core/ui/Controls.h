@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/Chord.h"
 #include "core/ui/Control.h"
 
 namespace elark {
@@ -376,6 +377,29 @@ class Slider : public Control {
 
  private:
   int min_ = 0, max_ = 10, value_ = 0;
+};
+
+// Shows a key chord and takes the one the user presses while it has the focus.
+class HotKeyBox : public Control {
+ public:
+  HotKeyBox(Form& f, std::string name) : Control(f, ControlKind::HotKey, std::move(name)) {}
+  const Chord& Value() const { return chord_; }
+  // A change raises Change, whoever made it.
+  void SetValue(const Chord& chord) {
+    if (chord == chord_) return;
+    chord_ = chord;
+    Changed();
+    RaiseChange();
+  }
+  // The renderer reports the chord the user pressed; Change follows.
+  void ValueFromUser(const Chord& chord) {
+    if (chord == chord_) return;
+    chord_ = chord;
+    RaiseChange();
+  }
+
+ private:
+  Chord chord_;
 };
 
 // Drive, folder and file lists: lists whose items the owning window fills through the

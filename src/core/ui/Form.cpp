@@ -121,6 +121,17 @@ void Form::Show() {
   NotifyForm();
 }
 
+void Form::ShowWithoutActivating() {
+  noActivate_ = true;
+  try {
+    Show();
+  } catch (...) {
+    noActivate_ = false;
+    throw;
+  }
+  noActivate_ = false;
+}
+
 void Form::ShowModal() {
   Show();
   if (!loaded_ || !visible_) return;
@@ -146,6 +157,12 @@ bool Form::Unload(CloseReason reason) {
   view_ = nullptr;
   unloading_ = false;
   return true;
+}
+
+void Form::BringToFront() {
+  if (!Visible()) Show();
+  if (state_ == WindowState::Minimized) SetWindowState(WindowState::Normal);
+  if (view_) view_->BringToFront();
 }
 
 void Form::Refresh() {

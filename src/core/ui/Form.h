@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,11 @@ class Form {
   void Load();
   // Loads if needed and shows the form without waiting.
   void Show();
+  // The same, leaving the keyboard and the active window where they are (a status window,
+  // or a window a hotkey shows while the user types in another program).
+  void ShowWithoutActivating();
+  // True while ShowWithoutActivating is showing the form.
+  bool ShowingWithoutActivating() const { return noActivate_; }
   // Loads if needed, shows the form and returns when it is hidden or unloaded; the
   // program's other windows are disabled meanwhile and events keep being served.
   void ShowModal();
@@ -140,6 +146,14 @@ class Form {
   bool QueryUnload(CloseReason reason);
   // Paint now.
   void Refresh();
+  // Shows the form if hidden, restores it if minimized and makes it the active window in
+  // front of every program's, with the keyboard.
+  void BringToFront();
+
+  // A system-wide hotkey registered on this form's window came (the id it was
+  // registered under).
+  std::function<void(int id)> OnHotKey;
+  void RaiseHotKey(int id) { if (OnHotKey) OnHotKey(id); }
 
   // --- events: override in a window class
   virtual void Form_Load() {}
@@ -195,6 +209,7 @@ class Form {
   bool closesItself_ = false;
   bool unloading_ = false;
   bool placed_ = false;
+  bool noActivate_ = false;
 };
 
 }  // namespace elark

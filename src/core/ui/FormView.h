@@ -16,6 +16,8 @@ class FormView {
   virtual void SetFocusTo(Control& control) = 0;
   // Paint at once, even though the caller keeps the thread busy.
   virtual void Refresh() = 0;
+  // Makes the form's window the foreground window, in front of other programs'.
+  virtual void BringToFront() {}
 };
 
 }  // namespace elark

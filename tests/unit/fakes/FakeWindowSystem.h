@@ -140,6 +140,10 @@ class FakeWindowSystem : public WindowSystem {
   std::function<void(Control&, ChangeKind)> onSync;
   // The user focused this control last through SetFocus.
   Control* focused = nullptr;
+  // Forms shown leaving the active window as it was, in order.
+  std::vector<std::string> shownWithoutActivating;
+  // Forms brought in front of every program's windows, in order.
+  std::vector<std::string> broughtForward;
 
  private:
   class View : public FormView {
@@ -149,6 +153,10 @@ class FakeWindowSystem : public WindowSystem {
       ws_.syncLog.push_back(form_.Name());
       const bool shown = form_.Visible() && !wasVisible_;
       wasVisible_ = form_.Visible();
+      if (shown && form_.ShowingWithoutActivating()) {
+        ws_.shownWithoutActivating.push_back(form_.Name());
+        return;
+      }
       // Last: an activate handler may unload the form, and this view with it.
       if (shown) form_.RaiseActivate();
     }
@@ -161,6 +169,7 @@ class FakeWindowSystem : public WindowSystem {
     }
     void SetFocusTo(Control& c) override { ws_.focused = &c; }
     void Refresh() override {}
+    void BringToFront() override { ws_.broughtForward.push_back(form_.Name()); }
 
    private:
     FakeWindowSystem& ws_;

@@ -10,6 +10,7 @@
 #include "core/services/frmProgress.h"
 #include "core/shell/Application.h"
 #include "fakes/AppFixture.h"
+#include "fakes/FakeHotkeys.h"
 
 namespace elark::test {
 
@@ -28,6 +29,9 @@ struct Sound {
 class PlayFixture : public ServicesFixture {
  protected:
   std::unique_ptr<Application> app;
+  FakeHotkeys hotkeys;
+  // What a test stores or arranges before the program starts.
+  virtual void BeforeStart() {}
   static constexpr const char* kWav = "C:\\snd\\wav\\";
   static constexpr const char* kMid = "C:\\snd\\mid\\";
   static constexpr const char* kMp3 = "C:\\snd\\mp3\\";
@@ -37,12 +41,13 @@ class PlayFixture : public ServicesFixture {
     ServicesFixture::SetUp();
     services.reset();
     app = std::make_unique<Application>(
-        Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark", &media, &regional});
+        Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark", &media, &regional, &hotkeys});
     store.values[{"Version", "CurrentVersion"}] = "3040";
     app->services().Registry().WriteDefaultSettings();
     store.values[{"Options", "Display Wizard"}] = "0";
     store.values[{"Options", "Show Tips at Startup"}] = "0";
     windows.topLevelClasses.insert("mIRC");
+    BeforeStart();
     ASSERT_TRUE(app->Main());
     // From here on time moves only when a test says so.
     windows.onDoEvents = nullptr;
