@@ -282,7 +282,7 @@ TEST_F(HotkeyTest, CatchRequestsTheSelectedEntriesOrTheFirst) {
   EXPECT_EQ(windows.shownWithoutActivating.size(), 1u);
   ListBox& list = *app->catchList().Window().lstCatchList;
   const Chord katch{kChordCtrl | kChordAlt, 'C'};
-  for (const char* entry : {"n0 s0.wav", "n1 s1.wav", "n2 s2.wav"}) list.AddItem(entry);
+  for (const char* n : {"0", "1", "2"}) app->catchList().Sounds().Add({std::string("n") + n, std::string("s") + n + ".wav"});
   list.SetSelected(2, true);
   Received();
   ASSERT_TRUE(hotkeys.Press(katch));

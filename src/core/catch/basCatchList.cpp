@@ -68,7 +68,7 @@ void basCatchList::ProcessSelectedSounds(bool request) {
 }
 
 void basCatchList::CatchSelectedOrFirst() {
-  if (!Busy() && list_.ListCount() > 0 && !AnySelected()) list_.SetSelected(0, true);
+  if (!Busy() && sounds_.Count() > 0 && sounds_.SelCount() == 0) sounds_.SetSelected(0, true);
   ProcessSelectedSounds(true);
 }
 

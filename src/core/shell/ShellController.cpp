@@ -95,7 +95,7 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
   // that operation holds. Work that only waits (a play talking to mIRC) ends by itself:
   // the command runs once it has; a question or window the user answers first.
   if (services_.OnlyWaiting()) {
-    services_.Windows().RunWhenIdle([this, key] { Dispatch(key); });
+    services_.Windows().RunWhenIdle([this, row, action, fromChord] { Run(row, action, fromChord); });
     return;
   }
   if (services_.InNestedLoop()) {
