@@ -2,10 +2,11 @@
 
 #include "core/AppInfo.h"
 #include "core/config/frmSelectFolder.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 #include "core/settings/NumberReading.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -222,8 +223,8 @@ void frmConfigure::LoadSettings() {
 
 void frmConfigure::ShowSettings() {
   const Settings& s = services_.settings;
-  showing_ = true;
-  try {
+  EventsHeld held(showing_);
+  {
     txtExecutable->SetText(s.Executable);
     chkAutoStart->SetValue(s.AutoStart);
     txtDatabase->SetText(s.Database);
@@ -246,11 +247,7 @@ void frmConfigure::ShowSettings() {
     chkArtist->SetValue(s.DisplayArtist);
     chkTitle->SetValue(s.DisplayTitle);
     chkComment->SetValue(s.DisplayComment);
-  } catch (...) {
-    showing_ = false;
-    throw;
   }
-  showing_ = false;
 }
 
 void frmConfigure::ShowMediaTypes() {
@@ -262,8 +259,7 @@ void frmConfigure::ShowMediaTypes() {
     folders.push_back(t.Folder);
     players.push_back(t.Player);
   }
-  const bool was = showing_;
-  showing_ = true;
+  EventsHeld held(showing_);
   auto fill = [&](ComboBox* list, const std::vector<std::string>& items) {
     ListUpdate update(*list);
     list->Clear();
@@ -273,7 +269,6 @@ void frmConfigure::ShowMediaTypes() {
   fill(cboMediaType, types);
   fill(cboMediaFolder, folders);
   fill(cboPlayerExecutable, players);
-  showing_ = was;
 }
 
 int frmConfigure::SelectedType() const {
@@ -285,10 +280,9 @@ void frmConfigure::cboMediaType_Click() {
   if (showing_) return;
   const int i = cboMediaType->ListIndex();
   services_.settings.SelectedMediaType = i;
-  showing_ = true;
+  EventsHeld held(showing_);
   cboMediaFolder->SetListIndex(i < cboMediaFolder->ListCount() ? i : -1);
   cboPlayerExecutable->SetListIndex(i < cboPlayerExecutable->ListCount() ? i : -1);
-  showing_ = false;
 }
 
 // ---------------------------------------------------------------- media types
@@ -451,15 +445,13 @@ void frmConfigure::ShowComments(CommentKind kind, int select) {
   // The list shows the live comments in their order, which is kept sorted.
   ComboBox* list = CommentList(kind);
   const std::vector<std::string>& comments = Comments(kind);
-  const bool was = showing_;
-  showing_ = true;
+  EventsHeld held(showing_);
   {
     ListUpdate update(*list);
     list->Clear();
     list->AddItems(comments);
   }
   list->SetListIndex(select >= 0 && select < int(comments.size()) ? select : -1);
-  showing_ = was;
 }
 
 void frmConfigure::AddComment(CommentKind kind) {
