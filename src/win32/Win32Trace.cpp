@@ -9,7 +9,14 @@
 namespace elark::win32 {
 
 void Win32Trace::Write(const std::string& line) {
-  OutputDebugStringW((L"Echolark: " + Widen(line) + L"\n").c_str());
+  // The ANSI form: it is the one Wine shows on its "debugstr" channel (the wide one goes
+  // through another channel there), and any debugger on Windows reads it too.
+  const std::wstring wide = L"Echolark: " + Widen(line) + L"\n";
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return;
+  std::string ansi(size_t(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), n, nullptr, nullptr);
+  OutputDebugStringA(ansi.c_str());
 }
 
 bool TraceRequested(const wchar_t* commandLine) {

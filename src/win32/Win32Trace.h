@@ -5,8 +5,9 @@
 
 namespace elark::win32 {
 
-// The program's trace to the debugger's output: each line with OutputDebugString, prefixed
-// "Echolark: ". Under Wine, WINEDEBUG=+debugstr shows it on the terminal.
+// The program's trace to the debugger's output: each line with OutputDebugStringA (in the
+// ANSI code page), prefixed "Echolark: ". Under Wine, WINEDEBUG=+debugstr shows it on the
+// terminal.
 class Win32Trace : public TraceSink {
  public:
   void Write(const std::string& line) override;
