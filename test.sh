@@ -1,18 +1,45 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native unit tests (plain, then with
-# AddressSanitizer and UndefinedBehaviorSanitizer), then under Wine in a fresh prefix
-# the Windows build of the unit tests, the Win32 adapter tests and the end-to-end tests.
+# Builds what the tests need and runs every test: the native unit tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, short runs of the store's crash campaign and of the catch log
+# fuzz, then under Wine in a copy of a clean prefix the Windows build of the unit tests, the
+# Win32 adapter tests and the end-to-end tests, then the installer's scenario.
+#
+# Usage: ./test.sh           every test (what CI runs)
+#        ./test.sh --quick   the unit suites, sanitized, natively: for working between full runs
+# Each stage prints its time; the summary ends with all of them.
 set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
-
-"$root/scripts/deps.sh" || { echo "installing dependencies failed"; exit 1; }
-"$root/scripts/build.sh" all || { echo "build failed"; exit 1; }
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
 
 results="$root/build/results"
-rm -rf "$results"; mkdir -p "$results"
 status=0
 runs=()
+stages=()
+stage_start=0 stage_name=""
+
+# Stages: each prints its name when it begins and its time when the next begins.
+stage() {
+  stage_end
+  stage_name=$1 stage_start=$(date +%s)
+  echo; echo "##### $stage_name"
+}
+stage_end() {
+  [ -n "$stage_name" ] || return 0
+  local took=$(( $(date +%s) - stage_start ))
+  stages+=("$(printf '%-22s %4d:%02d' "$stage_name" $((took / 60)) $((took % 60)))")
+  echo "##### $stage_name took ${took}s"
+  stage_name=""
+}
+all_start=$(date +%s)
+print_times() {
+  stage_end
+  local took=$(( $(date +%s) - all_start ))
+  echo; echo "=== time per stage (m:ss) ==="
+  printf '%s\n' "${stages[@]}"
+  printf '%-22s %4d:%02d\n' "total" $((took / 60)) $((took % 60))
+}
 
 # Runs one test binary; its XML report lands in $results/<name>.xml.
 run_suite() {
@@ -21,6 +48,75 @@ run_suite() {
   if ! "$@"; then status=1; fi
   runs+=("$name")
 }
+
+# One summary over every run, from the XML reports.
+summary() {
+  echo; echo "=== summary ==="
+  local total_pass=0 total_fail=0 total_skip=0 xml name pass fail skip
+  for xml in "$results"/*.xml; do
+    [ -f "$xml" ] || continue
+    read -r pass fail skip < <(awk '
+      /<testcase /  { n++; cur=1; if ($0 ~ /result="skipped"/) { s++; cur=0 } if ($0 ~ /\/>[[:space:]]*$/) { if (cur) p++; cur=0 } next }
+      /<failure/    { if (cur) { f++; cur=0 } next }
+      /<\/testcase>/ { if (cur) p++; cur=0 }
+      END { printf "%d %d %d\n", p, f, s }' "$xml")
+    printf '%-18s %5d passed, %d failed, %d skipped\n' "$(basename "$xml" .xml):" "$pass" "$fail" "$skip"
+    total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail)); total_skip=$((total_skip + skip))
+  done
+  for name in "${runs[@]}"; do
+    if [ ! -f "$results/$name.xml" ]; then
+      echo "$name: no report (the run crashed before finishing)"; status=1; total_fail=$((total_fail + 1))
+    fi
+  done
+  [ $quick = 1 ] || echo "store crash campaign: $campaign"
+  [ $quick = 1 ] || echo "catch log fuzz: $fuzz"
+  echo "$total_pass passed, $total_fail failed, $total_skip skipped"
+}
+
+stage deps
+"$root/scripts/deps.sh" || { echo "installing dependencies failed"; exit 1; }
+rm -rf "$results"; mkdir -p "$results"
+
+# The include rules between the layers (a second, so first).
+stage include-rules
+run_suite include-rules "$root/scripts/check-includes.sh" "$results/include-rules.xml"
+
+# Natively one build, sanitized: the unit tests, and the two benchmarks that run here.
+stage build-native
+native_targets=(elark_unit_tests)
+[ $quick = 1 ] || native_targets+=(elark_store_crash elark_catch_fuzz)
+nice "$root/scripts/build.sh" asan "${native_targets[@]}" || { echo "build failed"; exit 1; }
+
+stage native-sanitized
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite native-sanitized "$root/build/asan/elark_unit_tests" --gtest_output="xml:$results/native-sanitized.xml"
+
+if [ $quick = 1 ]; then
+  summary
+  print_times
+  exit $status
+fi
+
+# A short run of the store's crash campaign (bench/store_crash_campaign.cpp; run it with more
+# kills on demand): real store work killed at random moments must leave whole databases.
+stage store-crash
+campaign="failed"
+if "$root/build/asan/elark_store_crash" --kills 60; then campaign="passed"; else status=1; fi
+# A short seeded run of the auto-catch log fuzz (bench/catch_fuzz.cpp; run it longer on
+# demand): random logs must come through the reader whole, in order and once.
+stage catch-fuzz
+fuzz="failed"
+if "$root/build/asan/elark_catch_fuzz" --seed 1 --inputs 200; then fuzz="passed"; else status=1; fi
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d /tmp/elark-test-wine.XXXXXX)
+source "$root/scripts/wine-env.sh"
+elark_start_display || exit 1
+# The clean prefix is made (once: it is kept) while the Windows build runs.
+stage build-windows
+( elark_template_prefix > "$results/wine-template.log" 2>&1 ) &
+template_pid=$!
+nice "$root/scripts/build.sh" windows || { echo "build failed"; kill "$template_pid" 2>/dev/null; exit 1; }
 
 # The help file beside the exe holds every page of docs/help (listed with chmls).
 help_file_check() {
@@ -44,58 +140,27 @@ help_file_check() {
 }
 run_suite help-file help_file_check
 
-run_suite native "$root/build/native/elark_unit_tests" --gtest_output="xml:$results/native.xml"
-
-# A short run of the store's crash campaign (bench/store_crash_campaign.cpp; run it with more
-# kills on demand): real store work killed at random moments must leave whole databases.
-echo; echo "=== store crash campaign (short run) ==="
-campaign="failed"
-if "$root/build/native/elark_store_crash" --kills 60; then campaign="passed"; else status=1; fi
-# A short seeded run of the auto-catch log fuzz (bench/catch_fuzz.cpp; run it longer on
-# demand): random logs must come through the reader whole, in order and once.
-echo; echo "=== catch log fuzz (short run) ==="
-fuzz="failed"
-if "$root/build/native/elark_catch_fuzz" --seed 1 --inputs 200; then fuzz="passed"; else status=1; fi
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite native-sanitized "$root/build/asan/elark_unit_tests" --gtest_output="xml:$results/native-sanitized.xml"
-
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d /tmp/elark-test-wine.XXXXXX)
-source "$root/scripts/wine-env.sh"
-elark_start_display || exit 1
-echo; echo "Preparing a fresh Wine prefix in $WINEPREFIX"
-elark_init_prefix
+stage wine-prefix
+wait "$template_pid" || { cat "$results/wine-template.log"; echo "making the clean Wine prefix failed"; exit 1; }
+cat "$results/wine-template.log"
+echo "A copy of the clean prefix in $WINEPREFIX"
+elark_test_prefix || { echo "copying the Wine prefix failed"; exit 1; }
 win="$root/build/windows"
 pushd "$results" >/dev/null
+stage wine-unit
 run_suite wine-unit wine "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
+stage wine-win32
 [ -f "$win/elark_win32_tests.exe" ] && run_suite wine-win32 wine "$win/elark_win32_tests.exe" --gtest_output=xml:wine-win32.xml
+stage wine-e2e
 [ -f "$win/elark_e2e_tests.exe" ] && ELARK_BUILD="$win" run_suite wine-e2e wine "$win/elark_e2e_tests.exe" --gtest_output=xml:wine-e2e.xml
 popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true
-elark_stop_display
 rm -rf "$WINEPREFIX"
 # The downloads: packaged, then installed, run and uninstalled in a Wine prefix of their own.
+stage install
 run_suite install "$root/scripts/test-install.sh" "$results/install.xml"
+elark_stop_display
 
-# One summary over every run, from the XML reports.
-echo; echo "=== summary ==="
-total_pass=0; total_fail=0; total_skip=0
-for xml in "$results"/*.xml; do
-  [ -f "$xml" ] || continue
-  read -r pass fail skip < <(awk '
-    /<testcase /  { n++; cur=1; if ($0 ~ /result="skipped"/) { s++; cur=0 } if ($0 ~ /\/>[[:space:]]*$/) { if (cur) p++; cur=0 } next }
-    /<failure/    { if (cur) { f++; cur=0 } next }
-    /<\/testcase>/ { if (cur) p++; cur=0 }
-    END { printf "%d %d %d\n", p, f, s }' "$xml")
-  printf '%-18s %5d passed, %d failed, %d skipped\n' "$(basename "$xml" .xml):" "$pass" "$fail" "$skip"
-  total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail)); total_skip=$((total_skip + skip))
-done
-for name in "${runs[@]}"; do
-  if [ ! -f "$results/$name.xml" ]; then
-    echo "$name: no report (the run crashed before finishing)"; status=1; total_fail=$((total_fail + 1))
-  fi
-done
-echo "store crash campaign: $campaign"
-echo "catch log fuzz: $fuzz"
-echo "$total_pass passed, $total_fail failed, $total_skip skipped"
+summary
+print_times
 exit $status

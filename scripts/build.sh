@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native tests (plain and sanitized) and the Windows exe and tests.
 # Usage: scripts/build.sh [native|asan|windows|all] [TARGET...]
-#   TARGETs (with windows) build only those, e.g. Elark32 for ./run.sh.
+#   TARGETs build only those, e.g. Elark32 for ./run.sh or elark_unit_tests for ./test.sh --quick.
+#   Benchmarks are not built by default: name them (see CMakeLists.txt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-all}
@@ -10,15 +11,22 @@ targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 jobs=$(nproc)
 # ccache, when the machine has it, makes rebuilds in other checkouts cheap.
+# Paths are made relative to the checkout (CCACHE_BASEDIR, and in debug information
+# -fdebug-prefix-map), so that another clone of the same sources hits the same cache entries.
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+prefixmap=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root"
+  prefixmap=(-DCMAKE_C_FLAGS="-fdebug-prefix-map=$root=." -DCMAKE_CXX_FLAGS="-fdebug-prefix-map=$root=.")
+fi
 native() {
-  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null
-  cmake --build "$root/build/native" -j "$jobs"
+  cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" "${prefixmap[@]}" >/dev/null
+  cmake --build "$root/build/native" -j "$jobs" "${targets[@]}"
 }
 asan() {
-  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DELARK_SANITIZE=ON "${launcher[@]}" >/dev/null
-  cmake --build "$root/build/asan" -j "$jobs"
+  cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DELARK_SANITIZE=ON "${launcher[@]}" "${prefixmap[@]}" >/dev/null
+  cmake --build "$root/build/asan" -j "$jobs" "${targets[@]}"
 }
 windows() {
   "$root/scripts/fetch-sqlite.sh" "$root/build/third_party/sqlite"

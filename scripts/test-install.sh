@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installer's end-to-end scenario: makes both downloads (scripts/package.sh), then in a
-# fresh Wine prefix of its own installs the program silently, checks the shortcut and the
+# fresh Wine prefix of its own (a copy of the clean one, scripts/wine-env.sh) installs the program silently, checks the shortcut and the
 # uninstall entry, starts it, opens its help, installs over it and uninstalls it silently
 # (tests/install). Writes a GoogleTest XML report.
 # Usage: scripts/test-install.sh [REPORT.xml]   (default build/results/install.xml)
@@ -27,8 +27,8 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-echo "Preparing a fresh Wine prefix in $WINEPREFIX"
-elark_init_prefix
+echo "A copy of the clean Wine prefix in $WINEPREFIX"
+elark_test_prefix || { echo "test-install: no Wine prefix"; exit 1; }
 
 # The report is written in its own folder (a Windows path through Z:).
 cd "$(dirname "$report")"

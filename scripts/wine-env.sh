@@ -37,3 +37,32 @@ elark_init_prefix() {
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
 }
+
+# Test prefixes. A clean prefix is made once (wineboot) and kept as a template, by default in
+# build/wine-template (ELARK_WINE_TEMPLATE), made again when Wine changes; each test run gets a
+# copy of it, marked as made by the test runner (the tests that delete the program's settings
+# run only in a prefix with this marker, C:\.elark-test-prefix).
+elark_template_prefix() {
+  local tpl=${ELARK_WINE_TEMPLATE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wine-template}
+  local stamp
+  stamp="$(wine --version 2>/dev/null) $WINEARCH"
+  if [ ! -f "$tpl/system.reg" ] || [ "$(cat "$tpl/.elark-template" 2>/dev/null)" != "$stamp" ]; then
+    local tmp="$tpl.new.$$"
+    rm -rf "$tmp"; mkdir -p "$tmp"
+    echo "Making a clean Wine prefix (kept in $tpl, copied for each test run)"
+    ( export WINEPREFIX="$tmp"; elark_init_prefix; wineserver -w || true )
+    [ -f "$tmp/system.reg" ] || { echo "wineboot made no prefix in $tmp" >&2; rm -rf "$tmp"; return 1; }
+    echo "$stamp" > "$tmp/.elark-template"
+    rm -rf "$tpl"; mv "$tmp" "$tpl"
+  fi
+  ELARK_WINE_TEMPLATE=$tpl
+}
+# Makes WINEPREFIX (an empty or missing folder) a marked copy of the clean template.
+elark_test_prefix() {
+  elark_template_prefix || return 1
+  mkdir -p "$WINEPREFIX"
+  cp -a "$ELARK_WINE_TEMPLATE/." "$WINEPREFIX/" || return 1
+  rm -f "$WINEPREFIX/.elark-template"
+  echo "made by Echolark's test runner; the tests may delete Echolark's settings here" \
+    > "$WINEPREFIX/drive_c/.elark-test-prefix"
+}

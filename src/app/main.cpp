@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "core/Trace.h"
 #include "core/shell/Application.h"
 #include "win32/Win32Dde.h"
 #include "win32/Win32Dialogs.h"
@@ -14,6 +16,7 @@
 #include "win32/Win32Registry.h"
 #include "win32/Win32Shell.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32Trace.h"
 #include "win32/Win32WindowSystem.h"
 
 namespace {
@@ -35,6 +38,12 @@ std::string ProgramFolder() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace elark;
+  // The trace, when asked for ("/trace" or ELARK_TRACE=1), goes to the debugger's output.
+  win32::Win32Trace traceSink;
+  if (win32::TraceRequested(GetCommandLineW())) {
+    trace::SetSink(&traceSink);
+    trace::Write("start", "trace on");
+  }
   win32::Win32WindowSystem windows(instance);
   win32::Win32Dialogs dialogs(windows);
   win32::Win32Registry store;
@@ -43,6 +52,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::Win32Shell shell;
   win32::Win32Random random;
   win32::Win32MediaSystem media;
+  // The end of a play reaches core inside the one event boundary, as every window event does.
+  media.SetEventBoundary([&windows](const std::function<void()>& event) { windows.RunEvent(event); });
   win32::Win32Regional regional;
   win32::Win32Hotkeys hotkeys(windows);
 
@@ -53,6 +64,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Form* main = app ? app->services().MainWindow() : nullptr;
     return main ? windows.WindowOf(*main) : nullptr;
   });
-  if (!app->Main()) return 1;
-  return windows.RunMessageLoop();
+  if (!app->Main()) {
+    trace::SetSink(nullptr);
+    return 1;
+  }
+  const int code = windows.RunMessageLoop();
+  trace::Write("end", "exit code " + std::to_string(code));
+  trace::SetSink(nullptr);
+  return code;
 }

@@ -21,7 +21,7 @@
 #include <unistd.h>
 #endif
 
-#include "core/ports/PlatformError.h"
+#include "store/StoreError.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -49,9 +49,16 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string ColumnName(std::size_t index) { return "c" + std::to_string(index); }
 
+TinyDB::TraceHook traceHook = nullptr;
+// Tells the trace one line, built only when a trace is listening.
+template <class F>
+void Trace(F&& line) {
+  if (traceHook) traceHook(line());
+}
+
 [[noreturn]] void ThrowSql(sqlite3* db, int rc, const std::string& what) {
   std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  throw PlatformError(what + ": " + detail + ".", rc);
+  throw StoreError(what + ": " + detail + ".", rc);
 }
 
 // A prepared statement that finalizes itself.
@@ -215,7 +222,7 @@ int ParseOperator(std::string_view op) {
   if (op == "=") return kEquals;
   if (EqualsNoCase(op, "EndsLike")) return kEndsLike;
   if (EqualsNoCase(op, "HasLike")) return kHasLike;
-  throw PlatformError("Unknown search operator " + Quoted(op) + "; the store knows =, EndsLike and HasLike.");
+  throw StoreError("Unknown search operator " + Quoted(op) + "; the store knows =, EndsLike and HasLike.");
 }
 
 // The SQL test of one search; the value is always the bound parameter, never
@@ -263,7 +270,7 @@ void ReplaceFile(const std::string& from, const std::string& to) {
     fs::rename(PathOf(from), PathOf(to), ec);
   }
 #endif
-  if (ec) throw PlatformError("Unable to replace " + Quoted(to) + " with the new file: " + ec.message() + ".", ec.value());
+  if (ec) throw StoreError("Unable to replace " + Quoted(to) + " with the new file: " + ec.message() + ".", ec.value());
   SyncFolder(PathOf(to).parent_path());
 }
 
@@ -271,15 +278,15 @@ template <class F>
 decltype(auto) Guarded(std::string& lastError, F&& f) {
   try {
     return f();
-  } catch (const PlatformError& e) {
+  } catch (const StoreError& e) {
     lastError = e.what();
     throw;
   } catch (const std::bad_alloc&) {
     lastError = "Out of memory.";
-    throw PlatformError(lastError);
+    throw StoreError(lastError);
   } catch (const std::exception& e) {
     lastError = e.what();
-    throw PlatformError(lastError);
+    throw StoreError(lastError);
   }
 }
 
@@ -333,7 +340,7 @@ struct TinyDB::Connection {
       std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
       db = nullptr;
-      throw PlatformError("Unable to open " + Quoted(path) + ": " + detail + ".", rc);
+      throw StoreError("Unable to open " + Quoted(path) + ": " + detail + ".", rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -378,7 +385,7 @@ struct TinyDB::Connection {
       std::string detail = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
       db = nullptr;
-      throw PlatformError("Unable to close " + Quoted(path) + ": " + detail + ".", rc);
+      throw StoreError("Unable to close " + Quoted(path) + ": " + detail + ".", rc);
     }
   }
 };
@@ -399,9 +406,9 @@ std::vector<TinyDB::FieldDef> ReadSchema(sqlite3* db, const std::string& path) {
         (ColumnText(s.get(), 0) == "format" ? format : version) = ColumnText(s.get(), 1);
       }
       if (rc != SQLITE_DONE) ThrowSql(db, rc, notOurs);
-      if (format != kFormat) throw PlatformError(notOurs + ".");
+      if (format != kFormat) throw StoreError(notOurs + ".");
       if (version != kVersion)
-        throw PlatformError(notOurs + " of a version this program reads (it is version " + version + ").");
+        throw StoreError(notOurs + " of a version this program reads (it is version " + version + ").");
     }
     {
       Stmt s(db, "SELECT pos, name, type, size FROM fields ORDER BY pos", notOurs);
@@ -414,11 +421,11 @@ std::vector<TinyDB::FieldDef> ReadSchema(sqlite3* db, const std::string& path) {
         bool ok = sqlite3_column_int64(s.get(), 0) == static_cast<long long>(fields.size()) && !f.name.empty() &&
                   (f.type == TinyDB::kNumber || (f.type == TinyDB::kText && f.size >= 1));
         for (const auto& g : fields) ok = ok && !EqualsNoCase(g.name, f.name);
-        if (!ok) throw PlatformError(notOurs + ": its field list is damaged.");
+        if (!ok) throw StoreError(notOurs + ": its field list is damaged.");
         fields.push_back(std::move(f));
       }
       if (rc != SQLITE_DONE) ThrowSql(db, rc, notOurs);
-      if (fields.empty()) throw PlatformError(notOurs + ": it has no fields.");
+      if (fields.empty()) throw StoreError(notOurs + ": it has no fields.");
     }
     std::string probe = "SELECT id, deleted";
     for (std::size_t i = 0; i < fields.size(); ++i) probe += ", " + ColumnName(i);
@@ -484,7 +491,7 @@ bool HoldsOurTables(const std::string& path, const std::string& name, int flags)
     sqlite3* db;
     ~Closer() { sqlite3_close_v2(db); }
   } closer{db};
-  if (rc != SQLITE_OK) throw PlatformError("Unable to open " + Quoted(path) + ".", rc);
+  if (rc != SQLITE_OK) throw StoreError("Unable to open " + Quoted(path) + ".", rc);
   ReadSchema(db, path);
   return true;
 }
@@ -534,9 +541,9 @@ void TinyDB::Bulk::Commit() {
 
 TinyDB::Creation::Creation(TinyDB& db, const std::string& path) : db_(db), path_(path), temp_(NewFileFor(path)) {
   Guarded(db_.lastError_, [&] {
-    if (db_.defined_.empty()) throw PlatformError("No fields are defined for the new database.");
+    if (db_.defined_.empty()) throw StoreError("No fields are defined for the new database.");
     std::error_code ec;
-    if (fs::exists(PathOf(path_), ec)) throw PlatformError("A file already exists at " + Quoted(path_) + ".");
+    if (fs::exists(PathOf(path_), ec)) throw StoreError("A file already exists at " + Quoted(path_) + ".");
     db_.Close();
     RemoveWithJournal(temp_);  // left by a creation that was cut short
     try {
@@ -577,9 +584,10 @@ void TinyDB::Creation::Commit() {
         known = true;
       }
       std::error_code ec;
-      if (fs::exists(PathOf(path_), ec)) throw PlatformError("A file already exists at " + Quoted(path_) + ".");
-      if (!IsSoundDatabase(temp_)) throw PlatformError("The new database " + Quoted(temp_) + " is gone or damaged.");
+      if (fs::exists(PathOf(path_), ec)) throw StoreError("A file already exists at " + Quoted(path_) + ".");
+      if (!IsSoundDatabase(temp_)) throw StoreError("The new database " + Quoted(temp_) + " is gone or damaged.");
       ReplaceFile(temp_, path_);
+      Trace([&] { return "create " + Quoted(path_) + " (its records written in one piece)"; });
     } catch (...) {
       db_.AbandonCreation(temp_);
       throw;
@@ -588,7 +596,7 @@ void TinyDB::Creation::Commit() {
       db_.OpenConnection(path_, true, &ids, &deleted);
     } else {
       db_.Open(path_);
-      if (!db_.IsOpen()) throw PlatformError(db_.lastError_);
+      if (!db_.IsOpen()) throw StoreError(db_.lastError_);
     }
   });
 }
@@ -617,16 +625,18 @@ TinyDB::~TinyDB() {
   }
 }
 
+void TinyDB::SetTraceHook(TraceHook hook) { traceHook = hook; }
+
 bool TinyDB::IsOpen() const { return conn_ != nullptr; }
 
 void TinyDB::RequireOpen() const {
-  if (!conn_) throw PlatformError("The database is not open.");
+  if (!conn_) throw StoreError("The database is not open.");
 }
 
 void TinyDB::RequireCurrent() const {
   RequireOpen();
   if (current_ < 0 || current_ >= static_cast<long long>(ids_.size()))
-    throw PlatformError("There is no current record.");
+    throw StoreError("There is no current record.");
 }
 
 // Outside bulk work every query would take SQLite's lock on the file and give
@@ -651,7 +661,7 @@ std::size_t TinyDB::FieldIndex(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     if (EqualsNoCase(fields_[i].name, name)) return i;
   }
-  throw PlatformError("The database has no field named " + Quoted(name) + ".");
+  throw StoreError("The database has no field named " + Quoted(name) + ".");
 }
 
 bool TinyDB::IsSoundDatabase(const std::string& path) {
@@ -666,7 +676,7 @@ bool TinyDB::IsSoundDatabase(const std::string& path) {
     }
     try {
       return HoldsOurTables(path, path, SQLITE_OPEN_READONLY);
-    } catch (const PlatformError& e) {
+    } catch (const StoreError& e) {
       // A journal left by a crash would have to be rolled back before a
       // normal read; look at the file as it lies instead.
       if (e.Code() != SQLITE_READONLY_ROLLBACK) return false;
@@ -685,11 +695,13 @@ void TinyDB::Open(const std::string& path) {
     if (!fs::exists(status)) {
       // Not a failure callers catch: they read IsOpen().
       lastError_ = "The database file " + Quoted(path) + " does not exist.";
+      Trace([&] { return "open " + Quoted(path) + ": no such file"; });
       return;
     }
-    if (!fs::is_regular_file(status)) throw PlatformError(Quoted(path) + " is not a file.");
+    if (!fs::is_regular_file(status)) throw StoreError(Quoted(path) + " is not a file.");
     OpenConnection(path, true, nullptr, nullptr);
     lastError_.clear();
+    Trace([&] { return "open " + Quoted(path) + ": " + std::to_string(ids_.size()) + " records"; });
   });
 }
 
@@ -772,6 +784,7 @@ void TinyDB::LoadIndex() {
 
 void TinyDB::Close() {
   if (!conn_) return;
+  Trace([&] { return "close " + Quoted(path_); });
   EndRead();
   std::string failure;
   long code = 0;
@@ -804,7 +817,7 @@ void TinyDB::Close() {
   ForgetHits();
   if (!failure.empty()) {
     lastError_ = failure;
-    throw PlatformError(failure, code);
+    throw StoreError(failure, code);
   }
 }
 
@@ -815,13 +828,13 @@ void TinyDB::ResetFields() { defined_.clear(); }
 
 void TinyDB::AddField(std::string_view name, int type, int size) {
   Guarded(lastError_, [&] {
-    if (name.empty()) throw PlatformError("A field needs a name.");
+    if (name.empty()) throw StoreError("A field needs a name.");
     if (type != kText && type != kNumber)
-      throw PlatformError("The field " + Quoted(name) + " has the unknown type " + std::to_string(type) + ".");
+      throw StoreError("The field " + Quoted(name) + " has the unknown type " + std::to_string(type) + ".");
     if (type == kText && size < 1)
-      throw PlatformError("The text field " + Quoted(name) + " needs a size of at least 1.");
+      throw StoreError("The text field " + Quoted(name) + " needs a size of at least 1.");
     for (const auto& f : defined_) {
-      if (EqualsNoCase(f.name, name)) throw PlatformError("The field " + Quoted(name) + " is defined twice.");
+      if (EqualsNoCase(f.name, name)) throw StoreError("The field " + Quoted(name) + " is defined twice.");
     }
     defined_.push_back({std::string(name), type, type == kText ? size : 0});
   });
@@ -830,17 +843,18 @@ void TinyDB::AddField(std::string_view name, int type, int size) {
 bool TinyDB::Create(const std::string& path) {
   try {
     Guarded(lastError_, [&] {
-      if (defined_.empty()) throw PlatformError("No fields are defined for the new database.");
+      if (defined_.empty()) throw StoreError("No fields are defined for the new database.");
       std::error_code ec;
-      if (fs::exists(PathOf(path), ec)) throw PlatformError("A file already exists at " + Quoted(path) + ".");
+      if (fs::exists(PathOf(path), ec)) throw StoreError("A file already exists at " + Quoted(path) + ".");
       // Written beside the target and renamed into place, so a half-written
       // file never carries the database's name.
       const std::string temp = NewFileFor(path);
       RemoveWithJournal(temp);
       try {
         MakeEmptyFile(temp, defined_, true);
-        if (fs::exists(PathOf(path), ec)) throw PlatformError("A file already exists at " + Quoted(path) + ".");
+        if (fs::exists(PathOf(path), ec)) throw StoreError("A file already exists at " + Quoted(path) + ".");
         ReplaceFile(temp, path);
+        Trace([&] { return "create " + Quoted(path); });
       } catch (...) {
         RemoveWithJournal(temp);
         throw;
@@ -848,7 +862,7 @@ bool TinyDB::Create(const std::string& path) {
     });
     lastError_.clear();
     return true;
-  } catch (const PlatformError&) {
+  } catch (const StoreError&) {
     return false;
   }
 }
@@ -867,12 +881,12 @@ void TinyDB::AfterWriteFailure(const std::string& description, int rc) {
     message += " The changes made since the bulk work began were undone.";
     try {
       LoadIndex();
-    } catch (const PlatformError&) {
+    } catch (const StoreError&) {
     }
   }
   windowCount_ = 0;
   rowValid_ = false;
-  throw PlatformError(message, rc);
+  throw StoreError(message, rc);
 }
 
 const std::vector<std::size_t>& TinyDB::PrepareValues(std::span<const NamedValue> values) {
@@ -884,13 +898,13 @@ const std::vector<std::size_t>& TinyDB::PrepareValues(std::span<const NamedValue
   for (const NamedValue& v : values) {
     const std::size_t column = FieldIndex(v.name);
     const FieldDef& f = fields_[column];
-    if (set_[column]) throw PlatformError("The field " + Quoted(f.name) + " is given twice.");
+    if (set_[column]) throw StoreError("The field " + Quoted(f.name) + " is given twice.");
     set_[column] = 1;
     std::string& text = pending_[column];
     if (f.type == kNumber) {
       long long number = v.value.Number();
       if (!v.value.IsNumber() && !ParseWhole(v.value.Text(), number))
-        throw PlatformError("The field " + Quoted(f.name) + " takes a whole number; " + Quoted(v.value.Text()) +
+        throw StoreError("The field " + Quoted(f.name) + " takes a whole number; " + Quoted(v.value.Text()) +
                             " is not one.");
       pendingNumbers_[column] = number;
       AssignDecimal(text, number);
@@ -949,6 +963,7 @@ void TinyDB::AddNew(std::span<const NamedValue> values) {
       deleted_.push_back(0);
       current_ = static_cast<long long>(ids_.size()) - 1;
     }
+    if (bulkDepth_ == 0) Trace([&] { return "add record " + std::to_string(id) + " to " + Quoted(path_); });
     // The new record's values are known: reading them needs no query.
     row_.swap(pending_);
     rowId_ = id;
@@ -984,7 +999,7 @@ const std::string* TinyDB::CurrentRow() const {
     ++count;
   }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
-  if (index >= start + count) throw PlatformError(what + ": the record is no longer in the file.");
+  if (index >= start + count) throw StoreError(what + ": the record is no longer in the file.");
   windowStart_ = start;
   windowCount_ = count;
   return &window_[static_cast<std::size_t>(index - start) * width];
@@ -1004,7 +1019,7 @@ long long TinyDB::GetNumber(std::string_view name) const {
     std::string text = GetField(name);
     long long value = 0;
     if (!ParseWhole(text, value))
-      throw PlatformError("The field " + Quoted(name) + " holds " + Quoted(text) + ", which is not a whole number.");
+      throw StoreError("The field " + Quoted(name) + " holds " + Quoted(text) + ", which is not a whole number.");
     return value;
   });
 }
@@ -1013,6 +1028,10 @@ void TinyDB::StoreValues(std::span<const NamedValue> values) {
   const std::vector<std::size_t>& columns = PrepareValues(values);
   RequireCurrent();
   if (columns.empty()) return;
+  if (bulkDepth_ == 0)
+    Trace([&] {
+      return "write record " + std::to_string(ids_[static_cast<std::size_t>(current_)]) + " of " + Quoted(path_);
+    });
   auto describe = [&] {
     std::string names;
     for (std::size_t column : columns) names += (names.empty() ? "" : ", ") + Quoted(fields_[column].name);
@@ -1113,7 +1132,7 @@ void TinyDB::Search(std::string_view field, std::string_view op, std::string_vie
 void TinyDB::SearchNext() {
   Guarded(lastError_, [&] {
     RequireOpen();
-    if (!searchActive_) throw PlatformError("There is no search to continue.");
+    if (!searchActive_) throw StoreError("There is no search to continue.");
     if (!HasCurrentRecord()) {
       noMatch_ = true;
       return;
@@ -1181,7 +1200,7 @@ void TinyDB::SearchFrom(std::int64_t afterId) {
   for (std::int64_t id : hits_) {
     if (!std::binary_search(ids_.begin(), ids_.end(), id)) {
       ForgetHits();
-      throw PlatformError(what + ": the records changed underneath the store.");
+      throw StoreError(what + ": the records changed underneath the store.");
     }
   }
   if (hits_.empty()) {
@@ -1270,7 +1289,7 @@ std::optional<TinyDB::Row> TinyDB::ReadOne(const std::string& where,
 std::optional<TinyDB::Row> TinyDB::FindKey(std::string_view key) const {
   return Guarded(lastError_, [&] {
     RequireOpen();
-    if (fields_.empty()) throw PlatformError("The database has no fields.");
+    if (fields_.empty()) throw StoreError("The database has no fields.");
     return ReadOne(TestSql(0, kEquals, "?1"),
                    [&](sqlite3_stmt* s) { BindText(conn_->db, s, 1, key, "Unable to search"); });
   });
@@ -1296,6 +1315,7 @@ void TinyDB::UpdateRow(std::int64_t id, std::string_view key, std::span<const Na
     for (std::size_t i = 0; i < columns.size(); ++i)
       sql += (i ? ", " : "") + ColumnName(columns[i]) + " = ?" + std::to_string(i + 3);
     sql += " WHERE id = ?1 AND deleted = 0 AND " + ColumnName(0) + " = ?2";
+    Trace([&] { return "write record " + std::to_string(id) + " (" + std::string(key) + ") of " + Quoted(path_); });
     EndRead();
     Stmt s(conn_->db, sql, what);
     BindInt(conn_->db, s.get(), 1, id, what);
@@ -1313,7 +1333,7 @@ void TinyDB::UpdateRow(std::int64_t id, std::string_view key, std::span<const Na
     const int rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE) AfterWriteFailure(what, rc);
     if (sqlite3_changes(conn_->db) != 1)
-      throw PlatformError(what + ": the record of " + Quoted(key) + " is no longer in " + Quoted(path_) + ".");
+      throw StoreError(what + ": the record of " + Quoted(key) + " is no longer in " + Quoted(path_) + ".");
     // Keep what is held of the record in step with the file.
     const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
     const long long index = at != ids_.end() && *at == id ? at - ids_.begin() : -1;
@@ -1401,6 +1421,7 @@ void TinyDB::Delete() {
     int rc = sqlite3_step(conn_->mark.get());
     if (rc != SQLITE_DONE) AfterWriteFailure("Unable to delete a record of " + Quoted(path_), rc);
     deleted_[index] = 1;
+    if (bulkDepth_ == 0) Trace([&] { return "delete record " + std::to_string(ids_[index]) + " of " + Quoted(path_); });
   });
 }
 
@@ -1428,7 +1449,7 @@ void TinyDB::BeginBulk() {
         if (rc != SQLITE_OK) {
           const std::string message = "Unable to start work on " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) + ".";
           sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-          throw PlatformError(message, rc);
+          throw StoreError(message, rc);
         }
         keyIndexDeferred_ = true;
       }
@@ -1449,9 +1470,10 @@ int TinyDB::CommitWork() {
 void TinyDB::CommitBulk() {
   Guarded(lastError_, [&] {
     RequireOpen();
-    if (bulkDepth_ == 0) throw PlatformError("No bulk work is open.");
+    if (bulkDepth_ == 0) throw StoreError("No bulk work is open.");
     if (--bulkDepth_ > 0) return;
     ++bulkEpoch_;
+    Trace([&] { return "commit the work on " + Quoted(path_) + ": " + std::to_string(ids_.size()) + " records"; });
     int rc = CommitWork();
     keyIndexDeferred_ = false;  // made, or undone with the rest
     if (rc != SQLITE_OK) {
@@ -1460,9 +1482,9 @@ void TinyDB::CommitBulk() {
       if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
       try {
         LoadIndex();
-      } catch (const PlatformError&) {
+      } catch (const StoreError&) {
       }
-      throw PlatformError(message, rc);
+      throw StoreError(message, rc);
     }
   });
 }
@@ -1493,10 +1515,11 @@ void TinyDB::Rebuild(const std::string& path, std::string_view keyField) {
       }
     } display(*this);
 
+    Trace([&] { return "rebuild " + Quoted(path); });
     Close();
     std::error_code ec;
     if (!fs::exists(PathOf(path), ec))
-      throw PlatformError("The database file " + Quoted(path) + " does not exist.");
+      throw StoreError("The database file " + Quoted(path) + " does not exist.");
     const std::string temp = NewFileFor(path);
     try {
       BuildSorted(path, temp, keyField);
@@ -1512,7 +1535,7 @@ void TinyDB::Rebuild(const std::string& path, std::string_view keyField) {
       throw;
     }
     Open(path);
-    if (!IsOpen()) throw PlatformError(lastError_);
+    if (!IsOpen()) throw StoreError(lastError_);
   });
 }
 
@@ -1531,7 +1554,7 @@ void TinyDB::BuildSorted(const std::string& path, const std::string& temp, std::
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (EqualsNoCase(fields[i].name, keyField)) key = i;
   }
-  if (key == fields.size()) throw PlatformError("The database has no field named " + Quoted(keyField) + ".");
+  if (key == fields.size()) throw StoreError("The database has no field named " + Quoted(keyField) + ".");
 
   const std::string what = "Unable to write " + Quoted(temp);
   RemoveWithJournal(temp);  // left by a rebuild that was cut short
@@ -1562,7 +1585,7 @@ void TinyDB::BuildSorted(const std::string& path, const std::string& temp, std::
     int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) ThrowSql(out.db, rc, what);
     if (sqlite3_column_int64(check.get(), 0) != sqlite3_column_int64(check.get(), 1))
-      throw PlatformError(what + ": not every record was copied.");
+      throw StoreError(what + ": not every record was copied.");
   }
   // Made after the copy: one sorted pass instead of an update per record.
   Exec(out.db, kKeyIndexSql, what);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/StoreError.h"
+
 struct sqlite3_stmt;
 
 namespace elark {
@@ -34,7 +36,7 @@ namespace elark {
 // stored whole whatever its declared size, because a key cut short would name
 // something else and could equal another key.
 //
-// Failures throw PlatformError with a description that can be shown to the
+// Failures throw StoreError with a description that can be shown to the
 // user; LastError() keeps the latest one. The only failure that does not throw
 // is Open of a file that does not exist: IsOpen() stays false.
 //
@@ -139,7 +141,7 @@ class TinyDB {
     ~Bulk();
     Bulk(const Bulk&) = delete;
     Bulk& operator=(const Bulk&) = delete;
-    void Commit();  // throws PlatformError when the commit fails
+    void Commit();  // throws StoreError when the commit fails
 
    private:
     TinyDB& db_;
@@ -155,13 +157,13 @@ class TinyDB {
   // file beside it, which the next creation or rebuild replaces.
   class Creation {
    public:
-    // Throws PlatformError when no fields are defined, a file is at path
+    // Throws StoreError when no fields are defined, a file is at path
     // already (it is never overwritten) or the new file cannot be made.
     Creation(TinyDB& db, const std::string& path);
     ~Creation();
     Creation(const Creation&) = delete;
     Creation& operator=(const Creation&) = delete;
-    // Throws PlatformError when the work cannot be saved or put in place;
+    // Throws StoreError when the work cannot be saved or put in place;
     // then nothing is at path and the new file is gone.
     void Commit();
 
@@ -192,7 +194,7 @@ class TinyDB {
   // --- field list for Create ------------------------------------------------
   void ResetFields();
   // type 0 (kText) with size >= 1, or type 1 (kNumber), size ignored.
-  // Throws PlatformError for a bad type, size or name, or a name given twice.
+  // Throws StoreError for a bad type, size or name, or a name given twice.
   void AddField(std::string_view name, int type, int size = 0);
   const std::vector<FieldDef>& DefinedFields() const { return defined_; }
   // The fields of the open file (empty when closed).
@@ -298,7 +300,7 @@ class TinyDB {
   // The live record of this id; nullopt when it is gone or marked.
   std::optional<Row> ReadRow(std::int64_t id) const;
   // Writes these fields of the record of this id in one statement. The record must
-  // still be live and hold key, else nothing is written and PlatformError is thrown:
+  // still be live and hold key, else nothing is written and StoreError is thrown:
   // an id from before a rebuild may name another record now.
   void UpdateRow(std::int64_t id, std::string_view key, std::initializer_list<NamedValue> values) {
     UpdateRow(id, key, std::span(values.begin(), values.size()));
@@ -330,6 +332,12 @@ class TinyDB {
   void SetProgressDisplay(int first, int second, std::string_view text, bool show);
   const ProgressDisplay& Progress() const { return progress_; }
   void SetProgressHook(ProgressHook hook) { progressHook_ = std::move(hook); }
+
+  // What every store of the process does (opens, closes, creations, writes, rebuilds) as one
+  // line each, for the program's trace; null, the default, says nothing. Records added inside
+  // bulk work are told once, when it is committed.
+  using TraceHook = void (*)(const std::string& line);
+  static void SetTraceHook(TraceHook hook);
   // Closes the store, writes the live records of the file at path ordered by
   // keyField (then by store order) into a new file beside it, and replaces
   // the old file with it in one rename. Marked records are dropped. The store

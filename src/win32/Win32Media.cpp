@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Trace.h"
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Text.h"
 
@@ -146,14 +147,29 @@ void Win32MediaSystem::DropNotices(MCIDEVICEID id) {
   for (const MSG& m : others) PostMessageW(notify_, m.message, m.wParam, m.lParam);
 }
 
+void Win32MediaSystem::Deliver(MCIDEVICEID id, WPARAM flag) noexcept {
+  auto event = [this, id, flag] {
+    // A device closed meanwhile is no longer listed and hears nothing.
+    auto it = open_.find(id);
+    if (it != open_.end()) it->second->Notified(flag);
+  };
+  try {
+    if (boundary_) {
+      boundary_(event);
+    } else {
+      event();
+    }
+  } catch (const std::exception& e) {
+    trace::Lazy("error", [&] { return std::string("dropped at the end of a play: ") + e.what(); });
+  } catch (...) {
+    trace::Write("error", "dropped at the end of a play: an unexpected error");
+  }
+}
+
 LRESULT CALLBACK Win32MediaSystem::NotifyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == MM_MCINOTIFY) {
     auto* self = reinterpret_cast<Win32MediaSystem*>(GetWindowLongPtrW(h, GWLP_USERDATA));
-    if (self) {
-      // A device closed meanwhile is no longer listed and hears nothing.
-      auto it = self->open_.find(MCIDEVICEID(lp));
-      if (it != self->open_.end()) it->second->Notified(wp);
-    }
+    if (self) self->Deliver(MCIDEVICEID(lp), wp);
     return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);

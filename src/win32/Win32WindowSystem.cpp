@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/AppInfo.h"
+#include "core/Trace.h"
 #include "core/ui/Form.h"
 #include "win32/Win32FormWindow.h"
 #include "win32/Win32Text.h"
@@ -125,6 +126,10 @@ void Win32WindowSystem::SetEventErrorHandler(std::function<void(const std::strin
 }
 
 void Win32WindowSystem::ReportEventError(const std::string& description) noexcept {
+  try {
+    trace::Write("error", "caught at the event boundary: " + description);
+  } catch (...) {
+  }
   // A report's message box serves our windows' events while it is up. An error among
   // them waits until the box is closed instead of stacking boxes on a failing timer.
   if (reportingError_) {

@@ -306,4 +306,58 @@ void RegWrite(const std::string& section, const std::string& key, const std::str
 
 void RegDeleteAll() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Echolark"); }
 
+namespace {
+void Collect(HKEY root, const std::wstring& sub, std::vector<RegValue>& out) {
+  HKEY h;
+  const std::wstring path = L"Software\\Echolark" + (sub.empty() ? L"" : L"\\" + sub);
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[16384];
+    DWORD nameLen = 16384, type = 0, size = 0;
+    if (RegEnumValueW(h, i, name, &nameLen, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    RegValue v{sub, std::wstring(name, nameLen), type, std::vector<BYTE>(size)};
+    nameLen = 16384;
+    if (RegEnumValueW(h, i, name, &nameLen, nullptr, &type, v.data.data(), &size) != ERROR_SUCCESS) break;
+    v.data.resize(size);
+    out.push_back(std::move(v));
+  }
+  std::vector<std::wstring> keys;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD len = 256;
+    if (RegEnumKeyExW(h, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    keys.emplace_back(name, len);
+  }
+  RegCloseKey(h);
+  for (const auto& k : keys) Collect(root, sub.empty() ? k : sub + L"\\" + k, out);
+}
+}  // namespace
+
+std::vector<RegValue> RegSnapshot() {
+  std::vector<RegValue> out;
+  Collect(HKEY_CURRENT_USER, L"", out);
+  return out;
+}
+
+void RegRestore(const std::vector<RegValue>& values) {
+  for (const auto& v : values) {
+    HKEY h;
+    const std::wstring path = L"Software\\Echolark" + (v.key.empty() ? L"" : L"\\" + v.key);
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS)
+      continue;
+    RegSetValueExW(h, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
+    RegCloseKey(h);
+  }
+}
+
+std::string ForeignPrefixReason() {
+  if (GetFileAttributesW(W(kTestPrefixMarker).c_str()) != INVALID_FILE_ATTRIBUTES) return "";
+  return std::string("This Wine prefix was not made by the test runner (it has no ") + kTestPrefixMarker +
+         ").\nThese tests delete Echolark's settings (HKCU\\Software\\Echolark) in the prefix they run in, so "
+         "they refuse to run here; nothing was changed.\nRun them with ./test.sh, or by hand with "
+         "scripts/test-wine.sh e2e [--gtest_filter=...] (the installer's with scripts/test-install.sh),\n"
+         "which run them in a copy of a clean prefix made and marked for them.";
+}
+
 }  // namespace e2e

@@ -102,4 +102,20 @@ bool RegExists(const std::string& section, const std::string& key);
 void RegWrite(const std::string& section, const std::string& key, const std::string& value);
 void RegDeleteAll();
 
+// Every value below HKCU\Software\Echolark, to be written back as it was.
+struct RegValue {
+  std::wstring key;  // below HKCU\Software\Echolark ("" for that key itself)
+  std::wstring name;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+std::vector<RegValue> RegSnapshot();
+void RegRestore(const std::vector<RegValue>& values);
+
+// The tests delete the program's settings in the Wine prefix they run in, so they run only in
+// one the test runner made: it writes this marker file into each prefix it makes.
+inline constexpr const char* kTestPrefixMarker = "C:\\.elark-test-prefix";
+// Why the tests must not run here ("" when they may): the marker is missing.
+std::string ForeignPrefixReason();
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "Driver.h"
@@ -97,11 +98,22 @@ class ProgramE2E : public ::testing::Test {
   }
   // Writes the settings as a first start would, with the wizard and tips off and the
   // files in this test's folder; extra lets a test add its own before the start.
+  // The first start's settings are taken once per run of the suite (for each program file):
+  // the first scenario starts the program, answers the wizard and the tip, closes it and
+  // keeps what it wrote; later scenarios write that back instead of starting it again.
   MainWindow StartConfigured(const std::function<void()>& extra = {}) {
-    StartAndWaitMain();
-    CloseWizard();       // a first start shows it,
-    CloseTipOfTheDay();  // then the tip of the day
-    CloseNormally();
+    static std::map<std::string, std::vector<RegValue>> firstStart;
+    auto known = firstStart.find(exe);
+    if (known == firstStart.end()) {
+      StartAndWaitMain();
+      CloseWizard();       // a first start shows it,
+      CloseTipOfTheDay();  // then the tip of the day
+      CloseNormally();
+      if (::testing::Test::HasFatalFailure()) return MainWindow{};
+      firstStart[exe] = RegSnapshot();
+    } else {
+      RegRestore(known->second);
+    }
     RegWrite("Options", "Display Wizard", "0");
     RegWrite("Options", "Show Tips at Startup", "0");
     RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");

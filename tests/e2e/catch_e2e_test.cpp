@@ -29,7 +29,8 @@ std::vector<int> SelectedIndices(HWND list) {
   return out;
 }
 
-// Selects every entry the way a user's Shift+click is heard by the program.
+// Selects every entry the way a user's Shift+click is heard by the program. The program hears
+// of it before a toolbar click posted after it: posted messages reach its one thread in order.
 void SelectAll(HWND list) {
   SendMessageW(list, LB_SETSEL, TRUE, LPARAM(-1));
   PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list));
@@ -128,7 +129,6 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   for (int i = 1; i <= 7; ++i) Ctl("nosound", "n" + std::to_string(i), "s" + std::to_string(i) + ".wav");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 8; }, 12000)) << ListCount(list);
   SelectAll(list);
-  Sleep(300);
   main.Click(kCatch);
   auto box = WaitMessageBox(program.Id(), 15000);
   ASSERT_TRUE(box) << "no flood question";
@@ -149,7 +149,6 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
 
   // "SKIP" drops the selected entries and sends nothing.
   SelectAll(list);
-  Sleep(300);
   main.Click(kSkip);
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 0; }, 5000));
   EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
@@ -182,9 +181,12 @@ TEST_F(CatchE2E, HostileLinesAndALogWrittenWhileItIsRead) {
   ExpectBox("Clear the Catch List?", "Echolark", "Yes");
   FakeMircCtl("burst 500 0 15 \"" + log + "\"");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) >= 500; }, 90000)) << ListCount(list);
-  Sleep(6000);  // one more read finds nothing more
+  // One more read finds nothing more of the burst: it takes a line written after it, alone.
+  Ctl("nosound", "zz", "last.wav");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) > 500 && !Exists(log); }, 15000)) << ListCount(list);
   std::vector<std::string> want;
   for (int i = 0; i < 500; ++i) want.push_back("u" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
+  want.push_back("zz last.wav");
   EXPECT_EQ(Items(list), want);
   EXPECT_FALSE(Exists(log));
   EXPECT_FALSE(Exists(log + ".wrk"));

@@ -29,8 +29,8 @@ class MircE2E : public ProgramE2E {
 
 TEST_F(MircE2E, WithoutMircStartIsSilentAndConnectSaysItIsNotRunning) {
   auto main = StartConfigured();
-  Sleep(2500);  // a link check has run
-  EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
+  // A link check runs every two seconds: none in this time says anything.
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 2500));
   EXPECT_FALSE(main.Pressed(2));
   main.Click(2);
   ExpectMessage(kNotRunning);
@@ -52,8 +52,7 @@ TEST_F(MircE2E, ServerOffThenOnThenConnectedOnce) {
 
   // Connecting again while linked: no message, no second conversation.
   main.Click(2);
-  Sleep(1000);
-  EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
+  EXPECT_FALSE(WaitMessageBox(program.Id(), 1000));
   EXPECT_TRUE(main.Pressed(2));
   EXPECT_EQ(Count(ReadFile(outFile), "*** CONNECT"), 1u);
 }

@@ -83,7 +83,11 @@ TEST_F(ShellE2E, SecondCopyIsRefusedAndTheFirstKeepsRunning) {
   EXPECT_EQ(box->text, "Echolark is already running.");
   EXPECT_EQ(box->title, "Error");
   // The splash behind it closes itself after three seconds; the message stays until answered.
-  Sleep(6000);
+  EXPECT_TRUE(WaitFor([&] {
+    for (HWND h : TopWindows(second.Id()))
+      if (ClassOf(h) == "ElarkForm") return false;
+    return true;
+  }, 10000)) << "the second copy's splash did not close";
   EXPECT_TRUE(IsWindow(box->h));
   auto still = WaitMessageBox(second.Id(), 0);
   ASSERT_TRUE(still);
@@ -115,7 +119,10 @@ TEST_F(ShellE2E, PlayModeWithoutDatabaseShowsTheOpenFailure) {
 TEST_F(ShellE2E, ClosingSavesThePositionAndEndsTheProgram) {
   auto main = StartConfigured();
   SetWindowPos(main.form, nullptr, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Sleep(300);
+  ASSERT_TRUE(WaitFor([&] {
+    RECT r{};
+    return GetWindowRect(main.form, &r) && r.left == 140 && r.top == 90;
+  }, 3000));
   CloseNormally();
   EXPECT_FALSE(program.Running());
   const int tx = 15;  // twips per pixel at 96 dots per inch

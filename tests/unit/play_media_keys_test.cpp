@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "fakes/FakeDialogs.h"
 
 namespace elark {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeFileSystem.h"
 

@@ -17,7 +17,7 @@
 
 #include <sqlite3.h>
 
-#include "core/ports/PlatformError.h"
+#include "store/StoreError.h"
 #include "store/TinyDB.h"
 
 namespace elark {
@@ -174,7 +174,7 @@ TEST_F(StoreTest, CreateMakesAnEmptyDatabaseWithTheFieldList) {
   EXPECT_FALSE(db.HasCurrentRecord());
   EXPECT_TRUE(db.IsFirst());
   EXPECT_TRUE(db.IsLast());
-  EXPECT_THROW(db.GetField("Filename"), PlatformError);
+  EXPECT_THROW(db.GetField("Filename"), StoreError);
   db.Close();
   EXPECT_FALSE(db.IsOpen());
 }
@@ -204,10 +204,10 @@ TEST_F(StoreTest, CreateNeverOverwritesAndReportsWhyItFailed) {
 TEST_F(StoreTest, AddFieldRejectsBadDefinitions) {
   TinyDB db;
   db.AddField("Filename", 0, 250);
-  EXPECT_THROW(db.AddField("filename", 0, 10), PlatformError);  // names ignore case
-  EXPECT_THROW(db.AddField("", 0, 10), PlatformError);
-  EXPECT_THROW(db.AddField("Odd", 2, 10), PlatformError);
-  EXPECT_THROW(db.AddField("NoRoom", 0, 0), PlatformError);
+  EXPECT_THROW(db.AddField("filename", 0, 10), StoreError);  // names ignore case
+  EXPECT_THROW(db.AddField("", 0, 10), StoreError);
+  EXPECT_THROW(db.AddField("Odd", 2, 10), StoreError);
+  EXPECT_THROW(db.AddField("NoRoom", 0, 0), StoreError);
   db.AddField("Category", 1);
   EXPECT_EQ(db.DefinedFields().size(), 2u);
   db.ResetFields();
@@ -252,7 +252,7 @@ TEST_F(StoreTest, NumberFieldTakesNumbersOrTheirDecimalTextOnly) {
   db.SetField("Category", -3);
   EXPECT_EQ(db.GetNumber("Category"), -3);
   for (const char* bad : {"", "abc", "1.5", "12x", "0x10", "99999999999999999999"}) {
-    EXPECT_THROW(db.SetField("Category", bad), PlatformError) << bad;
+    EXPECT_THROW(db.SetField("Category", bad), StoreError) << bad;
   }
   EXPECT_EQ(db.GetNumber("Category"), -3);
   EXPECT_NE(db.LastError().find("Category"), std::string::npos);
@@ -270,7 +270,7 @@ TEST_F(StoreTest, TextIsCutToTheFieldSizeInCharacters) {
   EXPECT_EQ(db.GetField("Artist"), wide.substr(0, 80));
   db.SetField("Comment", 42);  // a number into a text field is its decimal text
   EXPECT_EQ(db.GetField("Comment"), "42");
-  EXPECT_THROW(db.GetNumber("Artist"), PlatformError);
+  EXPECT_THROW(db.GetNumber("Artist"), StoreError);
 }
 
 // --- order and walking ----------------------------------------------------------
@@ -375,8 +375,8 @@ TEST_F(StoreTest, SearchFindsTheFirstMatchAndSearchNextGoesOnFromTheCurrentRecor
   EXPECT_TRUE(db.NoMatch());
   // Nothing is current after a failed step, so nothing can be touched by mistake.
   EXPECT_FALSE(db.HasCurrentRecord());
-  EXPECT_THROW(db.Delete(), PlatformError);
-  EXPECT_THROW(db.SetField("Title", "x"), PlatformError);
+  EXPECT_THROW(db.Delete(), StoreError);
+  EXPECT_THROW(db.SetField("Title", "x"), StoreError);
   EXPECT_NE(db.LastError().find("no current record"), std::string::npos) << db.LastError();
   db.SearchNext();  // stays without match
   EXPECT_TRUE(db.NoMatch());
@@ -397,9 +397,9 @@ TEST_F(StoreTest, SearchFindsTheFirstMatchAndSearchNextGoesOnFromTheCurrentRecor
 TEST_F(StoreTest, SearchNextWithoutASearchIsAnError) {
   TinyDB db;
   MakeDb(db, {"a.wav"});
-  EXPECT_THROW(db.SearchNext(), PlatformError);
-  EXPECT_THROW(db.Search("Nope", "=", "a"), PlatformError);
-  EXPECT_THROW(db.Search("Filename", "LIKE", "a"), PlatformError);
+  EXPECT_THROW(db.SearchNext(), StoreError);
+  EXPECT_THROW(db.Search("Nope", "=", "a"), StoreError);
+  EXPECT_THROW(db.Search("Filename", "LIKE", "a"), StoreError);
   EXPECT_NE(db.LastError().find("LIKE"), std::string::npos);
 }
 
@@ -513,9 +513,9 @@ TEST_F(StoreTest, RebuildStoppedBeforeTheReplaceLeavesTheOldFileWhole) {
   db.SetBeforeReplaceHook([&](const std::string& newFile) {
     reached = true;
     EXPECT_TRUE(fs::exists(FromU8(newFile)));  // the new file was complete here
-    throw PlatformError("stopped for the test");
+    throw StoreError("stopped for the test");
   });
-  EXPECT_THROW(db.Rebuild(path, "Filename"), PlatformError);
+  EXPECT_THROW(db.Rebuild(path, "Filename"), StoreError);
   EXPECT_TRUE(reached);
   EXPECT_EQ(db.LastError(), "stopped for the test");
   EXPECT_FALSE(fs::exists(FromU8(TinyDB::RebuildFileFor(path))));
@@ -579,7 +579,7 @@ TEST_F(StoreTest, RebuildWhileAnotherStoreHoldsTheFile) {
 #ifdef _WIN32
   // Windows refuses to replace a file that is open: the rebuild fails
   // readably and the old file stays, open again.
-  EXPECT_THROW(db.Rebuild(path, "Filename"), PlatformError);
+  EXPECT_THROW(db.Rebuild(path, "Filename"), StoreError);
   EXPECT_NE(db.LastError().find("Unable to replace"), std::string::npos) << db.LastError();
   ASSERT_TRUE(db.IsOpen());
   EXPECT_EQ(Walk(db), (Names{"b.wav", "a.wav"}));
@@ -594,13 +594,13 @@ TEST_F(StoreTest, RebuildWhileAnotherStoreHoldsTheFile) {
 TEST_F(StoreTest, RebuildFailsReadablyAndKeepsTheFile) {
   TinyDB db;
   std::string path = MakeDb(db, {"a.wav"});
-  EXPECT_THROW(db.Rebuild(path, "NoSuchField"), PlatformError);
+  EXPECT_THROW(db.Rebuild(path, "NoSuchField"), StoreError);
   EXPECT_NE(db.LastError().find("NoSuchField"), std::string::npos);
   ASSERT_TRUE(db.IsOpen());  // reopened on the old file
   EXPECT_EQ(Walk(db), (Names{"a.wav"}));
 
   db.Close();
-  EXPECT_THROW(db.Rebuild(PathIn("missing.tdb"), "Filename"), PlatformError);
+  EXPECT_THROW(db.Rebuild(PathIn("missing.tdb"), "Filename"), StoreError);
   EXPECT_NE(db.LastError().find("does not exist"), std::string::npos);
   EXPECT_FALSE(db.IsOpen());
 }
@@ -633,7 +633,7 @@ TEST_F(StoreTest, OpenOfAFileThatIsNotASoundDatabaseThrowsReadably) {
     try {
       db.Open(path);
       ADD_FAILURE() << c.name << " opened";
-    } catch (const PlatformError& e) {
+    } catch (const StoreError& e) {
       EXPECT_NE(std::string(e.what()).find("is not a sound database"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
     }
@@ -643,7 +643,7 @@ TEST_F(StoreTest, OpenOfAFileThatIsNotASoundDatabaseThrowsReadably) {
 
   // A folder is not a database either.
   TinyDB db;
-  EXPECT_THROW(db.Open(U8(dir_)), PlatformError);
+  EXPECT_THROW(db.Open(U8(dir_)), StoreError);
   EXPECT_FALSE(db.IsOpen());
 }
 
@@ -660,19 +660,19 @@ TEST_F(StoreTest, OperationsOnAClosedStoreThrowReadably) {
   TinyDB db;
   EXPECT_FALSE(db.IsOpen());
   EXPECT_NO_THROW(db.Close());
-  EXPECT_THROW(db.AddNew(), PlatformError);
+  EXPECT_THROW(db.AddNew(), StoreError);
   EXPECT_EQ(db.LastError(), "The database is not open.");
-  EXPECT_THROW(db.GetField("Filename"), PlatformError);
-  EXPECT_THROW(db.SetField("Filename", "x"), PlatformError);
-  EXPECT_THROW(db.RecordCount(), PlatformError);
-  EXPECT_THROW(db.RecordNumber(), PlatformError);
-  EXPECT_THROW(db.Search("Filename", "=", "x"), PlatformError);
-  EXPECT_THROW(db.MoveFirst(), PlatformError);
-  EXPECT_THROW(db.MoveNext(), PlatformError);
-  EXPECT_THROW(db.IsLast(), PlatformError);
-  EXPECT_THROW(db.Delete(), PlatformError);
-  EXPECT_THROW(db.IsDeleted(), PlatformError);
-  EXPECT_THROW(db.BeginBulk(), PlatformError);
+  EXPECT_THROW(db.GetField("Filename"), StoreError);
+  EXPECT_THROW(db.SetField("Filename", "x"), StoreError);
+  EXPECT_THROW(db.RecordCount(), StoreError);
+  EXPECT_THROW(db.RecordNumber(), StoreError);
+  EXPECT_THROW(db.Search("Filename", "=", "x"), StoreError);
+  EXPECT_THROW(db.MoveFirst(), StoreError);
+  EXPECT_THROW(db.MoveNext(), StoreError);
+  EXPECT_THROW(db.IsLast(), StoreError);
+  EXPECT_THROW(db.Delete(), StoreError);
+  EXPECT_THROW(db.IsDeleted(), StoreError);
+  EXPECT_THROW(db.BeginBulk(), StoreError);
   db.SetProgressDisplay(3000, 1000, "Updating database...", true);  // the progress display needs no file
   EXPECT_FALSE(db.IsOpen());
 }
@@ -684,10 +684,10 @@ TEST_F(StoreTest, UnknownFieldNamesAreReported) {
   try {
     db.GetField("Length");
     ADD_FAILURE();
-  } catch (const PlatformError& e) {
+  } catch (const StoreError& e) {
     EXPECT_STREQ(e.what(), "The database has no field named \"Length\".");
   }
-  EXPECT_THROW(db.SetField("Length", 3), PlatformError);
+  EXPECT_THROW(db.SetField("Length", 3), StoreError);
 }
 
 // --- bulk ---------------------------------------------------------------------------------------
@@ -703,7 +703,7 @@ TEST_F(StoreTest, ABulkKeepsWhatWasWrittenBeforeAFailure) {
     }
     db.SetField("Category", "not a number");  // the failure ends the scope
     ADD_FAILURE();
-  } catch (const PlatformError&) {
+  } catch (const StoreError&) {
   }
   EXPECT_FALSE(db.InBulk());
   TinyDB other;
@@ -725,7 +725,7 @@ TEST_F(StoreTest, BulksNestAndCloseCommitsAnOpenOne) {
   db.SetField("Filename", "two.wav");
   db.Close();  // commits
   EXPECT_FALSE(db.InBulk());
-  EXPECT_THROW(db.CommitBulk(), PlatformError);
+  EXPECT_THROW(db.CommitBulk(), StoreError);
   db.Open(path);
   EXPECT_EQ(Walk(db), (Names{"one.wav", "two.wav"}));
   EXPECT_EQ(KeyIndexColumns(path), Names{"c0"});  // a bulk that filled an empty store made it on commit
@@ -882,7 +882,7 @@ TEST_F(StoreTest, AFullDiskFailsReadablyAndTheFileStaysWhole) {
       db.SetField("Comment", std::string(80, 'x'));
     }
     bulk.Commit();
-  } catch (const PlatformError& e) {
+  } catch (const StoreError& e) {
     failed = true;
     message = e.what();
   }
@@ -942,7 +942,7 @@ TEST_F(StoreTest, ABadValueWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     db.MoveFirst();
-    EXPECT_THROW(c.write(), PlatformError);
+    EXPECT_THROW(c.write(), StoreError);
     EXPECT_NE(db.LastError().find(c.error), std::string::npos) << db.LastError();
     TinyDB other;
     other.Open(path);
@@ -981,7 +981,7 @@ TEST_F(StoreTest, SetFieldsSavesSeveralFieldsOfTheCurrentRecord) {
   EXPECT_EQ(other.GetNumber("Category"), 3);
 
   db.Search("Filename", "=", "missing.wav");
-  EXPECT_THROW(db.SetFields({{"Artist", "x"}}), PlatformError);  // no current record
+  EXPECT_THROW(db.SetFields({{"Artist", "x"}}), StoreError);  // no current record
 }
 
 // --- long file names ----------------------------------------------------------------------------
@@ -1120,10 +1120,10 @@ TEST_F(StoreTest, CollectReadsOneFieldOfEveryMatchInStoreOrder) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.read(), c.expected) << c.name;
   }
-  EXPECT_THROW(db.Collect("Filename", "Year", "=", "1"), PlatformError);
-  EXPECT_THROW(db.Collect("Year", "Filename", "=", "a"), PlatformError);
-  EXPECT_THROW(db.CollectIn("Year", "Category", threeAndFive), PlatformError);
-  EXPECT_THROW(db.Collect("Filename", "Filename", "LIKE", "a"), PlatformError);
+  EXPECT_THROW(db.Collect("Filename", "Year", "=", "1"), StoreError);
+  EXPECT_THROW(db.Collect("Year", "Filename", "=", "a"), StoreError);
+  EXPECT_THROW(db.CollectIn("Year", "Category", threeAndFive), StoreError);
+  EXPECT_THROW(db.Collect("Filename", "Filename", "LIKE", "a"), StoreError);
 }
 
 TEST_F(StoreTest, CollectLeavesTheCurrentRecordAndASearchAsTheyWere) {
@@ -1140,7 +1140,7 @@ TEST_F(StoreTest, CollectLeavesTheCurrentRecordAndASearchAsTheyWere) {
   EXPECT_TRUE(db.NoMatch());
 
   TinyDB closed;
-  EXPECT_THROW(closed.Collect("Filename", "Filename", "=", "a.wav"), PlatformError);
+  EXPECT_THROW(closed.Collect("Filename", "Filename", "=", "a.wav"), StoreError);
 }
 
 // --- recognising a sound database ----------------------------------------------------------------------
@@ -1267,7 +1267,7 @@ TEST_F(StoreTest, AnAbandonedOrFailedCreationLeavesNothing) {
     db.AddNew({{"Filename", "b.wav"}, {"Category", "not a number"}});
     creation.Commit();
     ADD_FAILURE() << "the bad value was taken";
-  } catch (const PlatformError&) {
+  } catch (const StoreError&) {
   }
   EXPECT_FALSE(db.IsOpen());
   EXPECT_FALSE(fs::exists(FromU8(path)));
@@ -1275,12 +1275,12 @@ TEST_F(StoreTest, AnAbandonedOrFailedCreationLeavesNothing) {
 
   // A file at the target is never replaced; a creation still works after all that.
   { std::ofstream(FromU8(path), std::ios::binary) << "the user's file"; }
-  EXPECT_THROW(TinyDB::Creation(db, path), PlatformError);
+  EXPECT_THROW(TinyDB::Creation(db, path), StoreError);
   EXPECT_NE(db.LastError().find("already exists"), std::string::npos) << db.LastError();
   EXPECT_EQ(ReadBytes(FromU8(path)), "the user's file");
   fs::remove(FromU8(path));
   db.ResetFields();
-  EXPECT_THROW(TinyDB::Creation(db, path), PlatformError);  // no fields
+  EXPECT_THROW(TinyDB::Creation(db, path), StoreError);  // no fields
   DefineSoundRecord(db);
   {
     TinyDB::Creation creation(db, path);
@@ -1356,11 +1356,11 @@ TEST_F(StoreTest, RecordsByIdLeaveTheCurrentRecordAndSearchesAlone) {
   EXPECT_EQ(db.RecordNumber(), 2);
 
   // A stale identity writes nothing.
-  EXPECT_THROW(db.UpdateRow(b->id, "a.wav", {{"Comment", "x"}}), PlatformError);
+  EXPECT_THROW(db.UpdateRow(b->id, "a.wav", {{"Comment", "x"}}), StoreError);
   db.Delete();  // marks c.wav
   const std::int64_t c = db.CurrentId();
   EXPECT_FALSE(db.ReadRow(c));
-  EXPECT_THROW(db.UpdateRow(c, "c.wav", {{"Comment", "x"}}), PlatformError);
+  EXPECT_THROW(db.UpdateRow(c, "c.wav", {{"Comment", "x"}}), StoreError);
   db.Close();
   db.Open(path);
   EXPECT_EQ(db.FindKey("b.wav")->values[4], "mine");

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "fakes/FakeDialogs.h"
 #include "text/Text.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32Text.h"

@@ -8,6 +8,7 @@
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Media.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32WindowSystem.h"
 
 namespace elark::win32 {
 namespace {
@@ -88,6 +89,33 @@ TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
   EXPECT_EQ(how, MediaNotify::Successful);
   EXPECT_EQ(device->Position(), 200);
   device->Close();
+}
+
+// The end of a play is one of the program's events: an error escaping its handler is caught
+// at the event boundary (reported, the program goes on), never thrown through the system's
+// window procedure.
+TEST_F(MediaTest, AnErrorAtTheEndOfAPlayIsCaughtAtTheEventBoundary) {
+  Win32WindowSystem ws;
+  std::vector<std::string> errors;
+  ws.SetEventErrorHandler([&](const std::string& description) { errors.push_back(description); });
+  media.SetEventBoundary([&ws](const std::function<void()>& event) { ws.RunEvent(event); });
+  auto device = media.NewDevice();
+  device->Open(Write("blip.wav", testdata::PcmWav(800)));
+  int calls = 0;
+  device->Play([&](MediaNotify) {
+    ++calls;
+    throw PlatformError("The play list is gone.");
+  });
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (calls == 0 && GetTickCount() - start < 5000) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(errors, std::vector<std::string>{"The play list is gone."});
+  device->Close();
+  media.SetEventBoundary(nullptr);
 }
 
 // The platform may give the next device opened the number of one just closed, so a notice

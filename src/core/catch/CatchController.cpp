@@ -1,18 +1,17 @@
 #include "core/catch/CatchController.h"
 
-#include "core/play/PlayController.h"
 #include "core/services/Commands.h"
 #include "core/services/Services.h"
 
 namespace elark {
 
-CatchController::CatchController(Services& services, PlayController& play)
+CatchController::CatchController(Services& services, LocalPlayer& player)
     : services_(services),
-      play_(play),
+      player_(player),
       window_(services, *this),
       list_(services, sounds_, window_.CatchListStatus) {
   sounds_.ShowIn(*window_.lstCatchList);
-  list_.randomCatchComment = [this] { return play_.Select().RandomCatchComment(); };
+  list_.randomCatchComment = [this] { return player_.RandomCatchComment(); };
 }
 
 CatchController::~CatchController() = default;
@@ -44,7 +43,7 @@ void CatchController::ToggleCatchList(bool activate) {
   if (shown && w.GetWindowState() == WindowState::Minimized) w.SetWindowState(WindowState::Normal);
 }
 
-void CatchController::PlayLocally(const std::string& name) { play_.Play().PlayFile(name, true); }
+void CatchController::PlayLocally(const std::string& name) { player_.PlayLocally(name); }
 
 void CatchController::PlayModeStarted() {
   if (services_.settings.AutoCatch != 1) return;

@@ -5,11 +5,11 @@
 #include "core/catch/basCatchList.h"
 #include "core/catch/frmCatchList.h"
 #include "core/services/PlayMode.h"
+#include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class PlayController;
 class Services;
 class Timer;
 
@@ -17,8 +17,8 @@ class Timer;
 // catch keys. Its timers run in play mode when auto-catch is on.
 class CatchController : public PlayModeParticipant {
  public:
-  // play plays a caught sound the user already has and gives the catch comments.
-  CatchController(Services& services, PlayController& play);
+  // player plays a caught sound the user already has and gives the catch comments.
+  CatchController(Services& services, LocalPlayer& player);
   ~CatchController() override;
 
   // "SHOW", "CATCH", "SKIP", "REFRESH" and "CLEAR".
@@ -45,7 +45,7 @@ class CatchController : public PlayModeParticipant {
 
  private:
   Services& services_;
-  PlayController& play_;
+  LocalPlayer& player_;
   CaughtSounds sounds_;
   frmCatchList window_;
   basCatchList list_;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Trace.h"
 #include "core/ports/FileSystem.h"
 #include "core/ports/PlatformError.h"
 #include "text/Text.h"
@@ -106,9 +107,11 @@ bool CatchLogReader::TakeOver(const std::string& log) {
   if (!fs_.FileExists(log)) return false;
   try {
     fs_.Rename(log, work);
-  } catch (const PlatformError&) {
+  } catch (const PlatformError& e) {
+    trace::Lazy("catch", [&] { return "the log " + log + " is not taken over now: " + e.what(); });
     return false;  // mIRC is writing to it; the next read tries again
   }
+  trace::Lazy("catch", [&] { return "took over the log " + log; });
   return true;
 }
 
@@ -149,6 +152,10 @@ bool CatchLogReader::Read(const std::string& log, const std::function<void(const
     cur.end = pos;
     lines.push_back(std::move(cur));
   }
+  trace::Lazy("catch", [&] {
+    return "read " + std::to_string(lines.size()) + " lines of " + work + " from byte " + std::to_string(offset_) +
+           (atEnd ? " to its end" : "");
+  });
 
   try {
     for (Line& l : lines) {

@@ -3,8 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/play/basPlay.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/services/Services.h"
 #include "core/ui/Controls.h"
 

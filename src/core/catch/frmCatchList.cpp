@@ -4,7 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "core/catch/CatchController.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/services/Services.h"
 #include "core/ui/ResourceIds.h"
 #include "text/Text.h"

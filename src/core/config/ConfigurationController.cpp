@@ -1,7 +1,6 @@
 #include "core/config/ConfigurationController.h"
 
 #include "core/config/frmWizard.h"
-#include "core/database/DatabaseController.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 #include "core/settings/NumberReading.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/config/frmConfigure.h"
+#include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class DatabaseController;
 class Services;
 
 // The configuration: the window that holds and edits the live settings, the folder
@@ -17,7 +17,7 @@ class Services;
 // program ends.
 class ConfigurationController {
  public:
-  ConfigurationController(Services& services, DatabaseController& database)
+  ConfigurationController(Services& services, DatabaseCreator& database)
       : services_(services), database_(database) {}
   ~ConfigurationController();
 
@@ -41,7 +41,7 @@ class ConfigurationController {
 
  private:
   Services& services_;
-  DatabaseController& database_;
+  DatabaseCreator& database_;
   std::unique_ptr<frmConfigure> configure_;
 };
 

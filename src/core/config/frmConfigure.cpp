@@ -2,10 +2,11 @@
 
 #include "core/AppInfo.h"
 #include "core/config/frmSelectFolder.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 #include "core/settings/NumberReading.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -235,8 +236,8 @@ void frmConfigure::LoadSettings() {
 
 void frmConfigure::ShowSettings() {
   const Settings& s = services_.settings;
-  showing_ = true;
-  try {
+  EventsHeld held(showing_);
+  {
     txtExecutable->SetText(s.Executable);
     chkAutoStart->SetValue(s.AutoStart);
     txtDatabase->SetText(s.Database);
@@ -260,11 +261,7 @@ void frmConfigure::ShowSettings() {
     chkTitle->SetValue(s.DisplayTitle);
     chkComment->SetValue(s.DisplayComment);
     ShowHotkeys();
-  } catch (...) {
-    showing_ = false;
-    throw;
   }
-  showing_ = false;
 }
 
 void frmConfigure::ShowMediaTypes() {
@@ -276,8 +273,7 @@ void frmConfigure::ShowMediaTypes() {
     folders.push_back(t.Folder);
     players.push_back(t.Player);
   }
-  const bool was = showing_;
-  showing_ = true;
+  EventsHeld held(showing_);
   auto fill = [&](ComboBox* list, const std::vector<std::string>& items) {
     ListUpdate update(*list);
     list->Clear();
@@ -287,7 +283,6 @@ void frmConfigure::ShowMediaTypes() {
   fill(cboMediaType, types);
   fill(cboMediaFolder, folders);
   fill(cboPlayerExecutable, players);
-  showing_ = was;
 }
 
 int frmConfigure::SelectedType() const {
@@ -299,10 +294,9 @@ void frmConfigure::cboMediaType_Click() {
   if (showing_) return;
   const int i = cboMediaType->ListIndex();
   services_.settings.SelectedMediaType = i;
-  showing_ = true;
+  EventsHeld held(showing_);
   cboMediaFolder->SetListIndex(i < cboMediaFolder->ListCount() ? i : -1);
   cboPlayerExecutable->SetListIndex(i < cboPlayerExecutable->ListCount() ? i : -1);
-  showing_ = false;
 }
 
 // ---------------------------------------------------------------- media types
@@ -465,15 +459,13 @@ void frmConfigure::ShowComments(CommentKind kind, int select) {
   // The list shows the live comments in their order, which is kept sorted.
   ComboBox* list = CommentList(kind);
   const std::vector<std::string>& comments = Comments(kind);
-  const bool was = showing_;
-  showing_ = true;
+  EventsHeld held(showing_);
   {
     ListUpdate update(*list);
     list->Clear();
     list->AddItems(comments);
   }
   list->SetListIndex(select >= 0 && select < int(comments.size()) ? select : -1);
-  showing_ = was;
 }
 
 void frmConfigure::AddComment(CommentKind kind) {
@@ -552,8 +544,7 @@ std::string frmConfigure::SelectedHotkey() const {
 }
 
 void frmConfigure::ShowHotkeys() {
-  const bool was = showing_;
-  showing_ = true;
+  EventsHeld held(showing_);
   const int at = lstHotkeys->ListIndex();
   std::vector<std::string> lines;
   for (const std::string& name : HotkeyNames()) lines.push_back(HotkeyLine(name));
@@ -564,7 +555,6 @@ void frmConfigure::ShowHotkeys() {
   }
   lstHotkeys->SetListIndex(at >= 0 ? at : 0);
   ShowSelectedHotkey();
-  showing_ = was;
 }
 
 std::string frmConfigure::HotkeyWarning(const std::string& name) {
@@ -591,10 +581,10 @@ void frmConfigure::lstHotkeys_Click() {
 void frmConfigure::ShowSelectedHotkey() {
   const std::string name = SelectedHotkey();
   const auto it = services_.settings.Hotkeys.find(name);
-  const bool was = showing_;
-  showing_ = true;
-  hkyHotkey->SetValue(it == services_.settings.Hotkeys.end() ? Chord{} : it->second);
-  showing_ = was;
+  {
+    EventsHeld held(showing_);
+    hkyHotkey->SetValue(it == services_.settings.Hotkeys.end() ? Chord{} : it->second);
+  }
   hkyHotkey->SetEnabled(!name.empty());
   cmdClearHotkey->SetEnabled(!name.empty());
   lblHotkeyWarning->SetCaption(HotkeyWarning(name));
@@ -624,9 +614,10 @@ void frmConfigure::cmdClearHotkey_Click() {
   const std::string name = SelectedHotkey();
   if (name.empty()) return;
   services_.settings.Hotkeys.erase(name);
-  showing_ = true;
-  hkyHotkey->SetValue(Chord{});
-  showing_ = false;
+  {
+    EventsHeld held(showing_);
+    hkyHotkey->SetValue(Chord{});
+  }
   lstHotkeys->SetList(lstHotkeys->ListIndex(), HotkeyLine(name));
   lblHotkeyWarning->SetCaption({});
 }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -85,8 +86,8 @@ void frmSelectFolder::ShowWindowsFolder() {
 
 void frmSelectFolder::SetDrive(const std::string& path) {
   const char letter = DriveLetter(path);
-  syncing_ = true;
-  try {
+  EventsHeld held(syncing_);
+  {
     auto it = std::find_if(driveRoots_.begin(), driveRoots_.end(),
                            [&](const std::string& root) { return DriveLetter(root) == letter; });
     if (it == driveRoots_.end()) {
@@ -96,11 +97,7 @@ void frmSelectFolder::SetDrive(const std::string& path) {
       it = driveRoots_.end() - 1;
     }
     drvSelect->SetListIndex(int(it - driveRoots_.begin()));
-  } catch (...) {
-    syncing_ = false;
-    throw;
   }
-  syncing_ = false;
 }
 
 void frmSelectFolder::SetFolder(const std::string& path) {
@@ -172,27 +169,26 @@ void frmSelectFolder::drvSelect_Change() {
   const int chosen = drvSelect->ListIndex();
   if (chosen < 0 || chosen >= int(driveRoots_.size())) return;
   const std::string remembered = folSelect->Path;
-  Dialogs& dialogs = services_.Dialog();
-  dialogs.SetBusyPointer(true);
-  try {
-    SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
-    dialogs.SetBusyPointer(false);
-    return;
-  } catch (const PlatformError&) {
-  }
   std::string message = "Unable to access the selected drive.";
-  try {
-    SetDrive(remembered);
-    SetFolder(remembered);
-  } catch (const PlatformError&) {
-    message = "Drive selection error.";
+  {
+    BusyPointer busy(services_.Dialog());
     try {
-      ShowWindowsFolder();
+      SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
+      return;
     } catch (const PlatformError&) {
-      // The message below is all that can be done.
+    }
+    try {
+      SetDrive(remembered);
+      SetFolder(remembered);
+    } catch (const PlatformError&) {
+      message = "Drive selection error.";
+      try {
+        ShowWindowsFolder();
+      } catch (const PlatformError&) {
+        // The message below is all that can be done.
+      }
     }
   }
-  dialogs.SetBusyPointer(false);
   services_.Message(message, MsgIcon::Exclamation);
 }
 

@@ -7,6 +7,7 @@
 #include "core/database/frmDatabase.h"
 #include "core/database/frmMaintain.h"
 #include "core/database/frmSearch.h"
+#include "core/services/SubsystemServices.h"
 
 namespace elark {
 
@@ -18,7 +19,7 @@ class Services;
 // record editor, the category picker, the maintain window and the search. The picker is
 // kept loaded (hidden between uses) until the program ends; the editor, the maintain
 // window and the search are loaded afresh for each opening.
-class DatabaseController {
+class DatabaseController : public RecordEditor, public DatabaseCreator {
  public:
   explicit DatabaseController(Services& services) : services_(services) {}
 
@@ -28,7 +29,7 @@ class DatabaseController {
   // True when the store is open on the database file afterwards; failures are told.
   bool OpenDatabase();
   void CloseDatabase();
-  void CreateDatabase();
+  void CreateDatabase() override;
   void DeleteDatabase();
   // After the checks, shows the maintain window, whose loading runs the scan.
   void MaintainDatabase();
@@ -37,7 +38,7 @@ class DatabaseController {
   frmDatabase& Editor();
   // Shows the editor modally on the record of fileName; Previous and Next are offered
   // only when navigate is set.
-  void EditRecord(const std::string& fileName, bool navigate);
+  void EditRecord(const std::string& fileName, bool navigate) override;
 
   // Shows the search window (modeless); a search replaces the play list. owner is the
   // window it is centred on.

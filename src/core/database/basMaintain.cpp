@@ -6,7 +6,7 @@
 
 #include "core/database/basDatabase.h"
 #include "core/database/frmMaintain.h"
-#include "core/play/basPlay.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 

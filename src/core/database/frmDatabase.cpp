@@ -3,29 +3,14 @@
 #include <exception>
 
 #include "core/database/frmCategory.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
+#include "core/ui/Scopes.h"
 #include "store/TinyDB.h"
 #include "text/Text.h"
 
 namespace elark {
-
-namespace {
-
-// Set while the editor fills its boxes, and cleared however the filling ends.
-class LoadingFlag {
- public:
-  explicit LoadingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~LoadingFlag() { flag_ = false; }
-  LoadingFlag(const LoadingFlag&) = delete;
-  LoadingFlag& operator=(const LoadingFlag&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
 
 frmDatabase::frmDatabase(Services& services, frmCategory& picker)
     : Form(services.Windows(), "frmDatabase"), services_(services), picker_(picker) {
@@ -99,7 +84,7 @@ void frmDatabase::Form_Load() {
   record_.reset();
   // Every opening starts empty, unchanged and with both directions open.
   {
-    LoadingFlag loading(loading_);
+    EventsHeld loading(loading_);
     for (TextBox* box : {txtFilename, txtCategory, txtArtist, txtTitle, txtComment}) box->SetText("");
   }
   SetCaption("frmDatabase");
@@ -133,7 +118,7 @@ void frmDatabase::ShowRecord(const SoundRecord& record) {
   txtFilename->SetText(record.Filename);
   picker_.SyncNames();
   txtCategory->SetText(picker_.CategoryName(record.Category));
-  LoadingFlag loading(loading_);
+  EventsHeld loading(loading_);
   txtArtist->SetText(record.Artist);
   txtTitle->SetText(record.Title);
   txtComment->SetText(record.Comment);

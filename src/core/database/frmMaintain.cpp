@@ -5,7 +5,7 @@
 
 #include "core/database/DatabaseController.h"
 #include "core/database/basDatabase.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/ports/MediaDevice.h"
 #include "core/services/Services.h"
 #include "core/ui/ResourceIds.h"

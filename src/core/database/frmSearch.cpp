@@ -4,9 +4,10 @@
 #include <exception>
 #include <vector>
 
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/services/PlayList.h"
 #include "core/services/Services.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -84,7 +85,14 @@ void frmSearch::RemoveDuplicateEntries(std::vector<std::string>& names) {
 }
 
 void frmSearch::cmdFind_Click() {
-  services_.Dialog().SetBusyPointer(true);
+  {
+    BusyPointer busy(services_.Dialog());
+    Find();
+  }
+  if (playList_.Count() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
+}
+
+void frmSearch::Find() {
   std::vector<std::string> found;
   const int chosen = cboFields->ListIndex();
   const std::string field = chosen < 0 ? std::string() : cboFields->List(chosen);
@@ -110,8 +118,6 @@ void frmSearch::cmdFind_Click() {
   }
   // The result replaces the play list as a whole.
   playList_.Replace(std::move(found));
-  services_.Dialog().SetBusyPointer(false);
-  if (playList_.Count() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
 }
 
 void frmSearch::cmdClose_Click() { Unload(CloseReason::ProgramClose); }

@@ -40,6 +40,9 @@ class frmSearch : public Form {
   void cmdClose_Click();
 
  private:
+  // The search of cmdFind_Click: its result replaces the play list.
+  void Find();
+
   Services& services_;
   PlayList& playList_;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Trace.h"
 #include "core/ports/PlatformError.h"
 
 namespace elark {
@@ -24,16 +25,24 @@ void MircLink::Tell(const char* text) {
 
 void MircLink::ConnectMirc(bool quiet) {
   if (!IsMircRunning()) {
+    trace::Write("dde", "connect: mIRC is not running");
     if (!quiet) Tell(kNotRunningMessage);
     return;
   }
-  if (IsMircLinked()) return;
+  if (IsMircLinked()) {
+    trace::Write("dde", "connect: the conversation is open already");
+    return;
+  }
   bool opened = false;
   try {
     opened = dde_.Open(kService, kTopic, kTransactionTimeout);
-  } catch (const PlatformError&) {
+  } catch (const PlatformError& e) {
+    trace::Lazy("dde", [&] { return std::string("connect failed: ") + e.what(); });
     opened = false;
   }
+  trace::Lazy("dde", [&] {
+    return std::string("conversation with ") + kService + "|" + kTopic + (opened ? " opened" : " refused");
+  });
   if (!opened && !quiet) Tell(kServerOffMessage);
 }
 
@@ -43,11 +52,23 @@ void MircLink::SendMircCommand(const std::string& command) {
   outgoingText_ = command;
   if (doEvents_) doEvents_();
   // The events just run may have seen mIRC end the conversation.
-  if (!dde_.IsOpen()) throw PlatformError("No DDE conversation with mIRC is open.");
-  dde_.Poke("", outgoingText_);
+  if (!dde_.IsOpen()) {
+    trace::Lazy("dde", [&] { return "poke refused, no conversation: " + outgoingText_; });
+    throw PlatformError("No DDE conversation with mIRC is open.");
+  }
+  trace::Lazy("dde", [&] { return "poke: " + outgoingText_; });
+  try {
+    dde_.Poke("", outgoingText_);
+  } catch (const std::exception& e) {
+    trace::Lazy("dde", [&] { return std::string("poke failed: ") + e.what(); });
+    throw;
+  }
 }
 
-void MircLink::DisconnectMirc() { dde_.Close(); }
+void MircLink::DisconnectMirc() {
+  if (dde_.IsOpen()) trace::Write("dde", "conversation ended");
+  dde_.Close();
+}
 
 bool MircLink::CheckMircLink() { return IsMircLinked(); }
 

@@ -1,6 +1,5 @@
 #include "core/play/PlayController.h"
 
-#include "core/database/DatabaseController.h"
 #include "core/play/frmComments.h"
 #include "core/play/frmSelectSound.h"
 #include "core/services/Commands.h"
@@ -8,9 +7,9 @@
 
 namespace elark {
 
-PlayController::PlayController(Services& services, DatabaseController& database)
+PlayController::PlayController(Services& services, RecordEditor& editor)
     : services_(services),
-      database_(database),
+      editor_(editor),
       select_(services),
       chooser_(std::make_unique<frmSelectSound>(services, *this)),
       play_(std::make_unique<basPlay>(services, select_, playList_)) {
@@ -109,7 +108,11 @@ void PlayController::ShowComments() {
   window.Show();
 }
 
-void PlayController::ShowDetails(const std::string& fileName) { database_.EditRecord(fileName, false); }
+void PlayController::PlayLocally(const std::string& name) { play_->PlayFile(name, true); }
+
+std::string PlayController::RandomCatchComment() { return select_.RandomCatchComment(); }
+
+void PlayController::ShowDetails(const std::string& fileName) { editor_.EditRecord(fileName, false); }
 
 void PlayController::ShowSearch() {
   if (OnSearch) OnSearch();

@@ -7,11 +7,11 @@
 #include "core/play/basSelect.h"
 #include "core/services/PlayList.h"
 #include "core/services/PlayMode.h"
+#include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class DatabaseController;
 class Services;
 class Timer;
 class frmComments;
@@ -20,10 +20,10 @@ class frmSelectSound;
 // Playing sounds: the selections of categories and comments, the play list in the
 // sound chooser, single, random and timed plays and the play modes. It owns the
 // chooser (loaded at start, hidden between uses) and the comment question window.
-class PlayController : public PlayModeParticipant {
+class PlayController : public PlayModeParticipant, public LocalPlayer {
  public:
-  // database opens the record editor for the chooser's Details.
-  PlayController(Services& services, DatabaseController& database);
+  // editor is the record editor, for the chooser's Details.
+  PlayController(Services& services, RecordEditor& editor);
   ~PlayController() override;
 
   // The toolbar's play keys.
@@ -59,6 +59,10 @@ class PlayController : public PlayModeParticipant {
   bool PlayModeStarting() override;
   void PlayModeStarted() override;
 
+  // LocalPlayer, for the catch list.
+  void PlayLocally(const std::string& name) override;
+  std::string RandomCatchComment() override;
+
   basPlay& Play() { return *play_; }
   basSelect& Select() { return select_; }
   Selections& selections() { return select_.selections(); }
@@ -69,7 +73,7 @@ class PlayController : public PlayModeParticipant {
 
  private:
   Services& services_;
-  DatabaseController& database_;
+  RecordEditor& editor_;
   basSelect select_;
   PlayList playList_;
   std::unique_ptr<frmSelectSound> chooser_;

@@ -7,12 +7,13 @@
 
 #include "core/AppInfo.h"
 #include "core/play/basSelect.h"
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 #include "core/services/PlayList.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
 #include "core/services/SoundRecords.h"
 #include "core/settings/NumberReading.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -39,49 +40,8 @@ class Opened {
   MediaDevice& device_;
 };
 
-// The platform's busy pointer for as long as it lives.
-class Busy {
- public:
-  explicit Busy(Dialogs& dialogs) : dialogs_(dialogs) { dialogs_.SetBusyPointer(true); }
-  ~Busy() { dialogs_.SetBusyPointer(false); }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  Dialogs& dialogs_;
-};
 
 }  // namespace
-
-// ------------------------------------------------------------------------- text helpers
-
-std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands) {
-  const std::string digits = std::to_string(bytes);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands;
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string FormatTenths(long long milliseconds, const std::string& decimal) {
-  const long long tenths = (std::max(0LL, milliseconds) + 50) / 100;
-  return std::to_string(tenths / 10) + decimal + std::to_string(tenths % 10);
-}
-
-std::string OneCommandLine(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = DecodeUtf8(text, i);
-    const bool formatting = c == 2 || c == 3 || c == 15 || c == 22 || c == 31;
-    const bool control = c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-    if (control && !formatting) continue;
-    AppendUtf8(out, c);
-  }
-  return out;
-}
 
 // ------------------------------------------------------------------------- basPlay
 
@@ -121,7 +81,7 @@ void basPlay::tmrAutoDelay_Timer() {
 // ------------------------------------------------------------------------- the play list
 
 void basPlay::BuildPlayList() {
-  Busy busy(services_.Dialog());
+  BusyPointer busy(services_.Dialog());
   bool selected[kCategoryCount];
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 

@@ -87,12 +87,4 @@ class basPlay {
   long long lastLengthMs_ = -1;  // of the latest measurement
 };
 
-// A number of bytes with the thousands separator between groups of three digits.
-std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands);
-// Milliseconds as seconds with one decimal, rounded half up.
-std::string FormatTenths(long long milliseconds, const std::string& decimal);
-// A text with every control character left out except mIRC's formatting codes (bold 2,
-// colour 3, plain 15, reverse 22, underline 31), so that it stays one command line.
-std::string OneCommandLine(const std::string& text);
-
 }  // namespace elark

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/services/Services.h"
+#include "core/ui/Scopes.h"
 
 namespace elark {
 
@@ -62,16 +63,17 @@ frmSelect::frmSelect(Services& services) : Form(services.Windows(), "frmSelect")
 std::optional<std::vector<std::string>> frmSelect::Choose(const std::string& title,
                                                           const std::vector<std::string>& source,
                                                           const std::vector<std::string>& selection) {
-  services_.Dialog().SetBusyPointer(true);
-  SetCaption("Select " + title + "...");
-  Load();
-  lstAvailable->Clear();
-  lstSelected->Clear();
-  for (const std::string& entry : source) {
-    const bool chosen = std::find(selection.begin(), selection.end(), entry) != selection.end();
-    (chosen ? lstSelected : lstAvailable)->AddItem(entry);
+  {
+    BusyPointer busy(services_.Dialog());
+    SetCaption("Select " + title + "...");
+    Load();
+    lstAvailable->Clear();
+    lstSelected->Clear();
+    for (const std::string& entry : source) {
+      const bool chosen = std::find(selection.begin(), selection.end(), entry) != selection.end();
+      (chosen ? lstSelected : lstAvailable)->AddItem(entry);
+    }
   }
-  services_.Dialog().SetBusyPointer(false);
 
   accepted_ = false;
   services_.ShowModal(*this);

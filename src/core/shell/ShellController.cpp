@@ -1,6 +1,7 @@
 #include "core/shell/ShellController.h"
 
 #include "core/AppInfo.h"
+#include "core/Trace.h"
 #include "core/database/DatabaseController.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Services.h"
@@ -70,6 +71,9 @@ void ShellController::ShowMainWindow() {
 
 void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
+  trace::Lazy("command", [&] {
+    return key + (!row ? " (no such command)" : services_.InNestedLoop() ? " (refused inside another operation)" : "");
+  });
   if (!row) return;
   Run(*row, row->handler, false);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "core/settings/Settings.h"
 
 namespace elark {
+
+// The helpers several subsystems share (play, database, catch, configuration): media file
+// and player resolution, sizes and lengths as shown, one command line for mIRC, and the key
+// filter of text boxes. They depend on ports and settings only.
 
 // Media file and player resolution. A sound is known by its bare file name;
 // these turn it into its media type, its full path, its MCI device or player.
@@ -56,5 +61,13 @@ struct KeyPressState {
 };
 
 void FilterKeyPress(KeyPressState& box, bool RefuseWildcards, bool TranslateFormatting, Dialogs& dialogs);
+
+// A number of bytes with the thousands separator between groups of three digits.
+std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands);
+// Milliseconds as seconds with one decimal, rounded half up.
+std::string FormatTenths(long long milliseconds, const std::string& decimal);
+// A text with every control character left out except mIRC's formatting codes (bold 2,
+// colour 3, plain 15, reverse 22, underline 31), so that it stays one command line.
+std::string OneCommandLine(const std::string& text);
 
 }  // namespace elark

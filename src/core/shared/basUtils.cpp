@@ -1,4 +1,4 @@
-#include "core/play/basUtils.h"
+#include "core/shared/basUtils.h"
 
 #include <algorithm>
 
@@ -135,6 +135,36 @@ void FilterKeyPress(KeyPressState& box, bool RefuseWildcards, bool TranslateForm
   if (printable && key != '"' && key != '{' && key != '|' && key != '}') return;
   dialogs.Beep();
   box.KeyAscii = 0;
+}
+
+// ------------------------------------------------------------------------- sizes, lengths, command lines
+
+std::string FormatByteCount(std::uint64_t bytes, const std::string& thousands) {
+  const std::string digits = std::to_string(bytes);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string FormatTenths(long long milliseconds, const std::string& decimal) {
+  const long long tenths = (std::max(0LL, milliseconds) + 50) / 100;
+  return std::to_string(tenths / 10) + decimal + std::to_string(tenths % 10);
+}
+
+std::string OneCommandLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = DecodeUtf8(text, i);
+    const bool formatting = c == 2 || c == 3 || c == 15 || c == 22 || c == 31;
+    const bool control = c < 32 || c == 127 || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    if (control && !formatting) continue;
+    AppendUtf8(out, c);
+  }
+  return out;
 }
 
 }  // namespace elark
