@@ -360,4 +360,11 @@ std::string ForeignPrefixReason() {
          "which run them in a copy of a clean prefix made and marked for them.";
 }
 
+void RegWriteWavFolder(const std::string& folder, const std::string& player) {
+  RegWrite("Media Files", "NumFiles", "1");
+  RegWrite("Media Files", "0Type", "WAV");
+  RegWrite("Media Files", "0Folder", folder + "\\");
+  RegWrite("Media Files", "0Player", player);
+}
+
 }  // namespace e2e

@@ -100,6 +100,9 @@ void Answer(const MessageBoxInfo& box, const std::string& caption);
 std::string RegRead(const std::string& section, const std::string& key);
 bool RegExists(const std::string& section, const std::string& key);
 void RegWrite(const std::string& section, const std::string& key, const std::string& value);
+// Settings of one media type, WAV, in folder (without its last backslash), played by player
+// ("" for mIRC's own, "WaveAudio:MCI" for the media device).
+void RegWriteWavFolder(const std::string& folder, const std::string& player);
 void RegDeleteAll();
 
 // Every value below HKCU\Software\Echolark, to be written back as it was.

@@ -57,10 +57,7 @@ class CatchE2E : public ProgramE2E, protected StandInLines {
     mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\"");
     EXPECT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
     MainWindow main = StartConfigured([&] {
-      RegWrite("Media Files", "NumFiles", "1");
-      RegWrite("Media Files", "0Type", "WAV");
-      RegWrite("Media Files", "0Folder", wav + "\\");
-      RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+      RegWriteWavFolder(wav, "WaveAudio:MCI");
     });
     EXPECT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
     main.Click(kCreate);

@@ -104,10 +104,7 @@ TEST_F(DatabaseE2E, DeleteSparesOtherFilesAndAKilledCreateLeavesNothingBehind) {
 
   MainWindow main = StartConfigured([&] {
     RegWrite("Data Files", "Database", letter);
-    RegWrite("Media Files", "NumFiles", "1");
-    RegWrite("Media Files", "0Type", "WAV");
-    RegWrite("Media Files", "0Folder", wav + "\\");
-    RegWrite("Media Files", "0Player", "");
+    RegWriteWavFolder(wav, "");
   });
   ASSERT_TRUE(main.form);
   main.Click(9);

@@ -95,10 +95,7 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   RegWrite("Options", "Display Wizard", "0");
   RegWrite("Data Files", "Database", folder + "\\Elark32.sdb");
   RegWrite("Data Files", "Auto-Catch", "0");
-  RegWrite("Media Files", "NumFiles", "1");
-  RegWrite("Media Files", "0Type", "WAV");
-  RegWrite("Media Files", "0Folder", wav + "\\");
-  RegWrite("Media Files", "0Player", "");
+  RegWriteWavFolder(wav, "");
   main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
   EXPECT_FALSE(WaitTip(5000)) << "the tip showed although it was switched off";

@@ -34,10 +34,7 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
   // Another program holds Ctrl+Alt+M: this test's own thread.
   ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_ALT, 'M'));
   MainWindow main = StartConfigured([&] {
-    RegWrite("Media Files", "NumFiles", "1");
-    RegWrite("Media Files", "0Type", "WAV");
-    RegWrite("Media Files", "0Folder", wav + "\\");
-    RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+    RegWriteWavFolder(wav, "WaveAudio:MCI");
     RegWrite("Display", "Size", "0");
     RegWrite("Display", "Length", "0");
     RegWrite("Hotkeys", "PLAY", "Ctrl+Alt+P");

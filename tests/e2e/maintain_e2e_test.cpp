@@ -76,10 +76,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   WriteTone(wav + "\\gone.wav", 800);
   MainWindow main = StartConfigured([&] {
     RegWrite("Options", "AutoCatch", "0");
-    RegWrite("Media Files", "NumFiles", "1");
-    RegWrite("Media Files", "0Type", "WAV");
-    RegWrite("Media Files", "0Folder", wav + "\\");
-    RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+    RegWriteWavFolder(wav, "WaveAudio:MCI");
   });
   ASSERT_TRUE(main.form);
   main.Click(kCreate);

@@ -100,10 +100,7 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   mirc = Process::Start(FakeMircExe(), "-mirc -out \"" + outFile + "\"");
   ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
   MainWindow main = StartConfigured([&] {
-    RegWrite("Media Files", "NumFiles", "1");
-    RegWrite("Media Files", "0Type", "WAV");
-    RegWrite("Media Files", "0Folder", wav + "\\");
-    RegWrite("Media Files", "0Player", "WaveAudio:MCI");
+    RegWriteWavFolder(wav, "WaveAudio:MCI");
     RegWrite("Options", "Timed", "1");
     RegWrite("Options", "TimedDelay", "1");
     RegWrite("Data Files", "Auto-Catch", "0");

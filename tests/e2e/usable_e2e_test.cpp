@@ -82,10 +82,7 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   WriteTone(wav + "\\alpha.wav", 400);
   WriteTone(wav + "\\beta.wav", 400);
   MainWindow main = StartConfigured([&] {
-    RegWrite("Media Files", "NumFiles", "1");
-    RegWrite("Media Files", "0Type", "WAV");
-    RegWrite("Media Files", "0Folder", wav + "\\");
-    RegWrite("Media Files", "0Player", "");
+    RegWriteWavFolder(wav, "");
   });
   ASSERT_TRUE(main.form);
   EXPECT_EQ(OffScreen(main.form), "");
