@@ -275,6 +275,16 @@ TEST_F(ShellTest, ACommandDuringWorkThatWaitsRunsAfterItAndOneDuringAQuestionBee
   EXPECT_EQ(dialogs.beeps, 1);
 }
 
+TEST_F(ShellTest, AGreyedRowWhoseHandlerFailsGivesItsButtonBack) {
+  sh->Commands().Register({"FAILS", "tip", 1, ButtonId::Notes, ButtonGate::PlayMode, false, true,
+                           [] { throw std::runtime_error("the handler failed"); }});
+  Start();
+  PlayModeOn();
+  ASSERT_TRUE(main().Enabled(ButtonId::Notes));
+  EXPECT_THROW(sh->Dispatch("FAILS"), std::runtime_error);
+  EXPECT_TRUE(main().Enabled(ButtonId::Notes));
+}
+
 TEST_F(ShellTest, DatabaseAndConfigKeysLeavePlayModeFirst) {
   Start();
   // "DMAINTAIN" last: its window holds the database until it closes.

@@ -120,9 +120,15 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
   }
   if (row.leavesPlayMode) TogglePlayMode(true);
   if (row.greyedWhileRunning) {
+    // Greyed while it runs, and given back however it ends (an error goes on to the
+    // event boundary, which tells the user).
+    struct Greyed {
+      Services& s;
+      ButtonId id;
+      ~Greyed() { s.Buttons().SetEnabled(id, true); }
+    } greyed{services_, row.id};
     services_.Buttons().SetEnabled(row.id, false);
     action();
-    services_.Buttons().SetEnabled(row.id, true);
   } else {
     action();
   }
