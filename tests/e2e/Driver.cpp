@@ -367,4 +367,22 @@ void RegWriteWavFolder(const std::string& folder, const std::string& player) {
   RegWrite("Media Files", "0Player", player);
 }
 
+// Where a toolbar button of this command is, in the toolbar's client coordinates, read in the
+// program's own memory (a toolbar's messages are not carried between processes).
+std::optional<RECT> ToolbarButtonRect(HWND toolbar, int command) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(toolbar, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return std::nullopt;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  RECT r{};
+  SIZE_T read = 0;
+  const bool ok = remote && SendMessageW(toolbar, TB_GETRECT, WPARAM(command), LPARAM(remote)) &&
+                  ReadProcessMemory(process, remote, &r, sizeof r, &read) && read == sizeof r;
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  if (!ok) return std::nullopt;
+  return r;
+}
+
 }  // namespace e2e

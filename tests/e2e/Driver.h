@@ -49,6 +49,9 @@ std::string TextOf(HWND h);
 // A visible top-level window of the process with this class (and caption, when given).
 HWND FindTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption = std::nullopt);
 HWND WaitTop(DWORD pid, const std::string& cls, const std::optional<std::string>& caption, int ms);
+// Where a toolbar button of this command is, in the toolbar's client coordinates, read in the
+// program's own memory (a toolbar's messages are not carried between processes).
+std::optional<RECT> ToolbarButtonRect(HWND toolbar, int command);
 // Whether a control's text shows as caption: "&Save" shows as "Save" (its access key underlined).
 bool ShowsAs(const std::string& text, const std::string& caption);
 // A child (any depth) whose text shows as text ("Save" finds "&Save").

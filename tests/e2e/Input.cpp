@@ -173,20 +173,9 @@ bool ClickToolbarButton(HWND toolbar, int command) {
   if (state < 0) return Fail("the toolbar has no button " + std::to_string(command));
   if (state & TBSTATE_HIDDEN) return Fail("toolbar button " + std::to_string(command) + " is hidden");
   if (!(state & TBSTATE_ENABLED)) return Fail("toolbar button " + std::to_string(command) + " is disabled");
-  // The button's place, read in the program's own memory (a toolbar's messages are not
-  // carried between processes).
-  DWORD pid = 0;
-  GetWindowThreadProcessId(toolbar, &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return Fail("cannot open the toolbar's process");
-  void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  RECT r{};
-  SIZE_T read = 0;
-  const bool ok = remote && SendMessageW(toolbar, TB_GETRECT, WPARAM(command), LPARAM(remote)) &&
-                  ReadProcessMemory(process, remote, &r, sizeof r, &read) && read == sizeof r;
-  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  if (!ok) return Fail("cannot read the place of toolbar button " + std::to_string(command));
+  const std::optional<RECT> place = ToolbarButtonRect(toolbar, command);
+  if (!place) return Fail("cannot read the place of toolbar button " + std::to_string(command));
+  const RECT r = *place;
   POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(toolbar, &p);
   HWND hit = WindowFromPoint(p);

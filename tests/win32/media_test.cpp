@@ -13,6 +13,16 @@
 namespace elark::win32 {
 namespace {
 
+// Serves this thread's messages until the device's notice has come (calls > 0), at most 5 s.
+void PumpUntilCalled(const int& calls) {
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (calls == 0 && GetTickCount() - start < 5000) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+}
+
 class MediaTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,12 +89,7 @@ TEST_F(MediaTest, PlayToTheEndNotifiesOnTheWindowThread) {
     ++calls;
     how = n;
   });
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (calls == 0 && GetTickCount() - start < 5000) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(10);
-  }
+  PumpUntilCalled(calls);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(how, MediaNotify::Successful);
   EXPECT_EQ(device->Position(), 200);
@@ -106,12 +111,7 @@ TEST_F(MediaTest, AnErrorAtTheEndOfAPlayIsCaughtAtTheEventBoundary) {
     ++calls;
     throw PlatformError("The play list is gone.");
   });
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (calls == 0 && GetTickCount() - start < 5000) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(10);
-  }
+  PumpUntilCalled(calls);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(errors, std::vector<std::string>{"The play list is gone."});
   device->Close();

@@ -6,24 +6,13 @@
 #include "core/shared/basUtils.h"
 #include "core/services/Services.h"
 #include "core/ui/Controls.h"
+#include "core/ui/Scopes.h"
 
 namespace elark {
 
 namespace {
 
 const char* const kEmptyList = "The Catch List does not contain any sounds.";
-
-// Counts an operation as under way for as long as it lives.
-class Running {
- public:
-  explicit Running(int& count) : count_(count) { ++count_; }
-  ~Running() { --count_; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  int& count_;
-};
 
 }  // namespace
 
@@ -36,7 +25,7 @@ void basCatchList::ProcessSelectedSounds(bool request) {
     services_.Dialog().Beep();
     return;
   }
-  Running running(busy_);
+  CountedScope running(busy_);
   status_ = "PROCESSING";
   // The entries are those the user selected when the command came: a line caught
   // while a request or the flood question lets events run may add entries and move
@@ -85,7 +74,7 @@ bool basCatchList::ListReady() {
 
 void basCatchList::RefreshCatchList() {
   if (!ListReady()) return;
-  Running running(busy_);
+  CountedScope running(busy_);
   status_ = "REFRESH";
   try {
     const Settings& s = services_.settings;
@@ -105,7 +94,7 @@ void basCatchList::RefreshCatchList() {
 
 void basCatchList::ClearCatchList() {
   if (!ListReady()) return;
-  Running running(busy_);
+  CountedScope running(busy_);
   if (services_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
     sounds_.Clear();
 }

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/frmProgress.h"
+#include "core/ui/Scopes.h"
 
 namespace elark {
 
@@ -21,46 +22,30 @@ Services::Services(Platform platform)
 
 Services::~Services() { p_.windows.SetEventErrorHandler(nullptr); }
 
-namespace {
-
-// Counts a nested loop for as long as it lives.
-class Nested {
- public:
-  explicit Nested(int& n) : n_(n) { ++n_; }
-  ~Nested() { --n_; }
-  Nested(const Nested&) = delete;
-  Nested& operator=(const Nested&) = delete;
-
- private:
-  int& n_;
-};
-
-}  // namespace
-
 MsgAnswer Services::CountedDialogs::Message(const MessageRequest& request) {
-  Nested nested(nested_);
+  CountedScope nested(nested_);
   return d_.Message(request);
 }
 
 std::optional<std::string> Services::CountedDialogs::InputBox(const std::string& prompt, const std::string& title,
                                                               const std::string& defaultText) {
-  Nested nested(nested_);
+  CountedScope nested(nested_);
   return d_.InputBox(prompt, title, defaultText);
 }
 
 std::optional<std::string> Services::CountedDialogs::OpenFile(const OpenFileRequest& request) {
-  Nested nested(nested_);
+  CountedScope nested(nested_);
   return d_.OpenFile(request);
 }
 
 void Services::CountedWindows::RunModal(Form& form) {
-  Nested nested(nested_);
+  CountedScope nested(nested_);
   w_.RunModal(form);
 }
 
 void Services::CountedWindows::DoEvents() {
-  Nested nested(nested_);
-  Nested wait(waits_);
+  CountedScope nested(nested_);
+  CountedScope wait(waits_);
   w_.DoEvents();
 }
 

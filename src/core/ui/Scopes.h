@@ -22,6 +22,19 @@ class EventsHeld {
   bool was_;
 };
 
+// Counts something as under way for as long as the scope lasts (a nested loop, an operation
+// that lets events run); the count tells others it is.
+class CountedScope {
+ public:
+  explicit CountedScope(int& count) : count_(count) { ++count_; }
+  ~CountedScope() { --count_; }
+  CountedScope(const CountedScope&) = delete;
+  CountedScope& operator=(const CountedScope&) = delete;
+
+ private:
+  int& count_;
+};
+
 // The platform's busy pointer for as long as the scope lasts; scopes nest (the pointer goes
 // back to normal when the outermost ends).
 class BusyPointer {
