@@ -23,7 +23,7 @@ struct FakeProgram {
   void LoadDefaults() {
     store.values[{"Version", "CurrentVersion"}] = "3040";
     services.Registry().WriteDefaultSettings();
-    services.Registry().LoadSettings(services.settings);
+    services.Registry().LoadSettings(services.Live());
     dialogs.messages.clear();
   }
 

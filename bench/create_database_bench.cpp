@@ -49,8 +49,8 @@ double TimeCreateDatabase(const std::string& path) {
   program.LoadDefaults();
   Services& services = program.services;
   auto& dialogs = program.dialogs;
-  services.settings.Database = path;
-  services.settings.MediaTypes = kTypes;
+  services.Live().Database = path;
+  services.Live().MediaTypes = kTypes;
 
   const auto start = std::chrono::steady_clock::now();
   CreateDatabase(services);

@@ -68,8 +68,8 @@ double TimeScan(const fs::path& dir, const std::string& dbPath) {
   auto& dialogs = program.dialogs;  // Yes to the first missing-file question: the rest go without asking
   auto& files = program.files;
   files.AddFile(dbPath);
-  services.settings.Database = dbPath;
-  services.settings.MediaTypes = {{"WAV", kFolder, "WaveAudio:MCI"}};
+  services.Live().Database = dbPath;
+  services.Live().MediaTypes = {{"WAV", kFolder, "WaveAudio:MCI"}};
   DatabaseController database(services);
   if (!OpenDatabase(services)) throw std::runtime_error("the database did not open");
 

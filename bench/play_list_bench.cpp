@@ -115,13 +115,13 @@ Result Measure(const std::string& path) {
   store.values[{"Options", "Show Tips at Startup"}] = "0";
   if (!app->Main()) throw std::runtime_error("the program did not start");
   windows.onDoEvents = nullptr;
-  Settings& settings = app->services().settings;
+  Settings& settings = app->services().Live();
   settings.AutoCatch = 0;
   settings.Database = path;
   settings.MediaTypes = {{"WAV", kFolder, "WaveAudio:MCI"}};
   files.AddFile(path);
   app->shell().Dispatch("MODE");
-  if (!app->services().PlayModeActive) throw std::runtime_error("play mode did not start");
+  if (!app->services().PlayModeActive()) throw std::runtime_error("play mode did not start");
 
   Result r{};
   basPlay& play = app->play().Play();

@@ -51,7 +51,7 @@ double TimeSearch(const std::string& path) {
   Services& services = program.services;
   auto& dialogs = program.dialogs;
   auto& windows = program.windows;
-  services.tdbMain.Open(path);
+  services.Db().Open(path);
   // The chooser's play list and count, as the search is given them.
   Form chooser(windows, "frmSelectSound");
   ListBox* list = chooser.Add<ListBox>("lstSelect", 0, 0, 100, 100);

@@ -389,7 +389,7 @@ TEST_F(ConfigureTest, OkStoresCancelReloadsAndTheCloseBoxAsks) {
   dialogs.messages.clear();
   EXPECT_FALSE(f.Unload(CloseReason::TaskManager));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Please exit this application normally."});
-  services->ShuttingDown = true;
+  services->SetShuttingDown(true);
   EXPECT_TRUE(f.Unload(CloseReason::ProgramClose));
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }

@@ -36,7 +36,7 @@ class ConfigFixture : public ServicesFixture {
   }
 
   frmConfigure& form() { return config->Configure(); }
-  Settings& live() { return services->settings; }
+  Settings& live() { return services->Live(); }
 
   // What the user does in the next folder picker: open this folder (as it is, when
   // empty) and press OK, or press Cancel when nothing is given.

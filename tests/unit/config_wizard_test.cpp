@@ -147,7 +147,7 @@ TEST_F(WizardTest, FinishingWithTheDatabaseTickedCreatesItFromTheMediaFolders) {
   EXPECT_EQ(live().Executable, "C:\\mIRC\\mIRC32.exe");
   EXPECT_TRUE(std::filesystem::exists(databasePath));
   EXPECT_EQ(dialogs.Texts().back(), "Media files added to new database: 3.");
-  EXPECT_EQ(services->tdbMain.RecordCount(), 3);
+  EXPECT_EQ(services->Db().RecordCount(), 3);
 }
 
 TEST_F(WizardTest, AFailingStepIsToldAndTheWizardGoesOn) {
@@ -219,10 +219,10 @@ TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {
   EXPECT_EQ(row.picture, 1);
   EXPECT_EQ(row.id, ButtonId::Config);
   EXPECT_TRUE(row.leavesPlayMode);
-  app->services().PlayModeActive = true;
+  app->services().SetPlayModeActive(true);
   bool playModeWhileOpen = true;
   windows.OnModal("frmConfigure", [&](Form& f) {
-    playModeWhileOpen = app->services().PlayModeActive;
+    playModeWhileOpen = app->services().PlayModeActive();
     static_cast<frmConfigure&>(f).cmdOK->RaiseClick();
   });
   ToolbarButton* button = app->shell().main()->Button(ButtonId::Config);
@@ -232,7 +232,7 @@ TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {
   app->shell().main()->tbarMain->ClickButton(button->Index());
   EXPECT_EQ(windows.modalShown, std::vector<std::string>{"frmConfigure"});
   EXPECT_FALSE(playModeWhileOpen);
-  EXPECT_FALSE(app->services().PlayModeActive);
+  EXPECT_FALSE(app->services().PlayModeActive());
 }
 
 }  // namespace

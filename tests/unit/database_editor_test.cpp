@@ -32,13 +32,13 @@ class DatabaseEditorTest : public test::ServicesFixture {
   }
 
   void Set(const std::string& file, const std::string& field, const std::string& value) {
-    services->tdbMain.Search("Filename", "=", file);
-    ASSERT_FALSE(services->tdbMain.NoMatch());
-    services->tdbMain.Field(field) = value;
+    services->Db().Search("Filename", "=", file);
+    ASSERT_FALSE(services->Db().NoMatch());
+    services->Db().Field(field) = value;
   }
   std::string Get(const std::string& file, const std::string& field) {
-    services->tdbMain.Search("Filename", "=", file);
-    return services->tdbMain.NoMatch() ? "<none>" : services->tdbMain.Field(field).Text();
+    services->Db().Search("Filename", "=", file);
+    return services->Db().NoMatch() ? "<none>" : services->Db().Field(field).Text();
   }
   frmDatabase& Ed() { return dw->Editor(); }
   // The user types into a box.
@@ -87,7 +87,7 @@ TEST_F(DatabaseEditorTest, WindowHasItsControlsInPlace) {
   frmCategory& pick = dw->Category();
   EXPECT_EQ(pick.Caption(), "Select Category");
   EXPECT_EQ(pick.lstCategory->ListCount(), 31);
-  EXPECT_EQ(pick.lstCategory->List(2), services->settings.Categories[2]);
+  EXPECT_EQ(pick.lstCategory->List(2), services->Live().Categories[2]);
   EXPECT_TRUE(pick.cmdSave->Default());
   EXPECT_TRUE(pick.cmdCancel->Cancel());
   EXPECT_EQ(pick.cmdRename->Caption(), "&Rename");
@@ -97,7 +97,7 @@ TEST_F(DatabaseEditorTest, ShowsTheNamedRecordOnlyOnTheFirstActivation) {
   Edit("sound1.wav", false, [&](frmDatabase& ed) {
     EXPECT_EQ(ed.Caption(), "Database Editor - Record: 2");
     EXPECT_EQ(ed.txtFilename->Text(), "sound1.wav");
-    EXPECT_EQ(ed.txtCategory->Text(), services->settings.Categories[2]);
+    EXPECT_EQ(ed.txtCategory->Text(), services->Live().Categories[2]);
     EXPECT_EQ(ed.txtArtist->Text(), "Ann");
     EXPECT_FALSE(ed.cmdSave->Enabled());  // filling the boxes is no change
     EXPECT_FALSE(ed.cmdNext->Enabled());
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
                                            SaveCase{MsgAnswer::Cancel, "Ann", "sound1.wav", true}));
 
 TEST_F(DatabaseEditorTest, NavigationSkipsMarkedRecordsAndStopsAtTheEnds) {
-  services->tdbMain.Search("Filename", "=", "sound2.wav");
-  services->tdbMain.Delete();
+  services->Db().Search("Filename", "=", "sound2.wav");
+  services->Db().Delete();
   Edit("sound1.wav", true, [&](frmDatabase& ed) {
     ed.cmdNext->RaiseClick();
     EXPECT_EQ(ed.txtFilename->Text(), "sound3.wav");
@@ -183,12 +183,12 @@ TEST_F(DatabaseEditorTest, NavigationSkipsMarkedRecordsAndStopsAtTheEnds) {
     EXPECT_EQ(ed.Caption(), "Database Editor - Record: 1");
   });
   // Only marked records beyond: the editor stays where it was rather than show one.
-  services->tdbMain.Search("Filename", "=", "sound4.wav");
-  services->tdbMain.Delete();
+  services->Db().Search("Filename", "=", "sound4.wav");
+  services->Db().Delete();
   Edit("sound3.wav", true, [&](frmDatabase& ed) {
     ed.cmdNext->RaiseClick();
     EXPECT_EQ(ed.txtFilename->Text(), "sound3.wav");
-    EXPECT_FALSE(services->tdbMain.IsDeleted());
+    EXPECT_FALSE(services->Db().IsDeleted());
   });
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -206,7 +206,7 @@ TEST_F(DatabaseEditorTest, PickedCategoryIsWrittenAtOnceAndSurvivesNo) {
     ed.cmdSelectCategory->RaiseClick();
     EXPECT_FALSE(mainWindow->TopMost());  // the editor is still open over it
     EXPECT_EQ(Get("sound1.wav", "Category"), "7");
-    EXPECT_EQ(ed.txtCategory->Text(), services->settings.Categories[7]);
+    EXPECT_EQ(ed.txtCategory->Text(), services->Live().Categories[7]);
   });
   EXPECT_EQ(Get("sound1.wav", "Category"), "7");
   EXPECT_EQ(Get("sound1.wav", "Title"), "");
@@ -238,7 +238,7 @@ TEST_F(DatabaseEditorTest, PickerCancelAndCloseBoxChooseNothing) {
 
 TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
   frmCategory& pick = dw->Category();
-  const std::string old = services->settings.Categories[3];
+  const std::string old = services->Live().Categories[3];
   dialogs.inputAnswers = {std::string("  Loops  "), std::string("   ")};
   windows.OnModal("frmCategory", [&](Form&) {
     pick.lstCategory->SelectFromUser(2);
@@ -258,7 +258,7 @@ TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
   EXPECT_EQ(dialogs.inputPrompts[0].prompt, "Enter category name:");
   EXPECT_EQ(dialogs.inputPrompts[0].title, "Rename Category");
   EXPECT_EQ(dialogs.inputPrompts[1].defaultText, "Loops");
-  EXPECT_EQ(services->settings.Categories[2], "Loops");
+  EXPECT_EQ(services->Live().Categories[2], "Loops");
   EXPECT_EQ(store.Get("Categories", "Category2"), "Loops");
   EXPECT_EQ(store.Get("Categories", "Category3"), old);
   Edit("sound1.wav", true, [&](frmDatabase& ed) { EXPECT_EQ(ed.txtCategory->Text(), "Loops"); });
@@ -268,7 +268,7 @@ TEST_F(DatabaseEditorTest, RenameStoresTheNamesAndShowsOnlyWhenPicked) {
 // failure reaches the user through the event boundary as a stop message.
 TEST_F(DatabaseEditorTest, RenameThatCannotBeStoredChangesNothing) {
   frmCategory& pick = dw->Category();
-  const std::string old = services->settings.Categories[2];
+  const std::string old = services->Live().Categories[2];
   store.failWrites.insert({"Categories", "Category2"});
   dialogs.inputAnswers = {std::string("Loops")};
   pick.lstCategory->SelectFromUser(2);
@@ -277,7 +277,7 @@ TEST_F(DatabaseEditorTest, RenameThatCannotBeStoredChangesNothing) {
   EXPECT_EQ(dialogs.messages[0].text, "Access is denied.");
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Stop);
   EXPECT_EQ(dialogs.messages[0].title, "Error");
-  EXPECT_EQ(services->settings.Categories[2], old);
+  EXPECT_EQ(services->Live().Categories[2], old);
   EXPECT_EQ(pick.lstCategory->List(2), old);
   EXPECT_EQ(store.Get("Categories", "Category2"), old);
 }
@@ -286,7 +286,7 @@ TEST_F(DatabaseEditorTest, CategoryNumberOutsideTheNamesShowsAsItself) {
   for (auto [stored, shown] : {std::pair{"31", "31"}, std::pair{"-1", "-1"}, std::pair{"0", ""}}) {
     Set("sound1.wav", "Category", stored);
     Edit("sound1.wav", true, [&, shown = std::string(shown), stored = std::string(stored)](frmDatabase& ed) {
-      EXPECT_EQ(ed.txtCategory->Text(), stored == "0" ? services->settings.Categories[0] : shown) << stored;
+      EXPECT_EQ(ed.txtCategory->Text(), stored == "0" ? services->Live().Categories[0] : shown) << stored;
     });
   }
   EXPECT_TRUE(dialogs.messages.empty());

@@ -50,8 +50,8 @@ class DatabaseLifecycleTest : public test::ServicesFixture {
     database = std::make_unique<DatabaseController>(*services);
     database->RegisterCommands(commands);
     dbPath = (tempDir / "new.sdb").string();
-    services->settings.Database = dbPath;
-    services->settings.MediaTypes = {{"WAV", "C:\\snd\\", ""}, {"MID", "C:\\midi\\", ""}, {"MP3", "C:\\empty\\", ""}};
+    services->Live().Database = dbPath;
+    services->Live().MediaTypes = {{"WAV", "C:\\snd\\", ""}, {"MID", "C:\\midi\\", ""}, {"MP3", "C:\\empty\\", ""}};
     fs.progressNow = [this] {
       return services->Progress().Loaded() ? services->Progress().lblProgress->Caption() : std::string("<closed>");
     };
@@ -124,12 +124,12 @@ TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInListingOrder) 
   EXPECT_TRUE(mainWindow->Enabled());
   EXPECT_EQ(fs.progressAtListing, (std::vector<std::string>{"Creating database", "Please wait, adding WAV records",
                                                             "Please wait, adding MID records"}));
-  EXPECT_TRUE(services->tdbMain.IsOpen());
+  EXPECT_TRUE(services->Db().IsOpen());
   EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"beep.wav:0:", "alarm.wav:0:", "tune.mid:0:"}));
 }
 
 TEST_F(DatabaseLifecycleTest, NoMediaTypesMakesAnEmptyDatabase) {
-  services->settings.MediaTypes.clear();
+  services->Live().MediaTypes.clear();
   Press("DCREATE");
   ExpectOnlyMessage("Media files added to new database: 0.", MsgIcon::Information, "Echolark");
   EXPECT_TRUE(std::filesystem::exists(dbPath));
@@ -143,11 +143,11 @@ TEST_F(DatabaseLifecycleTest, CreateNeverOverwritesAnExistingDatabase) {
       "The database already exists.  Please use the Delete Database icon to remove the existing database first.",
       MsgIcon::Stop, "Error");
   EXPECT_FALSE(std::filesystem::exists(dbPath));
-  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(services->Db().IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, StoreThatCannotMakeTheFileIsReportedAsNoOutput) {
-  services->settings.Database = (tempDir / "missing-folder" / "x.sdb").string();
+  services->Live().Database = (tempDir / "missing-folder" / "x.sdb").string();
   Press("DCREATE");
   ExpectOnlyMessage("Unable to open the database for output.", MsgIcon::Exclamation, "Echolark");
   EXPECT_FALSE(services->Progress().Loaded());
@@ -170,7 +170,7 @@ TEST_F(DatabaseLifecycleTest, FailedCreationLeavesNoDatabaseAndTheNextSucceeds) 
   EXPECT_EQ(dialogs.messages[1].title, "Echolark");
   EXPECT_FALSE(services->Progress().Loaded());
   EXPECT_TRUE(mainWindow->Enabled());
-  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(services->Db().IsOpen());
   EXPECT_FALSE(std::filesystem::exists(dbPath));
   EXPECT_FALSE(std::filesystem::exists(dbPath + ".elark-new"));
 
@@ -187,18 +187,18 @@ TEST_F(DatabaseLifecycleTest, CollectionBeyondSixteenBitsIsAddedWhole) {
   fs.AddFile("C:\\midi\\last.mid");
   Press("DCREATE");
   ExpectOnlyMessage("Media files added to new database: 33001.", MsgIcon::Information, "Echolark");
-  EXPECT_EQ(services->tdbMain.RecordCount(), 33001);
-  services->tdbMain.Search("Filename", "=", "sound32999.wav");
-  EXPECT_FALSE(services->tdbMain.NoMatch());
-  services->tdbMain.Search("Filename", "=", "last.mid");
-  EXPECT_FALSE(services->tdbMain.NoMatch());
+  EXPECT_EQ(services->Db().RecordCount(), 33001);
+  services->Db().Search("Filename", "=", "sound32999.wav");
+  EXPECT_FALSE(services->Db().NoMatch());
+  services->Db().Search("Filename", "=", "last.mid");
+  EXPECT_FALSE(services->Db().NoMatch());
 }
 
 // A type without extension or folder adds nothing (it would list the current folder);
 // a folder without its final backslash is still that folder.
 TEST_F(DatabaseLifecycleTest, IncompleteMediaTypesAddNothingAndFoldersNeedNoBackslash) {
   fs.AddFile("C:\\snd\\one.wav").AddFile("C:\\midi\\tune.mid").AddFile("other.wav");
-  services->settings.MediaTypes = {{"", "C:\\snd\\", ""}, {"WAV", "", ""}, {"MID", "C:\\midi", ""}};
+  services->Live().MediaTypes = {{"", "C:\\snd\\", ""}, {"WAV", "", ""}, {"MID", "C:\\midi", ""}};
   Press("DCREATE");
   ExpectOnlyMessage("Media files added to new database: 1.", MsgIcon::Information, "Echolark");
   EXPECT_EQ(fs.patterns, std::vector<std::string>{"C:\\midi\\*.MID"});
@@ -210,14 +210,14 @@ TEST_F(DatabaseLifecycleTest, RelativeDatabasePathIsTakenFromTheProgramFolder) {
   for (const Case& c : {Case{"rel.sdb", "C:\\Echolark\\rel.sdb"}, Case{"data\\x.sdb", "C:\\Echolark\\data\\x.sdb"},
                         Case{"D:\\x.sdb", "D:\\x.sdb"}, Case{"\\\\server\\share\\x.sdb", "\\\\server\\share\\x.sdb"},
                         Case{"\\x.sdb", "\\x.sdb"}}) {
-    services->settings.Database = c.given;
+    services->Live().Database = c.given;
     EXPECT_EQ(services->DatabasePath(), c.used) << c.given;
   }
-  services->settings.LogFile = "Elark32.cat";
+  services->Live().LogFile = "Elark32.cat";
   EXPECT_EQ(services->LogFilePath(), "C:\\Echolark\\Elark32.cat");
 
   // The file looked for is the one in the program's folder.
-  services->settings.Database = "rel.sdb";
+  services->Live().Database = "rel.sdb";
   fs.AddFile("C:\\Echolark\\rel.sdb");
   Press("DDELETE");
   ExpectOnlyMessage("The file C:\\Echolark\\rel.sdb is not a sound database.  It has not been deleted.",
@@ -240,14 +240,14 @@ TEST_F(DatabaseLifecycleTest, DeleteAsksThenClosesAndDeletes) {
   EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(dialogs.messages[0].defaultButton, 2);
   EXPECT_TRUE(fs.FileExists(dbPath));
-  EXPECT_TRUE(services->tdbMain.IsOpen());
+  EXPECT_TRUE(services->Db().IsOpen());
 
   dialogs.messages.clear();
   dialogs.answers = {MsgAnswer::Yes};
   Press("DDELETE");
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_FALSE(fs.FileExists(dbPath));
-  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(services->Db().IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, DeleteReportsMissingDatabaseAndFailedDelete) {
@@ -298,7 +298,7 @@ TEST_F(DatabaseLifecycleTest, MaintainNeedsADatabase) {
   ExpectOnlyMessage(
       "The database does not exist.  Use the Create Database icon to prepare a new database before using this icon.",
       MsgIcon::Stop, "Error");
-  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(services->Db().IsOpen());
 }
 
 TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheDatabase) {
@@ -308,7 +308,7 @@ TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheDatabase) {
   windows.topLevelClasses.insert("mIRC");
   Press("DMAINTAIN");
   ExpectOnlyMessage("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation, "Echolark");
-  EXPECT_TRUE(services->tdbMain.IsOpen());
+  EXPECT_TRUE(services->Db().IsOpen());
   // The maintain window opens anyway, and the main window steps aside for it.
   ASSERT_NE(database->Maintenance(), nullptr);
   EXPECT_TRUE(database->Maintenance()->Visible());
@@ -319,7 +319,7 @@ TEST_F(DatabaseLifecycleTest, MaintainStopsWhenTheDatabaseWillNotOpen) {
   fs.AddFile(dbPath);  // listed, but no file the store can open
   Press("DMAINTAIN");
   ExpectOnlyMessage("The attempt to open the database failed.", MsgIcon::Stop, "Error");
-  EXPECT_FALSE(services->tdbMain.IsOpen());
+  EXPECT_FALSE(services->Db().IsOpen());
 }
 
 }  // namespace

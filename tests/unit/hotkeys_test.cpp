@@ -84,7 +84,7 @@ TEST_F(HotkeyTest, AChordAnotherProgramHoldsIsToldOnceAndTheOthersWork) {
   EXPECT_FALSE(hotkeys.IsRegistered(kCtrlAltP));
   MakeSounds({{"a.wav"}});
   ASSERT_TRUE(hotkeys.Press(kCtrlAltM));
-  EXPECT_TRUE(svc().PlayModeActive);
+  EXPECT_TRUE(svc().PlayModeActive());
   // Registering the set again (OK in the configuration window) tells nothing new.
   told.clear();
   keys().Apply();
@@ -193,7 +193,7 @@ TEST_F(HotkeyTest, ChordsPassTheToolbarsGates) {
     EXPECT_EQ(Sounds(), c.sounds) << c.what;
     EXPECT_TRUE(dialogs.messages.empty()) << c.what << ": " << dialogs.messages.front().text;
   }
-  EXPECT_TRUE(svc().PlayModeActive);
+  EXPECT_TRUE(svc().PlayModeActive());
   EXPECT_TRUE(main().Enabled(ButtonId::Play));  // greyed only while it ran
 }
 
@@ -229,7 +229,7 @@ TEST_F(HotkeyTest, InsideAQuestionAChordBeepsAndDuringMaintenanceItIsToldWhy) {
     hotkeys.Press(kCtrlAltP);
     hotkeys.Press(kCtrlAltM);
     beepsInside = dialogs.beeps;
-    stillOn = svc().PlayModeActive;
+    stillOn = svc().PlayModeActive();
   };
   dialogs.answers.push_back(MsgAnswer::No);
   Press("DELETE");
@@ -243,7 +243,7 @@ TEST_F(HotkeyTest, InsideAQuestionAChordBeepsAndDuringMaintenanceItIsToldWhy) {
     hotkeys.Press(kCtrlAltM);
   }
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Please close the Maintain Database window first."});
-  EXPECT_TRUE(svc().PlayModeActive);
+  EXPECT_TRUE(svc().PlayModeActive());
 }
 
 TEST_F(HotkeyTest, SelectBringsTheChooserForwardReadyForTyping) {

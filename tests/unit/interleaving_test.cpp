@@ -86,7 +86,7 @@ class InterleavingTest : public test::PlayFixture, public ::testing::WithParamIn
   // No timed play until an event asks for one.
   void Quiet() { bas().SetAutoPlayCountdown(1000); }
 
-  std::optional<SoundRecord> Record(const std::string& name) { return FindSound(svc().tdbMain, name); }
+  std::optional<SoundRecord> Record(const std::string& name) { return FindSound(svc().Db(), name); }
 
   void Fire(Event e) {
     fired = true;
@@ -236,7 +236,7 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
       const size_t before = dialogs.messages.size();
       Press("DDELETE");
       Press("MODE");
-      EXPECT_FALSE(svc().PlayModeActive);
+      EXPECT_FALSE(svc().PlayModeActive());
       EXPECT_EQ(dialogs.messages.size(), before + 2);
       EXPECT_EQ(dialogs.messages.back().text, "Please close the Maintain Database window first.");
       EXPECT_TRUE(files.Has(dbPath));
@@ -270,7 +270,7 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
   EXPECT_TRUE(files.Has(dbPath));
 
   // No record but the one the user confirmed changed.
-  if (!svc().tdbMain.IsOpen()) svc().tdbMain.Open(svc().DatabasePath());
+  if (!svc().Db().IsOpen()) svc().Db().Open(svc().DatabasePath());
   for (const char* name : {"alpha.wav", "beta.wav", "tune.mp3"}) {
     const std::optional<SoundRecord> r = Record(name);
     ASSERT_TRUE(r) << name << " is gone from the database";

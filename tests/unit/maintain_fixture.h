@@ -37,8 +37,8 @@ class MaintainFixture : public ServicesFixture {
     database = std::make_unique<DatabaseController>(*services);
     database->RegisterCommands(commands);
     dbPath = (tempDir / "maintain.sdb").string();
-    services->settings.Database = dbPath;
-    services->settings.MediaTypes = {{"WAV", kWav, "WaveAudio:MCI"}, {"MID", kMid, "Sequencer:MCI"}, {"MP3", kMp3, kPlayer}};
+    services->Live().Database = dbPath;
+    services->Live().MediaTypes = {{"WAV", kWav, "WaveAudio:MCI"}, {"MID", kMid, "Sequencer:MCI"}, {"MP3", kMp3, kPlayer}};
     for (const char* folder : {kWav, kMid, kMp3}) files.AddFolder(std::string(folder).substr(0, std::string(folder).size() - 1));
     files.AddFile(kPlayer);
     windows.onSync = [this](Control& c, ChangeKind what) {
@@ -84,7 +84,7 @@ class MaintainFixture : public ServicesFixture {
 
   // Opens the maintain window as "DMAINTAIN" does, with every progress text shown.
   frmMaintain* Open() {
-    if (!services->tdbMain.IsOpen() && !OpenDatabase(*services)) return nullptr;
+    if (!services->Db().IsOpen() && !OpenDatabase(*services)) return nullptr;
     progress.clear();
     window = std::make_unique<frmMaintain>(*services, *database);
     window->Maintain().ProgressInterval = std::chrono::milliseconds(0);
@@ -94,7 +94,7 @@ class MaintainFixture : public ServicesFixture {
 
   // Live records' file names in store order, and the marked ones.
   std::vector<std::string> Live(bool marked = false) {
-    TinyDB& db = services->tdbMain;
+    TinyDB& db = services->Db();
     std::vector<std::string> out;
     for (db.MoveFirst(); db.HasCurrentRecord(); db.MoveNext()) {
       if (db.IsDeleted() == marked) out.push_back(db.Field("Filename"));

@@ -92,7 +92,7 @@ TEST_F(MaintainFixture, ProgressTextsFollowTheScan) {
 TEST_F(MaintainFixture, MissingFolderEndsTheScanWithTheFatalMessage) {
   MakeRecords({"a.wav"});
   MakeFiles({"a.wav"});
-  services->settings.MediaTypes.push_back({"OGG", "C:\\nowhere\\", ""});
+  services->Live().MediaTypes.push_back({"OGG", "C:\\nowhere\\", ""});
   EXPECT_EQ(Open(), nullptr);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("A fatal error occured.\n", 0), 0u) << dialogs.messages[0].text;
@@ -120,8 +120,8 @@ TEST_F(MaintainFixture, ScanOfAHundredThousandFiles) {
   LoadDefaults();
   services->AttachMainWindow(mainWindow.get(), nullptr);
   database = std::make_unique<DatabaseController>(*services);
-  services->settings.Database = dbPath;
-  services->settings.MediaTypes = {{"WAV", kWav, ""}, {"MID", kMid, ""}, {"MP3", kMp3, ""}};
+  services->Live().Database = dbPath;
+  services->Live().MediaTypes = {{"WAV", kWav, ""}, {"MID", kMid, ""}, {"MP3", kMp3, ""}};
   {
     TinyDB db;
     for (auto [n, t, s] : {std::tuple{"Filename", 0, 250}, {"Category", 1, 0}, {"Artist", 0, 40}, {"Title", 0, 40},
@@ -148,7 +148,7 @@ TEST_F(MaintainFixture, DeleteRecordOfAnUnknownNameDeletesNothing) {
   MakeFiles({"a.wav", "b.wav"});
   frmMaintain* w = Open();
   ASSERT_NE(w, nullptr);
-  services->tdbMain.Search("Filename", "=", "b.wav");  // some record is current
+  services->Db().Search("Filename", "=", "b.wav");  // some record is current
   EXPECT_FALSE(w->Maintain().DeleteRecord("nothere.wav"));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to delete record."});
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);

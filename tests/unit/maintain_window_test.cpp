@@ -95,9 +95,9 @@ TEST_F(MaintainWindowTest, AddMovesTheFileIntoTheDatabaseAndPreviewsTheNext) {
   EXPECT_EQ(w->lstFiles->ListIndex(), 0);
   EXPECT_EQ(media.log.back(), "play");
   EXPECT_EQ(w->Caption(), std::string(kWav) + "other.wav");
-  services->tdbMain.Search("Filename", "=", "new.wav");
-  ASSERT_FALSE(services->tdbMain.NoMatch());
-  EXPECT_EQ(services->tdbMain.GetNumber("Category"), 0);
+  services->Db().Search("Filename", "=", "new.wav");
+  ASSERT_FALSE(services->Db().NoMatch());
+  EXPECT_EQ(services->Db().GetNumber("Category"), 0);
   EXPECT_TRUE(windows.modalShown.empty());
 
   // Ticked: the editor shows the new record without Previous and Next.
@@ -119,7 +119,7 @@ TEST_F(MaintainWindowTest, AddMovesTheFileIntoTheDatabaseAndPreviewsTheNext) {
 TEST_F(MaintainWindowTest, AddThatTheStoreRefusesLeavesBothLists) {
   w->chkDisplay->SetValue(0);
   Review("new.wav");
-  services->tdbMain.Close();
+  services->Db().Close();
   w->cmdAdd->RaiseClick();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("Unable to add new.wav to the database.\n", 0), 0u) << dialogs.messages[0].text;
@@ -212,8 +212,8 @@ TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) 
   MakeFiles({"c.wav"});
   // A record deleted behind the window's back: its name only moves.
   w->Maintain().Lists().database.Add("c.wav");
-  services->tdbMain.AddNew({{"Filename", "c.wav"}, {"Category", 0}});
-  services->tdbMain.Delete();
+  services->Db().AddNew({{"Filename", "c.wav"}, {"Category", 0}});
+  services->Db().Delete();
   std::vector<bool> reviewingSeen;
   windows.onSync = [&](Control& c, ChangeKind what) {
     if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) reviewingSeen.push_back(w->Maintain().Lists().reviewing);
@@ -266,8 +266,8 @@ TEST_F(MaintainWindowTest, ClosingRebuildsReopensAndBringsTheMainWindowBack) {
   EXPECT_EQ(media.OpenNow(), 0);
   EXPECT_EQ(progress.front(), "Updating database...");
   EXPECT_FALSE(services->Progress().Loaded());
-  EXPECT_TRUE(services->tdbMain.IsOpen());
-  EXPECT_EQ(services->tdbMain.RecordCount(), 2);  // the marked record is gone from the file
+  EXPECT_TRUE(services->Db().IsOpen());
+  EXPECT_EQ(services->Db().RecordCount(), 2);  // the marked record is gone from the file
   EXPECT_EQ(Live(), (std::vector<std::string>{"b.wav", "new.wav"}));
   EXPECT_TRUE(mainWindow->Visible());
   // Windows shutting down is refused.

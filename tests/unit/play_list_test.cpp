@@ -28,8 +28,8 @@ TEST_F(PlayListTest, BuildTakesTheSelectedCategoriesSorted) {
   EXPECT_FALSE(dialogs.busyPointer);
 
   // A record marked deleted is gone from the disk and is left out.
-  svc().tdbMain.Search("Filename", "=", "gamma.wav");
-  svc().tdbMain.Delete();
+  svc().Db().Search("Filename", "=", "gamma.wav");
+  svc().Db().Delete();
   chooser().cmdRefresh->RaiseClick();
   EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "last.wav"}));
 
@@ -55,7 +55,7 @@ TEST_F(PlayListTest, CategoryNumberNoCategoryHasStopsTheBuildWithItsMessage) {
 
   // The store not open: the same message, an empty list.
   dialogs.messages.clear();
-  svc().tdbMain.Close();
+  svc().Db().Close();
   chooser().cmdRefresh->RaiseClick();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to build the file list."});
   EXPECT_EQ(chooser().lblFiles->Caption(), "0");
@@ -75,7 +75,7 @@ TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
   // The maintenance is called off at its first question; the list is emptied all the same.
   dialogs.answers = {MsgAnswer::OK, MsgAnswer::Cancel};
   Press("DMAINTAIN");
-  EXPECT_FALSE(svc().PlayModeActive);
+  EXPECT_FALSE(svc().PlayModeActive());
   EXPECT_EQ(PlayList(), std::vector<std::string>{});
   PlayModeOn();
   EXPECT_EQ(PlayList().size(), 6u);

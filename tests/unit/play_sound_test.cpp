@@ -243,7 +243,7 @@ TEST_F(PlaySoundTest, FailuresShowThePlayErrorWindowAndRetryInFiveSeconds) {
 TEST_F(PlaySoundTest, NameWithoutRecordPlaysNothing) {
   MakeSounds({{"hello.wav"}, {"other.wav"}});
   PlayModeOn();
-  svc().tdbMain.Search("Filename", "=", "other.wav");
+  svc().Db().Search("Filename", "=", "other.wav");
   Received();
   bas().PlayFile("nothere.wav", false);
   EXPECT_EQ(Received(), std::vector<std::string>{});
@@ -253,7 +253,7 @@ TEST_F(PlaySoundTest, NameWithoutRecordPlaysNothing) {
   EXPECT_EQ(dialogs.messages[0].title, "Echolark");
   EXPECT_EQ(state().LastPlayedFile, "");
   // The store failing is told the same way.
-  svc().tdbMain.Close();
+  svc().Db().Close();
   bas().PlayFile("hello.wav", false);
   EXPECT_EQ(dialogs.messages.back().text, "Unable to play the sound hello.wav.");
   EXPECT_EQ(Received(), std::vector<std::string>{});

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchTest, FailuresAreToldPerFieldAndTheSearchGoesOn) {
-  svc().tdbMain.Close();
+  svc().Db().Close();
   Find("[All Fields]", "x");
   const std::vector<std::string> texts = dialogs.Texts();
   ASSERT_EQ(texts.size(), 5u) << ::testing::PrintToString(texts);

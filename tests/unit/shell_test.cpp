@@ -155,7 +155,7 @@ class ShellTest : public test::ServicesFixture {
     sh->AddPlayModeParticipant(participant);
     auto row = [this](const char* key, ButtonId id, ButtonGate gate, bool leaves = false, bool greyed = false) {
       sh->Commands().Register({key, std::string("tip ") + key, 1, id, gate, leaves, greyed, [this, key, id] {
-                                 calls.push_back(std::string(key) + (services->PlayModeActive ? " [play]" : "") +
+                                 calls.push_back(std::string(key) + (services->PlayModeActive() ? " [play]" : "") +
                                                  (services->Buttons().Enabled(id) ? "" : " [off]"));
                                }});
     };
@@ -194,9 +194,9 @@ class ShellTest : public test::ServicesFixture {
 
   void PlayModeOn() {
     MakeDatabase(3);
-    services->settings.AutoCatch = 0;
+    services->Live().AutoCatch = 0;
     sh->Dispatch("MODE");
-    ASSERT_TRUE(services->PlayModeActive);
+    ASSERT_TRUE(services->PlayModeActive());
     calls.clear();
   }
 };
@@ -296,7 +296,7 @@ TEST_F(ShellTest, DatabaseAndConfigKeysLeavePlayModeFirst) {
     const std::vector<std::string> want =
         std::string(key) == "CONFIG" ? std::vector<std::string>{"ended", "CONFIG"} : std::vector<std::string>{"ended"};
     EXPECT_EQ(calls, want) << key;
-    EXPECT_FALSE(services->PlayModeActive) << key;
+    EXPECT_FALSE(services->PlayModeActive()) << key;
     EXPECT_FALSE(main().Enabled(ButtonId::Play)) << key;
   }
 }
@@ -309,13 +309,13 @@ TEST_F(ShellTest, PlayModeRefusals) {
       {"empty database", [&] { MakeDatabase(0); }, "There are no files in the database to play."},
       {"log file folder missing", [&] {
          MakeDatabase(2);
-         services->settings.AutoCatch = 1;
-         services->settings.LogFile = "Q:\\nowhere\\Elark32.cat";
+         services->Live().AutoCatch = 1;
+         services->Live().LogFile = "Q:\\nowhere\\Elark32.cat";
        }, "Unable to create the Auto-Catch Log File."},
   };
   for (const auto& c : cases) {
-    services->settings.AutoCatch = 0;
-    services->settings.Database = "C:\\Echolark\\Elark32.sdb";
+    services->Live().AutoCatch = 0;
+    services->Live().Database = "C:\\Echolark\\Elark32.sdb";
     CloseStore();
     c.setup();
     dialogs.messages.clear();
@@ -325,7 +325,7 @@ TEST_F(ShellTest, PlayModeRefusals) {
     EXPECT_EQ(dialogs.messages[0].text, c.message) << c.name;
     EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Stop);
     EXPECT_EQ(dialogs.messages[0].title, "Error");
-    EXPECT_FALSE(services->PlayModeActive) << c.name;
+    EXPECT_FALSE(services->PlayModeActive()) << c.name;
     EXPECT_EQ(EnabledKeys(), AlwaysKeys()) << c.name;
     EXPECT_FALSE(services->Progress().Loaded()) << c.name;
     EXPECT_TRUE(calls.empty()) << c.name;  // no subsystem was asked to start
@@ -335,10 +335,10 @@ TEST_F(ShellTest, PlayModeRefusals) {
 TEST_F(ShellTest, ASubsystemCanKeepPlayModeOff) {
   Start();
   MakeDatabase(2);
-  services->settings.AutoCatch = 0;
+  services->Live().AutoCatch = 0;
   participant.allow = false;
   sh->Dispatch("MODE");
-  EXPECT_FALSE(services->PlayModeActive);
+  EXPECT_FALSE(services->PlayModeActive());
   EXPECT_EQ(calls, std::vector<std::string>{"starting"});
   EXPECT_EQ(EnabledKeys(), AlwaysKeys());
 }
@@ -348,13 +348,13 @@ TEST_F(ShellTest, GarbageDatabaseFileGivesTheUnableToOpenMessage) {
   std::string path = (tempDir / "junk.sdb").string();
   { FILE* f = fopen(path.c_str(), "wb"); fputs("this is not a database at all, just text", f); fclose(f); }
   files.AddFile(path);
-  services->settings.Database = path;
-  services->settings.AutoCatch = 0;
+  services->Live().Database = path;
+  services->Live().AutoCatch = 0;
   sh->Dispatch("MODE");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("Unable to open the database.\n", 0), 0u) << dialogs.messages[0].text;
   EXPECT_GT(dialogs.messages[0].text.size(), std::string("Unable to open the database.\n").size());
-  EXPECT_FALSE(services->PlayModeActive);
+  EXPECT_FALSE(services->PlayModeActive());
 }
 
 TEST_F(ShellTest, PlayModeEnabledRules) {
@@ -367,13 +367,13 @@ TEST_F(ShellTest, PlayModeEnabledRules) {
   };
   for (const auto& c : cases) {
     MakeDatabase(2);
-    services->settings.Timed = c.timed;
-    services->settings.AutoCatch = c.autoCatch;
-    services->settings.LogFile = "C:\\Echolark\\Elark32.cat";
+    services->Live().Timed = c.timed;
+    services->Live().AutoCatch = c.autoCatch;
+    services->Live().LogFile = "C:\\Echolark\\Elark32.cat";
     files.AddFolder("C:\\Echolark");
     calls.clear();
     sh->Dispatch("MODE");
-    ASSERT_TRUE(services->PlayModeActive);
+    ASSERT_TRUE(services->PlayModeActive());
     std::vector<std::string> want = AlwaysKeys();
     want.insert(want.end(), c.on.begin(), c.on.end());
     std::vector<std::string> got = EnabledKeys();
@@ -382,14 +382,14 @@ TEST_F(ShellTest, PlayModeEnabledRules) {
     EXPECT_EQ(got, want) << c.timed << c.autoCatch;
     EXPECT_FALSE(main().Enabled(ButtonId::Catch));  // the catch list enables it when shown
     EXPECT_EQ(calls, (std::vector<std::string>{"starting", "started"}));
-    EXPECT_FALSE(files.FileExists(services->settings.LogFile));  // the probe leaves no file behind
+    EXPECT_FALSE(files.FileExists(services->Live().LogFile));  // the probe leaves no file behind
 
     // And off again: only the buttons of every state enabled, title back.
     main().SetCaption("status text");
     main().SetEnabled(ButtonId::Catch, true);
     calls.clear();
     sh->Dispatch("MODE");
-    EXPECT_FALSE(services->PlayModeActive);
+    EXPECT_FALSE(services->PlayModeActive());
     EXPECT_EQ(EnabledKeys(), AlwaysKeys());
     EXPECT_EQ(main().Caption(), "Echolark");
     EXPECT_EQ(calls, std::vector<std::string>{"ended"});
@@ -464,11 +464,11 @@ TEST_F(ShellTest, ClosingSavesPlacementAndShutsDownNewestFirst) {
   store.writes.clear();
   windows.sleptMs = 0;
   EXPECT_TRUE(main().Unload(CloseReason::CloseBox));
-  EXPECT_FALSE(services->PlayModeActive);
+  EXPECT_FALSE(services->PlayModeActive());
   EXPECT_EQ(store.Get("Window", "MainLeft"), "4500");
   EXPECT_EQ(store.Get("Window", "MainTop"), "3000");
   EXPECT_EQ(loadedAtStep, std::vector<size_t>{3});
-  EXPECT_TRUE(services->ShuttingDown);
+  EXPECT_TRUE(services->ShuttingDown());
   EXPECT_TRUE(windows.quit);
   EXPECT_TRUE(windows.LoadedForms().empty());
   EXPECT_EQ(windows.sleptMs, 0);  // not linked: no pause

@@ -158,8 +158,8 @@ int wmain(int argc, wchar_t** argv) {
   Services services(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional});
 
   basRegistry& registry = services.Registry();
-  registry.LoadSettings(services.settings);  // a first start writes every default
-  Settings& s = services.settings;
+  registry.LoadSettings(services.Live());  // a first start writes every default
+  Settings& s = services.Live();
   if (!mircPath.empty()) s.Executable = mircPath;
   s.AutoStart = 0;
   s.Database = database;

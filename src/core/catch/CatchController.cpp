@@ -46,7 +46,7 @@ void CatchController::ToggleCatchList(bool activate) {
 void CatchController::PlayLocally(const std::string& name) { player_.PlayLocally(name); }
 
 void CatchController::PlayModeStarted() {
-  if (services_.settings.AutoCatch != 1) return;
+  if (services_.Live().AutoCatch != 1) return;
   window_.tmrCatch->SetEnabled(true);
   window_.tmrUpdate->SetEnabled(true);
 }

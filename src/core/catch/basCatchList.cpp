@@ -77,7 +77,7 @@ void basCatchList::RefreshCatchList() {
   CountedScope running(busy_);
   status_ = "REFRESH";
   try {
-    const Settings& s = services_.settings;
+    const Settings& s = services_.Live();
     int i = 0;
     while (i < sounds_.Count()) {
       const std::string path = LocateMediaFile(sounds_.Entries()[size_t(i)].file, s.MediaTypes, services_.Dialog());
@@ -107,7 +107,7 @@ bool basCatchList::RequestSound(const CaughtSound& sound) {
   try {
     std::string request = "!";
     request += sound.Text();
-    if (services_.settings.RandomCatchComment == 1 && randomCatchComment) {
+    if (services_.Live().RandomCatchComment == 1 && randomCatchComment) {
       const std::string comment = randomCatchComment();
       if (!comment.empty()) request += " " + comment;
     }

@@ -56,7 +56,7 @@ void frmCatchList::Form_QueryUnload(CloseReason reason, bool& cancel) {
 }
 
 void frmCatchList::Form_Unload(bool& cancel) {
-  if (services_.ShuttingDown) {
+  if (services_.ShuttingDown()) {
     WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()),
                       GetWindowState() == WindowState::Minimized};
     try {
@@ -94,7 +94,7 @@ void frmCatchList::ReadCatchLog() {
 }
 
 void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& file) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   const std::string path = LocateMediaFile(file, s.MediaTypes, services_.Dialog());
   // No media type for it: the user has been told, and nothing here could play it.
   if (path.empty()) return;

@@ -152,7 +152,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   // --- events: each control writes its live setting as it changes
   auto text = [this](TextBox* box, std::string Settings::*field) {
     box->OnChange = [this, box, field] {
-      if (!showing_) services_.settings.*field = box->Text();
+      if (!showing_) services_.Live().*field = box->Text();
     };
   };
   text(txtExecutable, &Settings::Executable);
@@ -163,7 +163,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   text(txtLocalCommand, &Settings::LocalCommand);
   auto check = [this](CheckBox* box, int Settings::*field, std::function<void()> then = {}) {
     box->OnClick = [this, box, field, then] {
-      if (!showing_) services_.settings.*field = box->Value();
+      if (!showing_) services_.Live().*field = box->Value();
       if (then) then();
     };
   };
@@ -230,12 +230,12 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
 // ---------------------------------------------------------------- live settings
 
 void frmConfigure::LoadSettings() {
-  services_.Registry().LoadSettings(services_.settings);
+  services_.Registry().LoadSettings(services_.Live());
   ShowSettings();
 }
 
 void frmConfigure::ShowSettings() {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   EventsHeld held(showing_);
   {
     txtExecutable->SetText(s.Executable);
@@ -265,7 +265,7 @@ void frmConfigure::ShowSettings() {
 }
 
 void frmConfigure::ShowMediaTypes() {
-  Settings& s = services_.settings;
+  Settings& s = services_.Live();
   if (s.SelectedMediaType >= int(s.MediaTypes.size())) s.SelectedMediaType = s.MediaTypes.empty() ? -1 : 0;
   std::vector<std::string> types, folders, players;
   for (const MediaType& t : s.MediaTypes) {
@@ -286,14 +286,14 @@ void frmConfigure::ShowMediaTypes() {
 }
 
 int frmConfigure::SelectedType() const {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   return s.SelectedMediaType >= 0 && s.SelectedMediaType < int(s.MediaTypes.size()) ? s.SelectedMediaType : -1;
 }
 
 void frmConfigure::cboMediaType_Click() {
   if (showing_) return;
   const int i = cboMediaType->ListIndex();
-  services_.settings.SelectedMediaType = i;
+  services_.Live().SelectedMediaType = i;
   EventsHeld held(showing_);
   cboMediaFolder->SetListIndex(i < cboMediaFolder->ListCount() ? i : -1);
   cboPlayerExecutable->SetListIndex(i < cboPlayerExecutable->ListCount() ? i : -1);
@@ -302,7 +302,7 @@ void frmConfigure::cboMediaType_Click() {
 // ---------------------------------------------------------------- media types
 
 void frmConfigure::WizardAddMediaType(const std::string& predefined) {
-  Settings& s = services_.settings;
+  Settings& s = services_.Live();
   std::string type;
   if (!predefined.empty()) {
     type = predefined;
@@ -333,7 +333,7 @@ void frmConfigure::WizardAddMediaType(const std::string& predefined) {
 }
 
 void frmConfigure::RemoveMediaType() {
-  Settings& s = services_.settings;
+  Settings& s = services_.Live();
   const int i = SelectedType();
   if (i < 0) {
     services_.Dialog().Beep();
@@ -369,10 +369,10 @@ void frmConfigure::WizardSelectMediaFolder() {
     services_.Dialog().Beep();
     return;
   }
-  const auto folder = PickFolder("Select ." + services_.settings.MediaTypes[size_t(i)].Type + " File Folder");
+  const auto folder = PickFolder("Select ." + services_.Live().MediaTypes[size_t(i)].Type + " File Folder");
   if (!folder) return;
   // The list is changed in one step, so the three lists never differ in length.
-  Settings& s = services_.settings;
+  Settings& s = services_.Live();
   if (i >= int(s.MediaTypes.size())) return;
   s.MediaTypes[size_t(i)].Folder = *folder;
   s.SelectedMediaType = i;
@@ -385,7 +385,7 @@ void frmConfigure::WizardSelectPlayerExecutable(const std::string& predefined) {
     services_.Dialog().Beep();
     return;
   }
-  const std::string type = services_.settings.MediaTypes[size_t(i)].Type;
+  const std::string type = services_.Live().MediaTypes[size_t(i)].Type;
   std::string player = predefined;
   if (player.empty()) {
     switch (services_.Message(std::string("Input MCI internal identifier (choose 'No' to select an ") +
@@ -413,7 +413,7 @@ void frmConfigure::WizardSelectPlayerExecutable(const std::string& predefined) {
       default: return;
     }
   }
-  Settings& s = services_.settings;
+  Settings& s = services_.Live();
   if (i >= int(s.MediaTypes.size())) return;
   s.MediaTypes[size_t(i)].Player = player;
   s.SelectedMediaType = i;
@@ -452,7 +452,7 @@ ComboBox* frmConfigure::CommentList(CommentKind kind) const {
 }
 
 std::vector<std::string>& frmConfigure::Comments(CommentKind kind) {
-  return kind == CommentKind::Play ? services_.settings.PlayComments : services_.settings.CatchComments;
+  return kind == CommentKind::Play ? services_.Live().PlayComments : services_.Live().CatchComments;
 }
 
 void frmConfigure::ShowComments(CommentKind kind, int select) {
@@ -520,7 +520,7 @@ void frmConfigure::SelectCommentText() {
 // ---------------------------------------------------------------- hotkeys
 
 std::string frmConfigure::HotkeyLine(const std::string& name) const {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   std::string what;
   if (name == "PLAY") what = "Play Random Sound";
   else if (name == "SELECT") what = "Select Sound to Play";
@@ -558,7 +558,7 @@ void frmConfigure::ShowHotkeys() {
 }
 
 std::string frmConfigure::HotkeyWarning(const std::string& name) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   const auto it = s.Hotkeys.find(name);
   if (it == s.Hotkeys.end()) return {};
   const Chord& chord = it->second;
@@ -580,10 +580,10 @@ void frmConfigure::lstHotkeys_Click() {
 
 void frmConfigure::ShowSelectedHotkey() {
   const std::string name = SelectedHotkey();
-  const auto it = services_.settings.Hotkeys.find(name);
+  const auto it = services_.Live().Hotkeys.find(name);
   {
     EventsHeld held(showing_);
-    hkyHotkey->SetValue(it == services_.settings.Hotkeys.end() ? Chord{} : it->second);
+    hkyHotkey->SetValue(it == services_.Live().Hotkeys.end() ? Chord{} : it->second);
   }
   hkyHotkey->SetEnabled(!name.empty());
   cmdClearHotkey->SetEnabled(!name.empty());
@@ -595,7 +595,7 @@ void frmConfigure::hkyHotkey_Change() {
   const std::string name = SelectedHotkey();
   if (name.empty()) return;
   const Chord chord = hkyHotkey->Value();
-  std::map<std::string, Chord>& bound = services_.settings.Hotkeys;
+  std::map<std::string, Chord>& bound = services_.Live().Hotkeys;
   if (chord.Empty()) {
     bound.erase(name);
   } else if (!UsableChord(chord)) {
@@ -613,7 +613,7 @@ void frmConfigure::hkyHotkey_Change() {
 void frmConfigure::cmdClearHotkey_Click() {
   const std::string name = SelectedHotkey();
   if (name.empty()) return;
-  services_.settings.Hotkeys.erase(name);
+  services_.Live().Hotkeys.erase(name);
   {
     EventsHeld held(showing_);
     hkyHotkey->SetValue(Chord{});
@@ -696,7 +696,7 @@ void frmConfigure::txtDelay_LostFocus() {
 void frmConfigure::cmdOK_Click() {
   Hide();
   try {
-    services_.Registry().SaveSettings(services_.settings, true);
+    services_.Registry().SaveSettings(services_.Live(), true);
   } catch (const PlatformError& e) {
     services_.Message(e.what(), MsgIcon::Stop, "Error");
   }
@@ -712,7 +712,7 @@ void frmConfigure::Form_QueryUnload(CloseReason reason, bool& cancel) {
     cancel = true;
     return;
   }
-  if (services_.ShuttingDown) return;
+  if (services_.ShuttingDown()) return;
   // The window holds the live settings until the program ends: it is only ever hidden.
   cancel = true;
   switch (services_.Message("Save any changed settings?", MsgIcon::Question, "", MsgButtons::YesNoCancel)) {

@@ -155,7 +155,7 @@ void frmWizard::CompleteStep(int step) {
           configure_.WizardSelectPlayerExecutable(use.player);
         });
       }
-      if (startMirc_) Guarded([this] { startMirc_(services_.settings.Executable); });
+      if (startMirc_) Guarded([this] { startMirc_(services_.Live().Executable); });
       break;
     }
     case 3:
@@ -186,7 +186,7 @@ void frmWizard::Form_QueryUnload(CloseReason reason, bool& cancel) {
 void frmWizard::Form_Unload(bool&) {
   // Whatever the step, what the steps passed so far have set is stored.
   try {
-    services_.Registry().SaveSettings(services_.settings, true);
+    services_.Registry().SaveSettings(services_.Live(), true);
   } catch (const PlatformError& e) {
     services_.Message(e.what(), MsgIcon::Stop, "Error");
   }

@@ -42,13 +42,13 @@ std::string DatabaseFileName(const std::string& name) { return LowerCaseName(nam
 
 bool OpenDatabase(Services& services) {
   bool result = true;
-  if (!services.tdbMain.IsOpen()) {
+  if (!services.Db().IsOpen()) {
     services.ShowProgress("Opening database");
     try {
       const std::string path = services.DatabasePath();
       if (!services.Files().FileExists(path)) throw DatabaseFailure{kNoFile};
-      services.tdbMain.Open(path);
-      if (!services.tdbMain.IsOpen()) throw DatabaseFailure{kNotOpened};
+      services.Db().Open(path);
+      if (!services.Db().IsOpen()) throw DatabaseFailure{kNotOpened};
     } catch (const DatabaseFailure& f) {
       result = false;
       services.Message(f.code == kNotOpened ? "The attempt to open the database failed."
@@ -64,11 +64,11 @@ bool OpenDatabase(Services& services) {
 }
 
 void CloseDatabase(Services& services) {
-  if (services.tdbMain.IsOpen()) services.tdbMain.Close();
+  if (services.Db().IsOpen()) services.Db().Close();
 }
 
 void CreateDatabase(Services& services) {
-  TinyDB& db = services.tdbMain;
+  TinyDB& db = services.Db();
   const std::string path = services.DatabasePath();
   if (services.Files().FileExists(path)) {
     services.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
@@ -116,13 +116,13 @@ void CreateDatabase(Services& services) {
 }
 
 long long AddMediaRecords(Services& services) {
-  TinyDB& db = services.tdbMain;
+  TinyDB& db = services.Db();
   long long count = 0;
   try {
     // One transaction for the whole collection; records written before a
     // failure are committed all the same.
     TinyDB::Bulk bulk(db);
-    for (const MediaType& type : services.settings.MediaTypes) {
+    for (const MediaType& type : services.Live().MediaTypes) {
       // A type without its extension or folder names no files (listing it would list
       // the current folder); a folder without its final backslash is that folder still.
       if (type.Type.empty() || type.Folder.empty()) continue;

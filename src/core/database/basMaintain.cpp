@@ -27,8 +27,8 @@ bool basMaintain::ReconcileDatabase() {
   try {
     // One transaction for the scan's deletions; what was deleted before a failure or a
     // Cancel stays deleted.
-    TinyDB::Bulk bulk(services_.tdbMain);
-    for (std::size_t index = 0; index < services_.settings.MediaTypes.size(); ++index) ReconcileMediaType(index);
+    TinyDB::Bulk bulk(services_.Db());
+    for (std::size_t index = 0; index < services_.Live().MediaTypes.size(); ++index) ReconcileMediaType(index);
     bulk.Commit();
     if (Form* main = services_.MainWindow()) main->Hide();
     result = true;
@@ -41,13 +41,13 @@ bool basMaintain::ReconcileDatabase() {
 }
 
 void basMaintain::ReconcileMediaType(std::size_t index) {
-  const MediaType& type = services_.settings.MediaTypes.at(index);
+  const MediaType& type = services_.Live().MediaTypes.at(index);
   // A type without its extension or folder names no files, as when the database was
   // made; its records are left alone rather than all taken for missing.
   if (type.Type.empty() || type.Folder.empty()) return;
 
   ShowStep("Reading database ." + type.Type + " files");
-  DatabaseNames = services_.tdbMain.Collect("Filename", "Filename", "EndsLike", type.Type);
+  DatabaseNames = services_.Db().Collect("Filename", "Filename", "EndsLike", type.Type);
   std::sort(DatabaseNames.begin(), DatabaseNames.end());
 
   ShowStep("Reading disk ." + type.Type + " files");
@@ -124,7 +124,7 @@ void basMaintain::Missing(const std::string& name) {
 }
 
 bool basMaintain::DeleteRecord(const std::string& name) {
-  TinyDB& db = services_.tdbMain;
+  TinyDB& db = services_.Db();
   try {
     db.Search("Filename", "=", name);
     // No such record: nothing is deleted, least of all whichever record was current.
@@ -138,7 +138,7 @@ bool basMaintain::DeleteRecord(const std::string& name) {
 }
 
 void basMaintain::AddRecord(const std::string& name) {
-  services_.tdbMain.AddNew({{"Filename", name}, {"Category", 0}});
+  services_.Db().AddNew({{"Filename", name}, {"Category", 0}});
 }
 
 void basMaintain::OpenPreview(const std::string& path) {

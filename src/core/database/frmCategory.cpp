@@ -32,7 +32,7 @@ frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCate
 }
 
 void frmCategory::SyncNames() {
-  const auto& names = services_.settings.Categories;
+  const auto& names = services_.Live().Categories;
   if (lstCategory->ListCount() != kCategoryCount) {
     const int keep = lstCategory->ListIndex();
     lstCategory->Clear();
@@ -98,10 +98,10 @@ void frmCategory::cmdRename_Click() {
   const std::string name = answer ? TrimSpaces(*answer) : std::string();
   if (name.empty()) return;
   // Stored first: when the store refuses, the live name and the list stay as they were.
-  Settings renamed = services_.settings;
+  Settings renamed = services_.Live();
   renamed.Categories[size_t(a)] = name;
   services_.Registry().SaveSettings(renamed, false);
-  services_.settings.Categories[size_t(a)] = name;
+  services_.Live().Categories[size_t(a)] = name;
   lstCategory->RemoveItem(a);
   lstCategory->AddItem(name, a);
   lstCategory->SetListIndex(a);

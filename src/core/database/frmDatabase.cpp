@@ -70,7 +70,7 @@ frmDatabase::frmDatabase(Services& services, frmCategory& picker)
   cmdClose->OnClick = [this] { cmdClose_Click(); };
 }
 
-TinyDB& frmDatabase::db() const { return services_.tdbMain; }
+TinyDB& frmDatabase::db() const { return services_.Db(); }
 
 void frmDatabase::Guarded(const std::function<void()>& work) {
   try {

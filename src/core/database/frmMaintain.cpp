@@ -133,7 +133,7 @@ std::string frmMaintain::SelectedReviewFile() const {
 }
 
 std::string frmMaintain::LocateSelected() {
-  const std::string path = LocateMediaFile(SelectedReviewFile(), services_.settings.MediaTypes, services_.Dialog());
+  const std::string path = LocateMediaFile(SelectedReviewFile(), services_.Live().MediaTypes, services_.Dialog());
   if (path.empty()) services_.Message("Unable to the locate the selected file.", MsgIcon::Exclamation);
   return path;
 }
@@ -165,7 +165,7 @@ void frmMaintain::SelectFirstReviewFile() {
 void frmMaintain::lstFiles_Click() {
   std::string path;
   if (!maintain_.Lists().reviewing) {
-    const std::vector<MediaType>& types = services_.settings.MediaTypes;
+    const std::vector<MediaType>& types = services_.Live().MediaTypes;
     try {
       path = LocateMediaFile(SelectedReviewFile(), types, services_.Dialog());
       const std::string device = MciDeviceFor(path, types);
@@ -267,7 +267,7 @@ void frmMaintain::cmdReview_Click() {
       s.CloseProgress();
     }
   } done{lists, services_};
-  TinyDB& db = services_.tdbMain;
+  TinyDB& db = services_.Db();
   int i = 0;
   while (i < lists.database.Count()) {
     if (!lstDatabase->Selected(i)) {
@@ -293,14 +293,14 @@ void frmMaintain::cmdDetails_Click() {
     }
   }
   // Nothing chosen: the editor opens on the first live record, ready to walk on.
-  TinyDB& db = services_.tdbMain;
+  TinyDB& db = services_.Db();
   db.MoveFirst();
   while (db.HasCurrentRecord() && db.IsDeleted() && !db.IsLast()) db.MoveNext();
   if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true);
 }
 
 void frmMaintain::Form_Load() {
-  holding_ = std::make_unique<Services::Exclusive>(services_, "Maintain Database window");
+  holding_ = std::make_unique<StateRole::Exclusive>(services_, "Maintain Database window");
   if (!maintain_.ReconcileDatabase()) Unload(CloseReason::ProgramClose);
 }
 
@@ -315,13 +315,13 @@ void frmMaintain::Form_QueryUnload(CloseReason reason, bool& cancel) {
 void frmMaintain::Form_Unload(bool& /*cancel*/) {
   // However the close ends, the database is free again afterwards.
   struct Release {
-    std::unique_ptr<Services::Exclusive>& h;
+    std::unique_ptr<StateRole::Exclusive>& h;
     ~Release() { h.reset(); }
   } release{holding_};
   if (!Visible()) return;  // the scan failed while loading: nothing to put back
   maintain_.ClosePreview();
   CloseDatabase(services_);
-  TinyDB& db = services_.tdbMain;
+  TinyDB& db = services_.Db();
   // From here each step runs whatever became of the one before.
   try {
     db.SetProgressHook([this](const TinyDB::ProgressDisplay& display, bool working) {

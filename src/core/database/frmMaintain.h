@@ -73,7 +73,7 @@ class frmMaintain : public Form {
 
   Services& services_;
   // The database is this window's from its scan until its close has rebuilt it.
-  std::unique_ptr<Services::Exclusive> holding_;
+  std::unique_ptr<StateRole::Exclusive> holding_;
   DatabaseController& database_;
   std::unique_ptr<MediaDevice> mciMaintain_;
   basMaintain maintain_;

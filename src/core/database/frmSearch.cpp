@@ -71,7 +71,7 @@ void frmSearch::txtFind_KeyPress(int& keyAscii) {
 std::vector<std::string> frmSearch::SearchField(const std::string& fieldName) {
   try {
     // The text is a bound value, matched literally whatever characters it holds.
-    return services_.tdbMain.Collect("Filename", fieldName, "HasLike", txtFind->Text());
+    return services_.Db().Collect("Filename", fieldName, "HasLike", txtFind->Text());
   } catch (const std::exception& e) {
     services_.Message("Search operation failed - " + fieldName + '\n' + e.what(), MsgIcon::Exclamation);
     return {};
@@ -106,7 +106,7 @@ void frmSearch::Find() {
     // field is searched and told about on its own.
     try {
       std::vector<std::string_view> where(fields.begin(), fields.end());
-      found = services_.tdbMain.CollectAny("Filename", where, "HasLike", txtFind->Text());
+      found = services_.Db().CollectAny("Filename", where, "HasLike", txtFind->Text());
     } catch (const std::exception&) {
       found.clear();
       for (const std::string& f : fields) {

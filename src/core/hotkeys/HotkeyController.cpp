@@ -55,7 +55,7 @@ void HotkeyController::TellOnce(const std::string& name, const Chord& chord, con
 
 void HotkeyController::Apply() {
   if (!window_) return;
-  const std::map<std::string, Chord>& wanted = services_.settings.Hotkeys;
+  const std::map<std::string, Chord>& wanted = services_.Live().Hotkeys;
   HotkeyService& port = services_.HotkeyPort();
   // First let go of every chord that changes, so that two bindings may swap chords.
   for (auto it = registered_.begin(); it != registered_.end();) {

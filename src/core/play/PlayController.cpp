@@ -57,7 +57,7 @@ void PlayController::LoadSoundChooser() { chooser_->Load(); }
 void PlayController::AttachAutoDelayTimer(Timer& timer) { play_->AttachAutoDelayTimer(timer); }
 
 void PlayController::EditSelection(SelectionKind kind) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   Selections& chosen = select_.selections();
   switch (kind) {
     case SelectionKind::Categories: {
@@ -121,7 +121,7 @@ void PlayController::ShowSearch() {
 bool PlayController::PlayModeStarting() { return play_->EnsurePlayList(); }
 
 void PlayController::PlayModeStarted() {
-  if (services_.settings.Timed == 1) play_->SetAutoPlayCountdown(5);
+  if (services_.Live().Timed == 1) play_->SetAutoPlayCountdown(5);
 }
 
 }  // namespace elark

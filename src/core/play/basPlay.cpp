@@ -87,7 +87,7 @@ void basPlay::BuildPlayList() {
 
   std::vector<std::string> names;
   try {
-    TinyDB& db = services_.tdbMain;
+    TinyDB& db = services_.Db();
     names.reserve(size_t(db.RecordCount()));
     db.MoveFirst();
     while (db.HasCurrentRecord()) {
@@ -124,7 +124,7 @@ void basPlay::PlayFile(const std::string& name, bool LocalOnly) {
   std::optional<SoundRecord> record;
   try {
     // Read by its name, not by moving the store: a window may be showing another record.
-    record = FindSound(services_.tdbMain, name);
+    record = FindSound(services_.Db(), name);
     // Without a match some other sound must not play.
     if (!record) throw PlatformError("No record has the file name " + name + ".");
   } catch (const std::exception&) {
@@ -147,7 +147,7 @@ std::string basPlay::MircShortName(const std::string& path) {
 }
 
 void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   const std::string& fileName = record.Filename;
   try {
     Send("/splay stop");
@@ -194,7 +194,7 @@ void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
 }
 
 std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::string& path) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   std::string comment = " - " + kWebAddress;
   if (On(s.RandomPlayComment)) {
     const std::string random = select_.RandomPlayComment();
@@ -223,7 +223,7 @@ std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::st
 }
 
 double basPlay::MeasureSoundLength(const std::string& path) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   double result = -1;
   lastLengthMs_ = -1;
   if (!MciDeviceFor(path, s.MediaTypes).empty()) {
@@ -248,7 +248,7 @@ double basPlay::MeasureSoundLength(const std::string& path) {
 // ------------------------------------------------------------------------- random play and modes
 
 void basPlay::PlayRandomSound(bool FromTimer) {
-  if (FromTimer && (state_.AutoPlayPaused || !On(services_.settings.Timed))) return;
+  if (FromTimer && (state_.AutoPlayPaused || !On(services_.Live().Timed))) return;
   const int c = playList_.Count();
   if (c == 0) {
     services_.Message("There are no sounds to play on the play list.", MsgIcon::Exclamation);
@@ -261,12 +261,12 @@ void basPlay::PlayRandomSound(bool FromTimer) {
 }
 
 void basPlay::PlayRandomOfCategory(int category) {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   if (category < 0 || category >= kCategoryCount) return;
   std::vector<std::string> names;
   try {
     const long long number[] = {category};
-    names = services_.tdbMain.CollectIn("Filename", "Category", number);
+    names = services_.Db().CollectIn("Filename", "Category", number);
   } catch (const std::exception& e) {
     services_.Message("Unable to read the sounds of the category " + s.Categories[size_t(category)] + "." + '\n' +
                           e.what(),
@@ -299,7 +299,7 @@ void basPlay::ToggleAway() {
 }
 
 void basPlay::CancelAwayMode() {
-  if (On(services_.settings.Timed) && state_.AwayMode) ToggleAway();
+  if (On(services_.Live().Timed) && state_.AwayMode) ToggleAway();
 }
 
 void basPlay::ToggleLocalPlay() {

@@ -8,12 +8,12 @@
 namespace elark {
 
 void basSelect::SelectAllCategories() {
-  const auto& names = services_.settings.Categories;
+  const auto& names = services_.Live().Categories;
   selections_.SelectedCategories.insert(selections_.SelectedCategories.end(), names.begin(), names.end());
 }
 
 void basSelect::SelectAllComments() {
-  const Settings& s = services_.settings;
+  const Settings& s = services_.Live();
   auto& play = selections_.SelectedPlayComments;
   auto& katch = selections_.SelectedCatchComments;
   play.insert(play.end(), s.PlayComments.begin(), s.PlayComments.end());
@@ -21,7 +21,7 @@ void basSelect::SelectAllComments() {
 }
 
 bool basSelect::IsCategorySelected(int n) const {
-  const auto& names = services_.settings.Categories;
+  const auto& names = services_.Live().Categories;
   if (n < 0 || n >= int(names.size())) return false;
   const auto& chosen = selections_.SelectedCategories;
   return std::find(chosen.begin(), chosen.end(), names[size_t(n)]) != chosen.end();

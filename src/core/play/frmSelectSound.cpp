@@ -118,7 +118,7 @@ void frmSelectSound::Form_QueryUnload(CloseReason reason, bool& cancel) {
 
 void frmSelectSound::Form_Unload(bool& cancel) {
   // The close box only hides the chooser: the play list lives in it.
-  if (!services_.ShuttingDown) {
+  if (!services_.ShuttingDown()) {
     cmdClose_Click();
     cancel = true;
   }

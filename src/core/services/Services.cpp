@@ -80,8 +80,8 @@ std::string Services::ResolvePath(const std::string& path) const {
 
 CommandButtons& Services::Buttons() { return buttons_ ? *buttons_ : noButtons_; }
 
-MsgAnswer Services::Message(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
-                            int defaultButton) {
+MsgAnswer Services::Tell(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
+                         int defaultButton) {
   return ShowMessage(dialogs_, text, icon, title.empty() ? kAppTitle : title, buttons, defaultButton);
 }
 

@@ -14,6 +14,7 @@
 #include "core/ports/Shell.h"
 #include "core/ports/WindowSystem.h"
 #include "core/services/Commands.h"
+#include "core/services/Roles.h"
 #include "core/services/Hotkeys.h"
 #include "core/settings/Settings.h"
 #include "core/settings/basRegistry.h"
@@ -49,96 +50,75 @@ inline bool IsAbnormalClose(CloseReason r) {
 }
 
 // What every subsystem works with: the platform, the live settings, the record store,
-// the mIRC link, the program-wide flags, and the message, progress and modal helpers.
-// Subsystems take this, never the application or each other's windows.
-class Services {
+// the mIRC link, the program-wide state, and the message, progress and modal helpers, one
+// role each (Roles.h). Only Application (and tests) hold it whole; everything else takes
+// the roles it uses.
+class Services final : public PortsRole,
+                       public MessagesRole,
+                       public SettingsRole,
+                       public StoreRole,
+                       public MainWindowRole,
+                       public StateRole {
  public:
   explicit Services(Platform platform);
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // --- the platform (dialogs and windows as the program's windows use them, counting
-  // the nested loops they open)
-  Dialogs& Dialog() { return dialogs_; }
-  WindowSystem& Windows() { return windows_; }
-  FileSystem& Files() { return p_.files; }
-  Shell& ShellPort() { return p_.shell; }
-  Random& Rand() { return p_.random; }
-  MediaSystem& Media() { return p_.media ? *p_.media : noMedia_; }
-  Regional& Region() { return p_.regional ? *p_.regional : english_; }
-  HotkeyService& HotkeyPort() { return p_.hotkeys ? *p_.hotkeys : noHotkeyPort_; }
-  const std::string& AppFolder() const { return p_.appFolder; }
-  basRegistry& Registry() { return registry_; }
-  MircLink& Mirc() { return mirc_; }
+  // --- the platform
+  Dialogs& Dialog() override { return dialogs_; }
+  WindowSystem& Windows() override { return windows_; }
+  FileSystem& Files() override { return p_.files; }
+  Shell& ShellPort() override { return p_.shell; }
+  Random& Rand() override { return p_.random; }
+  MediaSystem& Media() override { return p_.media ? *p_.media : noMedia_; }
+  Regional& Region() override { return p_.regional ? *p_.regional : english_; }
+  HotkeyService& HotkeyPort() override { return p_.hotkeys ? *p_.hotkeys : noHotkeyPort_; }
+  const std::string& AppFolder() const override { return p_.appFolder; }
+  MircLink& Mirc() override { return mirc_; }
 
-  // A path of the settings as the program uses it: a relative path is taken from the
-  // program's folder, as the defaults are, never from wherever the program was started.
-  std::string ResolvePath(const std::string& path) const;
-  std::string DatabasePath() const { return ResolvePath(settings.Database); }
-  std::string LogFilePath() const { return ResolvePath(settings.LogFile); }
+  // --- messages
+  void ShowProgress(const std::string& text) override;
+  void CloseProgress() override;
+  frmProgress& Progress();
+  void ShowPlayError(const std::string& text) override;
+  frmPlayError& PlayError();
+  bool RefuseAbnormalClose(CloseReason reason) override;
 
-  // --- live state
-  Settings settings;
-  TinyDB tdbMain;
-  bool PlayModeActive = false;
-  bool ShuttingDown = false;
+  // --- settings and store
+  Settings& Live() override { return settings_; }
+  const Settings& Live() const override { return settings_; }
+  basRegistry& Registry() override { return registry_; }
+  std::string ResolvePath(const std::string& path) const override;
+  TinyDB& Db() override { return tdbMain_; }
+  std::string DatabasePath() const override { return ResolvePath(settings_.Database); }
 
-  // --- the main window and its buttons, once the shell has made them
-  Form* MainWindow() const { return main_; }
-  CommandButtons& Buttons();
-  void AttachMainWindow(Form* main, CommandButtons* buttons) {
+  // --- the main window
+  Form* MainWindow() const override { return main_; }
+  CommandButtons& Buttons() override;
+  void AttachMainWindow(Form* main, CommandButtons* buttons) override {
     main_ = main;
     buttons_ = buttons;
   }
+  HotkeyBindings& Hotkeys() override { return hotkeys_ ? *hotkeys_ : noHotkeys_; }
+  void AttachHotkeys(HotkeyBindings* hotkeys) override { hotkeys_ = hotkeys; }
+  void SetMainTopmost(bool onTop) override;
+  void ShowModal(Form& window) override;
 
-  // --- the hotkeys, once their subsystem is there (otherwise nothing is bound)
-  HotkeyBindings& Hotkeys() { return hotkeys_ ? *hotkeys_ : noHotkeys_; }
-  void AttachHotkeys(HotkeyBindings* hotkeys) { hotkeys_ = hotkeys; }
+  // --- state
+  bool PlayModeActive() const override { return playModeActive_; }
+  void SetPlayModeActive(bool active) override { playModeActive_ = active; }
+  bool ShuttingDown() const override { return shuttingDown_; }
+  void SetShuttingDown(bool shuttingDown) override { shuttingDown_ = shuttingDown; }
+  bool InNestedLoop() const override { return nested_ > 0; }
+  bool OnlyWaiting() const override { return nested_ > 0 && nested_ == waits_; }
+  std::string ExclusiveHolder() const override { return exclusive_.empty() ? std::string() : exclusive_.back(); }
 
-  // --- what is under way
-  // True while a nested loop is open: a modal window, a message or input box, a file
-  // dialog, or a pass of DoEvents inside an operation. Events that run then (timers,
-  // the mIRC link) run inside another operation, which holds what it works on; no
-  // second command may start and the program must not end.
-  bool InNestedLoop() const { return nested_ > 0; }
-  // True while every open nested loop is a pass of DoEvents inside some work (a play
-  // waiting on mIRC, say), with no question or window waiting for the user: a command
-  // the user gives then can simply wait for that work to end.
-  bool OnlyWaiting() const { return nested_ > 0 && nested_ == waits_; }
-  // Work that owns the store or the settings for longer than one event (the maintain
-  // window): while one is held no command can reach them.
-  class Exclusive {
-   public:
-    Exclusive(Services& s, std::string what) : s_(s) { s_.exclusive_.push_back(std::move(what)); }
-    ~Exclusive() { s_.exclusive_.pop_back(); }
-    Exclusive(const Exclusive&) = delete;
-    Exclusive& operator=(const Exclusive&) = delete;
-
-   private:
-    Services& s_;
-  };
-  // What holds the program's data now ("" when nothing does).
-  std::string ExclusiveHolder() const { return exclusive_.empty() ? std::string() : exclusive_.back(); }
-
-  // --- helpers
-  // A message box; title "" means the application title.
-  MsgAnswer Message(const std::string& text, MsgIcon icon, const std::string& title = {},
-                    MsgButtons buttons = MsgButtons::OK, int defaultButton = 1);
-  // The progress window with this text (loaded and shown as needed), and its end.
-  void ShowProgress(const std::string& text);
-  void CloseProgress();
-  frmProgress& Progress();
-  // The play-error window with this text for the next five seconds.
-  void ShowPlayError(const std::string& text);
-  frmPlayError& PlayError();
-  // For a window's QueryUnload: refuses closes that Windows, logging off or the Task
-  // Manager ask for, telling the user. True when the close is refused.
-  bool RefuseAbnormalClose(CloseReason reason);
-  // Puts the main window into or out of the top-most band without activating it.
-  void SetMainTopmost(bool onTop);
-  // Shows a window modally with the main window out of the top-most band meanwhile.
-  void ShowModal(Form& window);
+ protected:
+  MsgAnswer Tell(const std::string& text, MsgIcon icon, const std::string& title, MsgButtons buttons,
+                 int defaultButton) override;
+  void HoldExclusive(std::string what) override { exclusive_.push_back(std::move(what)); }
+  void ReleaseExclusive() override { exclusive_.pop_back(); }
 
  private:
   class WindowFinder : public MircWindowFinder {
@@ -231,6 +211,10 @@ class Services {
   };
 
   Platform p_;
+  Settings settings_;
+  TinyDB tdbMain_;
+  bool playModeActive_ = false;
+  bool shuttingDown_ = false;
   int nested_ = 0;
   int waits_ = 0;  // of nested_, the passes of DoEvents
   std::vector<std::string> exclusive_;

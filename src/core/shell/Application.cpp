@@ -38,7 +38,7 @@ bool Application::Main() {
 
   // The configuration window holds the live settings from here on.
   config_.LoadSettings();
-  if (services_.settings.AutoStart == 1) shell_.StartMirc(services_.settings.Executable);
+  if (services_.Live().AutoStart == 1) shell_.StartMirc(services_.Live().Executable);
 
   // The hidden windows that hold live state: the Catch List, then the sound chooser.
   catch_.LoadCatchList();

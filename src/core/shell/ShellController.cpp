@@ -135,11 +135,11 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
 }
 
 void ShellController::TogglePlayMode(bool onlySwitchOff) {
-  bool& on = services_.PlayModeActive;
-  if (onlySwitchOff && !on) return;
-  on = !on;
+  const bool wasOn = services_.PlayModeActive();
+  if (onlySwitchOff && !wasOn) return;
+  services_.SetPlayModeActive(!wasOn);
 
-  if (!on) {
+  if (wasOn) {
     main_->SetCaption(kAppTitle);
     for (const Command& row : commands_.Rows())
       if (row.gate != ButtonGate::Always) main_->SetEnabled(row.id, false);
@@ -150,21 +150,21 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
     return;
   }
 
-  const Settings& settings = services_.settings;
+  const Settings& settings = services_.Live();
   std::string failure;
   if (settings.AutoCatch == 1 && !PrepareCatchLogFile()) {
     failure = "Unable to create the Auto-Catch Log File.";
   } else {
     if (!database_.OpenDatabase()) {
-      on = false;
+      services_.SetPlayModeActive(false);
       return;
     }
-    if (services_.tdbMain.RecordCount() == 0) {
+    if (services_.Db().RecordCount() == 0) {
       failure = "There are no files in the database to play.";
     } else {
       for (PlayModeParticipant* p : participants_) {
         if (!p->PlayModeStarting()) {
-          on = false;
+          services_.SetPlayModeActive(false);
           return;
         }
       }
@@ -173,11 +173,11 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
     }
   }
   services_.Message(failure, MsgIcon::Stop, "Error");
-  on = false;
+  services_.SetPlayModeActive(false);
 }
 
 void ShellController::EnablePlayControls() {
-  const Settings& settings = services_.settings;
+  const Settings& settings = services_.Live();
   for (const Command& row : commands_.Rows()) {
     const bool enable = row.gate == ButtonGate::PlayMode ||
                         (row.gate == ButtonGate::TimedPlay && settings.Timed == 1) ||
@@ -239,7 +239,7 @@ void ShellController::MainWindowClosing() {
 
 void ShellController::ShutDown() {
   for (const auto& step : shutDownSteps_) step();
-  services_.ShuttingDown = true;
+  services_.SetShuttingDown(true);
   auto forms = services_.Windows().LoadedForms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
     if (*it != main_.get()) (*it)->Unload(CloseReason::ProgramClose);

@@ -60,12 +60,12 @@ class ServicesFixture : public ::testing::Test {
     services->Registry().WriteDefaultSettings();
     store.values[{"Options", "Display Wizard"}] = "0";
     store.values[{"Options", "Show Tips at Startup"}] = "0";
-    services->Registry().LoadSettings(services->settings);
+    services->Registry().LoadSettings(services->Live());
     dialogs.messages.clear();
   }
 
   void CloseStore() {
-    if (services->tdbMain.IsOpen()) services->tdbMain.Close();
+    if (services->Db().IsOpen()) services->Db().Close();
   }
 
   // A real database file with n records, known to the fake file system too.
@@ -87,7 +87,7 @@ class ServicesFixture : public ::testing::Test {
     }
     db.Close();
     files.AddFile(path);
-    services->settings.Database = path;
+    services->Live().Database = path;
     return path;
   }
 };

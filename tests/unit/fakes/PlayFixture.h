@@ -63,7 +63,7 @@ class PlayFixture : public ServicesFixture {
     ServicesFixture::TearDown();
   }
 
-  Settings& settings() { return app->services().settings; }
+  Settings& settings() { return app->services().Live(); }
   Services& svc() { return app->services(); }
   PlayController& play() { return app->play(); }
   basPlay& bas() { return app->play().Play(); }
@@ -81,7 +81,7 @@ class PlayFixture : public ServicesFixture {
   // A database of these sounds, their files and what the media layer knows of them.
   void MakeSounds(const std::vector<Sound>& sounds) {
     std::string path = (tempDir / "sounds.sdb").string();
-    if (svc().tdbMain.IsOpen()) svc().tdbMain.Close();
+    if (svc().Db().IsOpen()) svc().Db().Close();
     std::filesystem::remove(path);
     TinyDB db;
     db.AddField("Filename", 0, 250);
@@ -114,7 +114,7 @@ class PlayFixture : public ServicesFixture {
 
   void PlayModeOn() {
     Press("MODE");
-    ASSERT_TRUE(svc().PlayModeActive) << (dialogs.messages.empty() ? "" : dialogs.messages.back().text);
+    ASSERT_TRUE(svc().PlayModeActive()) << (dialogs.messages.empty() ? "" : dialogs.messages.back().text);
   }
 
   // The play list as the chooser shows it.
