@@ -53,7 +53,7 @@ double TimeCreateDatabase(const std::string& path) {
   services.Live().MediaTypes = kTypes;
 
   const auto start = std::chrono::steady_clock::now();
-  CreateDatabase(services);
+  basDatabase(services, services, services, services, services).CreateDatabase();
   const auto took = std::chrono::steady_clock::now() - start;
 
   const std::string expected = "Media files added to new database: " + std::to_string(2 * kPerType) + ".";

@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "FakeProgram.h"
 #include "core/database/DatabaseController.h"
-#include "core/database/basDatabase.h"
 #include "core/database/frmMaintain.h"
 #include "fakes/FakeFileSystem.h"
 #include "text/Text.h"
-
-#include "BenchSupport.h"
-#include "FakeProgram.h"
 
 using namespace elark;
 namespace fs = std::filesystem;
@@ -70,11 +68,11 @@ double TimeScan(const fs::path& dir, const std::string& dbPath) {
   files.AddFile(dbPath);
   services.Live().Database = dbPath;
   services.Live().MediaTypes = {{"WAV", kFolder, "WaveAudio:MCI"}};
-  DatabaseController database(services);
-  if (!OpenDatabase(services)) throw std::runtime_error("the database did not open");
+  DatabaseController database(services, services, services, services, services, services);
+  if (!database.OpenDatabase()) throw std::runtime_error("the database did not open");
 
   const auto start = std::chrono::steady_clock::now();
-  frmMaintain window(services, database);
+  frmMaintain window(services, services, services, services, services, services, database);
   window.Show();
   const double took = Seconds(std::chrono::steady_clock::now() - start);
 

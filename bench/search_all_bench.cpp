@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/database/frmSearch.h"
-#include "core/services/Services.h"
-
 #include "BenchSupport.h"
 #include "FakeProgram.h"
+#include "core/database/frmSearch.h"
+#include "core/services/PlayList.h"
+#include "core/services/Services.h"
 
 using namespace elark;
 namespace fs = std::filesystem;
@@ -58,7 +58,9 @@ double TimeSearch(const std::string& path) {
   list->SetSorted(true);
   Label* count = chooser.Add<Label>("lblFiles", 0, 0, 100, 100);
   chooser.Load();
-  frmSearch search(services, *list, *count);
+  PlayList playList;
+  playList.ShowIn(*list, *count);
+  frmSearch search(services, services, services, playList);
   search.Show();
   search.cboFields->SetListIndex(0);  // "[All Fields]"
   search.txtFind->SetText("zebra");
@@ -66,7 +68,8 @@ double TimeSearch(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   search.cmdFind->RaiseClick();
   const double took = Seconds(std::chrono::steady_clock::now() - start);
-  if (list->ListCount() != kMatches || count->Caption() != std::to_string(kMatches) || !dialogs.messages.empty())
+  if (playList.Count() != kMatches || list->ListCount() != kMatches || count->Caption() != std::to_string(kMatches) ||
+      !dialogs.messages.empty())
     throw std::runtime_error("the search found " + std::to_string(list->ListCount()));
   return took;
 }

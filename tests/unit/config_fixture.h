@@ -25,7 +25,7 @@ class ConfigFixture : public ServicesFixture {
     files.AddFolder("D:\\sounds\\wav");
     files.drives = {"C:\\", "D:\\"};
     LoadDefaults();
-    database = std::make_unique<DatabaseController>(*services);
+    database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
     config = std::make_unique<ConfigurationController>(*services, *database);
     config->Configure();
   }

@@ -20,7 +20,7 @@ class DatabaseEditorTest : public test::ServicesFixture {
     mainWindow->Show();
     services->AttachMainWindow(mainWindow.get(), nullptr);
     services->SetMainTopmost(true);
-    dw = std::make_unique<DatabaseController>(*services);
+    dw = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
     MakeDatabase(5);  // sound0.wav .. sound4.wav
     ASSERT_TRUE(dw->OpenDatabase());
     Set("sound1.wav", "Artist", "Ann");

@@ -47,7 +47,7 @@ class DatabaseLifecycleTest : public test::ServicesFixture {
     LoadDefaults();
     mainWindow = std::make_unique<Form>(windows, "frmMain");
     services->AttachMainWindow(mainWindow.get(), nullptr);
-    database = std::make_unique<DatabaseController>(*services);
+    database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
     database->RegisterCommands(commands);
     dbPath = (tempDir / "new.sdb").string();
     services->Live().Database = dbPath;

@@ -16,7 +16,7 @@ class HelpTest : public test::ServicesFixture {
   void SetUp() override {
     ServicesFixture::SetUp();
     LoadDefaults();
-    help = std::make_unique<HelpController>(*services);
+    help = std::make_unique<HelpController>(*services, *services, *services, *services);
     help->RegisterCommands(commands);
   }
   void TearDown() override {
@@ -239,7 +239,7 @@ TEST_F(HelpTest, NotesStartNotepadWithTheQuotedNotesPath) {
   // A program folder with spaces: the path is quoted, so Notepad opens this file.
   services = std::make_unique<Services>(
       Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Program Files\\Echolark"});
-  help = std::make_unique<HelpController>(*services);
+  help = std::make_unique<HelpController>(*services, *services, *services, *services);
   commands = CommandTable();
   help->RegisterCommands(commands);
   shell.lastMinimized = true;

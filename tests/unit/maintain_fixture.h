@@ -34,7 +34,7 @@ class MaintainFixture : public ServicesFixture {
     mainWindow = std::make_unique<Form>(windows, "frmMain");
     services->AttachMainWindow(mainWindow.get(), nullptr);
     mainWindow->Show();
-    database = std::make_unique<DatabaseController>(*services);
+    database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
     database->RegisterCommands(commands);
     dbPath = (tempDir / "maintain.sdb").string();
     services->Live().Database = dbPath;
@@ -84,9 +84,9 @@ class MaintainFixture : public ServicesFixture {
 
   // Opens the maintain window as "DMAINTAIN" does, with every progress text shown.
   frmMaintain* Open() {
-    if (!services->Db().IsOpen() && !OpenDatabase(*services)) return nullptr;
+    if (!services->Db().IsOpen() && !database->OpenDatabase()) return nullptr;
     progress.clear();
-    window = std::make_unique<frmMaintain>(*services, *database);
+    window = std::make_unique<frmMaintain>(*services, *services, *services, *services, *services, *services, *database);
     window->Maintain().ProgressInterval = std::chrono::milliseconds(0);
     window->Show();
     return window->Loaded() ? window.get() : nullptr;

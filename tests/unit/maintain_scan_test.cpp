@@ -119,7 +119,7 @@ TEST_F(MaintainFixture, ScanOfAHundredThousandFiles) {
   UseFileSystem(big);
   LoadDefaults();
   services->AttachMainWindow(mainWindow.get(), nullptr);
-  database = std::make_unique<DatabaseController>(*services);
+  database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
   services->Live().Database = dbPath;
   services->Live().MediaTypes = {{"WAV", kWav, ""}, {"MID", kMid, ""}, {"MP3", kMp3, ""}};
   {

@@ -147,8 +147,8 @@ class ShellTest : public test::ServicesFixture {
 
   void SetUp() override {
     ServicesFixture::SetUp();
-    database = std::make_unique<DatabaseController>(*services);
-    sh = std::make_unique<ShellController>(*services, *database);
+    database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
+    sh = std::make_unique<ShellController>(*services, *services, *services, *services, *services, *services, *database);
     sh->RegisterCommands();
     database->RegisterCommands(sh->Commands());
     participant.log = &calls;

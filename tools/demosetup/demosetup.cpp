@@ -173,7 +173,7 @@ int wmain(int argc, wchar_t** argv) {
   registry.WriteSetting("Options", "Display Wizard", "0");
   registry.WriteSetting("Options", "Show Tips at Startup", "0");
 
-  CreateDatabase(services);
+  basDatabase(services, services, services, services, services).CreateDatabase();
   size_t expected = 0;
   for (const auto& folder : {wav, mid})
     for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -1,15 +1,20 @@
 #include "core/catch/CatchController.h"
 
 #include "core/services/Commands.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-CatchController::CatchController(Services& services, LocalPlayer& player)
-    : services_(services),
+CatchController::CatchController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
+                                 MainWindowRole& mainWindow, StateRole& state, LocalPlayer& player)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      mainWindow_(mainWindow),
+      state_(state),
       player_(player),
-      window_(services, *this),
-      list_(services, sounds_, window_.CatchListStatus) {
+      window_(ports, messages, settings, mainWindow, state, *this),
+      list_(ports, messages, settings, sounds_, window_.CatchListStatus) {
   sounds_.ShowIn(*window_.lstCatchList);
   list_.randomCatchComment = [this] { return player_.RandomCatchComment(); };
 }
@@ -39,14 +44,14 @@ void CatchController::ToggleCatchList(bool activate) {
   else w.ShowWithoutActivating();
   const bool shown = w.Visible();
   for (ButtonId id : {ButtonId::Catch, ButtonId::Skip, ButtonId::Refresh, ButtonId::Clear})
-    services_.Buttons().SetEnabled(id, shown);
+    mainWindow_.Buttons().SetEnabled(id, shown);
   if (shown && w.GetWindowState() == WindowState::Minimized) w.SetWindowState(WindowState::Normal);
 }
 
 void CatchController::PlayLocally(const std::string& name) { player_.PlayLocally(name); }
 
 void CatchController::PlayModeStarted() {
-  if (services_.Live().AutoCatch != 1) return;
+  if (settings_.Live().AutoCatch != 1) return;
   window_.tmrCatch->SetEnabled(true);
   window_.tmrUpdate->SetEnabled(true);
 }

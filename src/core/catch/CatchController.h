@@ -5,12 +5,12 @@
 #include "core/catch/basCatchList.h"
 #include "core/catch/frmCatchList.h"
 #include "core/services/PlayMode.h"
+#include "core/services/Roles.h"
 #include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class Services;
 class Timer;
 
 // Catching: the Catch List window with its log reader and timers, and the toolbar's
@@ -18,7 +18,8 @@ class Timer;
 class CatchController : public PlayModeParticipant {
  public:
   // player plays a caught sound the user already has and gives the catch comments.
-  CatchController(Services& services, LocalPlayer& player);
+  CatchController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+                  StateRole& state, LocalPlayer& player);
   ~CatchController() override;
 
   // "SHOW", "CATCH", "SKIP", "REFRESH" and "CLEAR".
@@ -44,7 +45,11 @@ class CatchController : public PlayModeParticipant {
   CaughtSounds& Sounds() { return sounds_; }
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   LocalPlayer& player_;
   CaughtSounds sounds_;
   frmCatchList window_;

@@ -3,8 +3,8 @@
 #include <exception>
 #include <vector>
 
+#include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
-#include "core/services/Services.h"
 #include "core/ui/Controls.h"
 #include "core/ui/Scopes.h"
 
@@ -16,13 +16,14 @@ const char* const kEmptyList = "The Catch List does not contain any sounds.";
 
 }  // namespace
 
-basCatchList::basCatchList(Services& services, CaughtSounds& sounds, std::string& status)
-    : services_(services), sounds_(sounds), status_(status) {}
+basCatchList::basCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, CaughtSounds& sounds,
+                           std::string& status)
+    : ports_(ports), messages_(messages), settings_(settings), sounds_(sounds), status_(status) {}
 
 void basCatchList::ProcessSelectedSounds(bool request) {
   // A command pressed while a request lets events run would walk the same entries.
   if (Busy()) {
-    services_.Dialog().Beep();
+    ports_.Dialog().Beep();
     return;
   }
   CountedScope running(busy_);
@@ -46,7 +47,7 @@ void basCatchList::ProcessSelectedSounds(bool request) {
     sounds_.Remove(entry);
     ++sent;
     if (sent == 5 && k + 1 < chosen.size()) {
-      const MsgAnswer a = services_.Message("Are you sure you want to flood the channel?", MsgIcon::Question,
+      const MsgAnswer a = messages_.Message("Are you sure you want to flood the channel?", MsgIcon::Question,
                                             "Flood Confirmation", MsgButtons::YesNo, 2);
       if (a != MsgAnswer::Yes) break;
     }
@@ -62,11 +63,11 @@ void basCatchList::CatchSelectedOrFirst() {
 
 bool basCatchList::ListReady() {
   if (Busy()) {
-    services_.Dialog().Beep();
+    ports_.Dialog().Beep();
     return false;
   }
   if (sounds_.Count() == 0) {
-    services_.Message(kEmptyList, MsgIcon::Exclamation);
+    messages_.Message(kEmptyList, MsgIcon::Exclamation);
     return false;
   }
   return true;
@@ -77,15 +78,16 @@ void basCatchList::RefreshCatchList() {
   CountedScope running(busy_);
   status_ = "REFRESH";
   try {
-    const Settings& s = services_.Live();
+    const Settings& s = settings_.Live();
     int i = 0;
     while (i < sounds_.Count()) {
-      const std::string path = LocateMediaFile(sounds_.Entries()[size_t(i)].file, s.MediaTypes, services_.Dialog());
+      const std::string path = LocateMediaFile(sounds_.Entries()[size_t(i)].file, s.MediaTypes, ports_.Dialog());
       // A type no longer configured cannot be caught here: it goes as a present one does.
-      if (path.empty() || services_.Files().FileExists(path)) sounds_.RemoveAt(i);
+      if (path.empty() || ports_.Files().FileExists(path))
+        sounds_.RemoveAt(i);
       else ++i;
     }
-    services_.Message("Catch List successfully refreshed.", MsgIcon::Information);
+    messages_.Message("Catch List successfully refreshed.", MsgIcon::Information);
   } catch (const std::exception&) {
     // The walk ends where it failed; the entries left stay listed.
   }
@@ -95,7 +97,7 @@ void basCatchList::RefreshCatchList() {
 void basCatchList::ClearCatchList() {
   if (!ListReady()) return;
   CountedScope running(busy_);
-  if (services_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
+  if (messages_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
     sounds_.Clear();
 }
 
@@ -107,14 +109,14 @@ bool basCatchList::RequestSound(const CaughtSound& sound) {
   try {
     std::string request = "!";
     request += sound.Text();
-    if (services_.Live().RandomCatchComment == 1 && randomCatchComment) {
+    if (settings_.Live().RandomCatchComment == 1 && randomCatchComment) {
       const std::string comment = randomCatchComment();
       if (!comment.empty()) request += " " + comment;
     }
-    services_.Mirc().SendMircCommand(OneCommandLine(request));
+    ports_.Mirc().SendMircCommand(OneCommandLine(request));
   } catch (const std::exception&) {
     sent = false;
-    services_.Message("Unable to catch sound.  mIRC DDE Link may have been lost.", MsgIcon::Stop, "Error");
+    messages_.Message("Unable to catch sound.  mIRC DDE Link may have been lost.", MsgIcon::Stop, "Error");
   }
   if (autoDelay) autoDelay->SetEnabled(wasRunning);
   return sent;

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/catch/CaughtSounds.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-class Services;
 class Timer;
 
 // The Catch List's operations from the toolbar: requesting, skipping, refreshing and
@@ -14,7 +14,8 @@ class Timer;
 class basCatchList {
  public:
   // sounds: the caught entries (shown in the window's list); status: the window's status text.
-  basCatchList(Services& services, CaughtSounds& sounds, std::string& status);
+  basCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, CaughtSounds& sounds,
+               std::string& status);
 
   // The main window's auto-play timer, held while a request goes out.
   Timer* autoDelay = nullptr;
@@ -43,7 +44,9 @@ class basCatchList {
   // the list can be worked on.
   bool ListReady();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
   CaughtSounds& sounds_;
   std::string& status_;
   int busy_ = 0;

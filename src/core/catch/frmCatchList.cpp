@@ -4,8 +4,8 @@
 
 #include "core/AppInfo.h"
 #include "core/catch/CatchController.h"
+#include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
-#include "core/services/Services.h"
 #include "core/ui/ResourceIds.h"
 #include "text/Text.h"
 
@@ -15,8 +15,16 @@ namespace {
 constexpr int kEscape = 27;
 }
 
-frmCatchList::frmCatchList(Services& services, CatchController& owner)
-    : Form(services.Windows(), "frmCatchList"), services_(services), owner_(owner), reader_(services.Files()) {
+frmCatchList::frmCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+                           StateRole& state, CatchController& owner)
+    : Form(ports.Windows(), "frmCatchList"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      mainWindow_(mainWindow),
+      state_(state),
+      owner_(owner),
+      reader_(ports.Files()) {
   SetCaption("Catch List");
   SetIcon(ELARK_RES_ICON);
   SetBorderStyle(BorderStyle::Sizable);
@@ -36,7 +44,7 @@ frmCatchList::frmCatchList(Services& services, CatchController& owner)
 
 void frmCatchList::Form_Load() {
   WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()), false};
-  services_.Registry().RestoreWindowPlacement(w, "CatchList", true);
+  settings_.Registry().RestoreWindowPlacement(w, "CatchList", true);
   Move(int(w.Left), int(w.Top), int(w.Width), int(w.Height));
   Layout();
 }
@@ -52,15 +60,15 @@ void frmCatchList::Form_KeyPress(int& keyAscii) {
 }
 
 void frmCatchList::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmCatchList::Form_Unload(bool& cancel) {
-  if (services_.ShuttingDown()) {
+  if (state_.ShuttingDown()) {
     WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()),
                       GetWindowState() == WindowState::Minimized};
     try {
-      services_.Registry().SaveWindowPlacement(w, "CatchList", true);
+      settings_.Registry().SaveWindowPlacement(w, "CatchList", true);
     } catch (const std::exception&) {
       // The program ends either way; an unsaved place only costs the window its place.
     }
@@ -77,7 +85,7 @@ void frmCatchList::ReadCatchLog() {
   // A question of this read lets the timer tick again; one read at a time.
   if (reading_) return;
   reading_ = true;
-  const std::string log = services_.LogFilePath();
+  const std::string log = settings_.LogFilePath();
   try {
     reader_.Read(log, [&](const std::string& line) {
       CatchListStatus = "READING";
@@ -94,11 +102,11 @@ void frmCatchList::ReadCatchLog() {
 }
 
 void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& file) {
-  const Settings& s = services_.Live();
-  const std::string path = LocateMediaFile(file, s.MediaTypes, services_.Dialog());
+  const Settings& s = settings_.Live();
+  const std::string path = LocateMediaFile(file, s.MediaTypes, ports_.Dialog());
   // No media type for it: the user has been told, and nothing here could play it.
   if (path.empty()) return;
-  if (services_.Files().FileExists(path)) {
+  if (ports_.Files().FileExists(path)) {
     // The database keeps its names in lower case.
     if (s.Delegate == 1 && !IsMircNativeType(file)) owner_.PlayLocally(LowerCaseName(file));
     return;
@@ -111,7 +119,7 @@ void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& fi
 
 void frmCatchList::OfferRetry(const std::string& nick, const std::string& file) {
   const std::string text = file + "\nfrom\n" + nick + "\ndid not complete.  Request this file again?";
-  if (services_.Message(text, MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
+  if (messages_.Message(text, MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
     owner_.List().RequestSound(CaughtSound{nick, file});
 }
 
@@ -129,7 +137,7 @@ void frmCatchList::UpdateCatchCaptions() {
     main = kAppTitle + " - Catch List: Empty";
   }
   SetCaption(mine);  // each caption is written only when it changes
-  if (Form* m = services_.MainWindow()) m->SetCaption(main);
+  if (Form* m = mainWindow_.MainWindow()) m->SetCaption(main);
 }
 
 }  // namespace elark

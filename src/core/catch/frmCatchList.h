@@ -2,18 +2,19 @@
 #include <string>
 
 #include "core/catch/CatchLog.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
 class CatchController;
-class Services;
 
 // "Catch List": the sounds others played that this user lacks. Loaded hidden at start
 // and kept until the end; its timers read the auto-catch log and keep the captions.
 class frmCatchList : public Form {
  public:
-  frmCatchList(Services& services, CatchController& owner);
+  frmCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+               StateRole& state, CatchController& owner);
 
   ListBox* lstCatchList;
   Timer* tmrCatch;   // reads the log
@@ -41,7 +42,11 @@ class frmCatchList : public Form {
  private:
   void Layout();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   CatchController& owner_;
   CatchLogReader reader_;
   bool reading_ = false;

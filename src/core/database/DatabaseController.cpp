@@ -1,9 +1,19 @@
 #include "core/database/DatabaseController.h"
 
 #include "core/database/basDatabase.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
+
+DatabaseController::DatabaseController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
+                                       StoreRole& store, MainWindowRole& mainWindow, StateRole& state)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      state_(state),
+      work_(ports, messages, settings, store, mainWindow) {}
 
 void DatabaseController::RegisterCommands(CommandTable& table) {
   table.Register({"DCREATE", "Create Database", 7, ButtonId::DCreate, ButtonGate::Always, true, false,
@@ -17,18 +27,18 @@ void DatabaseController::RegisterCommands(CommandTable& table) {
                   [this] { DeleteDatabase(); }});
 }
 
-bool DatabaseController::OpenDatabase() { return ::elark::OpenDatabase(services_); }
-void DatabaseController::CloseDatabase() { ::elark::CloseDatabase(services_); }
-void DatabaseController::CreateDatabase() { ::elark::CreateDatabase(services_); }
-void DatabaseController::DeleteDatabase() { ::elark::DeleteDatabase(services_); }
+bool DatabaseController::OpenDatabase() { return work_.OpenDatabase(); }
+void DatabaseController::CloseDatabase() { work_.CloseDatabase(); }
+void DatabaseController::CreateDatabase() { work_.CreateDatabase(); }
+void DatabaseController::DeleteDatabase() { work_.DeleteDatabase(); }
 void DatabaseController::MaintainDatabase() {
-  if (!::elark::MaintainDatabase(services_)) return;
+  if (!work_.MaintainDatabase()) return;
   if (maintain_ && maintain_->Loaded()) {
     maintain_->Show();
     return;
   }
   // A new window each time: its lists and preview start empty.
-  maintain_ = std::make_unique<frmMaintain>(services_, *this);
+  maintain_ = std::make_unique<frmMaintain>(ports_, messages_, settings_, store_, mainWindow_, state_, *this);
   maintain_->Show();
 }
 
@@ -37,19 +47,19 @@ void DatabaseController::ShowSearch(PlayList& playList, Form* owner) {
     search_->Show();
     return;
   }
-  search_ = std::make_unique<frmSearch>(services_, playList);
+  search_ = std::make_unique<frmSearch>(ports_, messages_, store_, playList);
   search_->SetOwner(owner);
   search_->Show();
 }
 
 frmCategory& DatabaseController::Category() {
-  if (!category_) category_ = std::make_unique<frmCategory>(services_);
+  if (!category_) category_ = std::make_unique<frmCategory>(ports_, messages_, settings_, mainWindow_);
   category_->Load();
   return *category_;
 }
 
 frmDatabase& DatabaseController::Editor() {
-  if (!editor_) editor_ = std::make_unique<frmDatabase>(services_, Category());
+  if (!editor_) editor_ = std::make_unique<frmDatabase>(ports_, messages_, store_, mainWindow_, Category());
   return *editor_;
 }
 
@@ -59,7 +69,7 @@ void DatabaseController::EditRecord(const std::string& fileName, bool navigate) 
   editor.SetRecordToShow(fileName);
   editor.cmdPrevious->SetEnabled(navigate);
   editor.cmdNext->SetEnabled(navigate);
-  services_.ShowModal(editor);
+  mainWindow_.ShowModal(editor);
 }
 
 }  // namespace elark

@@ -3,17 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "core/database/basDatabase.h"
 #include "core/database/frmCategory.h"
 #include "core/database/frmDatabase.h"
 #include "core/database/frmMaintain.h"
 #include "core/database/frmSearch.h"
+#include "core/services/Roles.h"
 #include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
 class PlayList;
-class Services;
 
 // The sound database: its lifecycle (create, open, delete, maintain) and its windows, the
 // record editor, the category picker, the maintain window and the search. The picker is
@@ -21,7 +22,8 @@ class Services;
 // window and the search are loaded afresh for each opening.
 class DatabaseController : public RecordEditor, public DatabaseCreator {
  public:
-  explicit DatabaseController(Services& services) : services_(services) {}
+  DatabaseController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                     MainWindowRole& mainWindow, StateRole& state);
 
   // The toolbar's database keys.
   void RegisterCommands(CommandTable& table);
@@ -50,7 +52,13 @@ class DatabaseController : public RecordEditor, public DatabaseCreator {
   std::function<void()> OnMaintained;
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
+  basDatabase work_;
   std::unique_ptr<frmCategory> category_;
   std::unique_ptr<frmDatabase> editor_;
   std::unique_ptr<frmMaintain> maintain_;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -23,7 +23,7 @@ struct DatabaseFailure {
 // Re-enables the main window however the work between ends.
 class MainWindowDisabled {
  public:
-  explicit MainWindowDisabled(Services& services) : main_(services.MainWindow()) {
+  explicit MainWindowDisabled(MainWindowRole& mainWindow) : main_(mainWindow.MainWindow()) {
     if (main_) main_->SetEnabled(false);
   }
   ~MainWindowDisabled() {
@@ -40,44 +40,44 @@ class MainWindowDisabled {
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
 
-bool OpenDatabase(Services& services) {
+bool basDatabase::OpenDatabase() {
   bool result = true;
-  if (!services.Db().IsOpen()) {
-    services.ShowProgress("Opening database");
+  if (!store_.Db().IsOpen()) {
+    messages_.ShowProgress("Opening database");
     try {
-      const std::string path = services.DatabasePath();
-      if (!services.Files().FileExists(path)) throw DatabaseFailure{kNoFile};
-      services.Db().Open(path);
-      if (!services.Db().IsOpen()) throw DatabaseFailure{kNotOpened};
+      const std::string path = store_.DatabasePath();
+      if (!ports_.Files().FileExists(path)) throw DatabaseFailure{kNoFile};
+      store_.Db().Open(path);
+      if (!store_.Db().IsOpen()) throw DatabaseFailure{kNotOpened};
     } catch (const DatabaseFailure& f) {
       result = false;
-      services.Message(f.code == kNotOpened ? "The attempt to open the database failed."
-                                       : "The database does not exist - open attempt failed.",
-                  MsgIcon::Stop, "Error");
+      messages_.Message(f.code == kNotOpened ? "The attempt to open the database failed."
+                                             : "The database does not exist - open attempt failed.",
+                        MsgIcon::Stop, "Error");
     } catch (const std::exception& e) {
       result = false;
-      services.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+      messages_.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
     }
   }
-  services.CloseProgress();
+  messages_.CloseProgress();
   return result;
 }
 
-void CloseDatabase(Services& services) {
-  if (services.Db().IsOpen()) services.Db().Close();
+void basDatabase::CloseDatabase() {
+  if (store_.Db().IsOpen()) store_.Db().Close();
 }
 
-void CreateDatabase(Services& services) {
-  TinyDB& db = services.Db();
-  const std::string path = services.DatabasePath();
-  if (services.Files().FileExists(path)) {
-    services.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
-                    "remove the existing database first.",
-                MsgIcon::Stop, "Error");
+void basDatabase::CreateDatabase() {
+  TinyDB& db = store_.Db();
+  const std::string path = store_.DatabasePath();
+  if (ports_.Files().FileExists(path)) {
+    messages_.Message(std::string("The database already exists.  Please use the Delete Database icon to ") +
+                          "remove the existing database first.",
+                      MsgIcon::Stop, "Error");
     return;
   }
   try {
-    services.ShowProgress("Creating database");
+    messages_.ShowProgress("Creating database");
     db.ResetFields();
     db.AddField("Filename", TinyDB::kText, 250);
     db.AddField("Category", TinyDB::kNumber);
@@ -95,40 +95,40 @@ void CreateDatabase(Services& services) {
     if (!db.IsOpen()) throw DatabaseFailure{kNotOpened};
 
     // The user must not start other work on the store while it fills.
-    MainWindowDisabled disabled(services);
-    const long long n = AddMediaRecords(services);
+    MainWindowDisabled disabled(mainWindow_);
+    const long long n = AddMediaRecords();
     if (n == -1) {
       creation.reset();
-      services.Message("Database creation failed.", MsgIcon::Stop);
+      messages_.Message("Database creation failed.", MsgIcon::Stop);
       return;
     }
     creation->Commit();
-    services.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
+    messages_.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
   } catch (const DatabaseFailure& f) {
-    services.CloseProgress();
-    services.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
-                                     : "Unable to open the database for output.",
-                MsgIcon::Exclamation);
+    messages_.CloseProgress();
+    messages_.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
+                                           : "Unable to open the database for output.",
+                      MsgIcon::Exclamation);
   } catch (const std::exception& e) {
-    services.CloseProgress();
-    services.Message(std::string("Unable to create a new database.") + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.CloseProgress();
+    messages_.Message(std::string("Unable to create a new database.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 
-long long AddMediaRecords(Services& services) {
-  TinyDB& db = services.Db();
+long long basDatabase::AddMediaRecords() {
+  TinyDB& db = store_.Db();
   long long count = 0;
   try {
     // One transaction for the whole collection; records written before a
     // failure are committed all the same.
     TinyDB::Bulk bulk(db);
-    for (const MediaType& type : services.Live().MediaTypes) {
+    for (const MediaType& type : settings_.Live().MediaTypes) {
       // A type without its extension or folder names no files (listing it would list
       // the current folder); a folder without its final backslash is that folder still.
       if (type.Type.empty() || type.Folder.empty()) continue;
       const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
-      const std::vector<std::string> names = services.Files().ListFiles(folder + "*." + type.Type);
-      services.ShowProgress("Please wait, adding " + type.Type + " records");
+      const std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
+      messages_.ShowProgress("Please wait, adding " + type.Type + " records");
       for (const std::string& name : names) {
         db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
         ++count;
@@ -136,30 +136,30 @@ long long AddMediaRecords(Services& services) {
     }
     bulk.Commit();
   } catch (const std::exception& e) {
-    services.Message(std::string("Unable to add records to the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
-    services.CloseProgress();
+    messages_.Message(std::string("Unable to add records to the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+    messages_.CloseProgress();
     return -1;
   }
-  services.CloseProgress();
+  messages_.CloseProgress();
   return count;
 }
 
-void DeleteDatabase(Services& services) {
-  const std::string path = services.DatabasePath();
-  if (!services.Files().FileExists(path)) {
-    services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
-                    "new database.",
-                MsgIcon::Stop, "Error");
+void basDatabase::DeleteDatabase() {
+  const std::string path = store_.DatabasePath();
+  if (!ports_.Files().FileExists(path)) {
+    messages_.Message(
+        std::string("The database does not exist.  Use the Create Database icon to prepare a ") + "new database.",
+        MsgIcon::Stop, "Error");
     return;
   }
   // Only a file the store made is deleted: the path may name any file of the user's.
   if (!TinyDB::IsSoundDatabase(path)) {
-    services.Message("The file " + path + " is not a sound database.  It has not been deleted.", MsgIcon::Stop,
-                     "Error");
+    messages_.Message("The file " + path + " is not a sound database.  It has not been deleted.", MsgIcon::Stop,
+                      "Error");
     return;
   }
-  if (services.Message("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "",
-                  MsgButtons::YesNo, 2) != MsgAnswer::Yes)
+  if (messages_.Message("Delete the existing database (this operation cannot be undone)?", MsgIcon::Question, "",
+                        MsgButtons::YesNo, 2) != MsgAnswer::Yes)
     return;
 
   // Each step is tried on its own; the last failure is the one reported.
@@ -173,29 +173,29 @@ void DeleteDatabase(Services& services) {
       failure = e.what();
     }
   };
-  attempt([&] { CloseDatabase(services); });
-  attempt([&] { services.Files().Delete(path); });
+  attempt([&] { CloseDatabase(); });
+  attempt([&] { ports_.Files().Delete(path); });
   // The database's own leftovers (a journal of an interrupted write, the new file of an
   // interrupted creation or rebuild) go with it.
   for (const char* suffix : {"-journal", "-wal", "-shm", ".elark-new"}) {
     const std::string leftover = path + suffix;
     attempt([&] {
-      if (services.Files().FileExists(leftover)) services.Files().Delete(leftover);
+      if (ports_.Files().FileExists(leftover)) ports_.Files().Delete(leftover);
     });
   }
-  if (failed) services.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
+  if (failed) messages_.Message(std::string("Unable to delete the database.") + '\n' + failure, MsgIcon::Exclamation);
 }
 
-bool MaintainDatabase(Services& services) {
-  if (!services.Files().FileExists(services.DatabasePath())) {
-    services.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
-                    "new database before using this icon.",
-                MsgIcon::Stop, "Error");
+bool basDatabase::MaintainDatabase() {
+  if (!ports_.Files().FileExists(store_.DatabasePath())) {
+    messages_.Message(std::string("The database does not exist.  Use the Create Database icon to prepare a ") +
+                          "new database before using this icon.",
+                      MsgIcon::Stop, "Error");
     return false;
   }
-  if (services.Mirc().IsMircRunning())
-    services.Message("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation);
-  return OpenDatabase(services);
+  if (ports_.Mirc().IsMircRunning())
+    messages_.Message("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation);
+  return OpenDatabase();
 }
 
 }  // namespace elark

@@ -6,9 +6,9 @@
 
 #include "core/database/basDatabase.h"
 #include "core/database/frmMaintain.h"
-#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
+#include "core/shared/basUtils.h"
 
 namespace elark {
 
@@ -19,7 +19,14 @@ struct ScanCancelled {};
 
 }  // namespace
 
-basMaintain::basMaintain(Services& services, frmMaintain& window) : services_(services), window_(window) {}
+basMaintain::basMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                         MainWindowRole& mainWindow, frmMaintain& window)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      window_(window) {}
 
 bool basMaintain::ReconcileDatabase() {
   bool result = false;
@@ -27,35 +34,35 @@ bool basMaintain::ReconcileDatabase() {
   try {
     // One transaction for the scan's deletions; what was deleted before a failure or a
     // Cancel stays deleted.
-    TinyDB::Bulk bulk(services_.Db());
-    for (std::size_t index = 0; index < services_.Live().MediaTypes.size(); ++index) ReconcileMediaType(index);
+    TinyDB::Bulk bulk(store_.Db());
+    for (std::size_t index = 0; index < settings_.Live().MediaTypes.size(); ++index) ReconcileMediaType(index);
     bulk.Commit();
-    if (Form* main = services_.MainWindow()) main->Hide();
+    if (Form* main = mainWindow_.MainWindow()) main->Hide();
     result = true;
   } catch (const ScanCancelled&) {
   } catch (const std::exception& e) {
-    services_.Message(std::string("A fatal error occured.") + '\n' + e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(std::string("A fatal error occured.") + '\n' + e.what(), MsgIcon::Stop, "Error");
   }
-  services_.CloseProgress();
+  messages_.CloseProgress();
   return result;
 }
 
 void basMaintain::ReconcileMediaType(std::size_t index) {
-  const MediaType& type = services_.Live().MediaTypes.at(index);
+  const MediaType& type = settings_.Live().MediaTypes.at(index);
   // A type without its extension or folder names no files, as when the database was
   // made; its records are left alone rather than all taken for missing.
   if (type.Type.empty() || type.Folder.empty()) return;
 
   ShowStep("Reading database ." + type.Type + " files");
-  DatabaseNames = services_.Db().Collect("Filename", "Filename", "EndsLike", type.Type);
+  DatabaseNames = store_.Db().Collect("Filename", "Filename", "EndsLike", type.Type);
   std::sort(DatabaseNames.begin(), DatabaseNames.end());
 
   ShowStep("Reading disk ." + type.Type + " files");
   const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
   window_.fileMaintain->Path = folder;
   window_.fileMaintain->Pattern = "*." + type.Type;
-  if (!services_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
-  DiskNames = services_.Files().ListFiles(folder + window_.fileMaintain->Pattern);
+  if (!ports_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
+  DiskNames = ports_.Files().ListFiles(folder + window_.fileMaintain->Pattern);
   for (std::string& name : DiskNames) name = DatabaseFileName(name);
   std::sort(DiskNames.begin(), DiskNames.end());
 
@@ -112,11 +119,10 @@ void basMaintain::MergeFileLists() {
 void basMaintain::Missing(const std::string& name) {
   ShowStep("Missing: " + name);
   if (!DeleteAllMissing) {
-    const MsgAnswer answer =
-        services_.Message("The file " + name + " listed in the database is missing.  This file " +
-                              "will be removed from the database." + '\n' + '\n' +
-                              "Automatically delete any other missing files?",
-                          MsgIcon::Question, "", MsgButtons::YesNoCancel, 2);
+    const MsgAnswer answer = messages_.Message("The file " + name + " listed in the database is missing.  This file " +
+                                                   "will be removed from the database." + '\n' + '\n' +
+                                                   "Automatically delete any other missing files?",
+                                               MsgIcon::Question, "", MsgButtons::YesNoCancel, 2);
     if (answer == MsgAnswer::Yes) DeleteAllMissing = true;
     else if (answer != MsgAnswer::No) throw ScanCancelled{};
   }
@@ -124,7 +130,7 @@ void basMaintain::Missing(const std::string& name) {
 }
 
 bool basMaintain::DeleteRecord(const std::string& name) {
-  TinyDB& db = services_.Db();
+  TinyDB& db = store_.Db();
   try {
     db.Search("Filename", "=", name);
     // No such record: nothing is deleted, least of all whichever record was current.
@@ -132,33 +138,31 @@ bool basMaintain::DeleteRecord(const std::string& name) {
     db.Delete();
     return true;
   } catch (const std::exception&) {
-    services_.Message("Unable to delete record.", MsgIcon::Exclamation);
+    messages_.Message("Unable to delete record.", MsgIcon::Exclamation);
     return false;
   }
 }
 
-void basMaintain::AddRecord(const std::string& name) {
-  services_.Db().AddNew({{"Filename", name}, {"Category", 0}});
-}
+void basMaintain::AddRecord(const std::string& name) { store_.Db().AddNew({{"Filename", name}, {"Category", 0}}); }
 
 void basMaintain::OpenPreview(const std::string& path) {
   ClosePreview();
   MediaDevice& device = window_.Device();
   try {
     device.Open(path, window_.mciDeviceType);
-    window_.lblSize->SetCaption(FormatByteCount(services_.Files().Size(path), services_.Region().ThousandsSeparator()));
+    window_.lblSize->SetCaption(FormatByteCount(ports_.Files().Size(path), ports_.Region().ThousandsSeparator()));
     window_.lblPosition->SetCaption("0.0");
     const long long length = device.Length();
     window_.lengthShown = (std::max(0LL, length) + 5) / 10;
     window_.positionShown = 0;
-    window_.lblLength->SetCaption(FormatHundredths(length, services_.Region().DecimalSeparator()));
+    window_.lblLength->SetCaption(FormatHundredths(length, ports_.Region().DecimalSeparator()));
     window_.slider->SetValue(0);
     // A file played to its end closes the device and resets the labels.
     device.Play([this](MediaNotify how) {
       if (how == MediaNotify::Successful) ClosePreview();
     });
   } catch (const std::exception&) {
-    services_.Message("Unable to open media file.", MsgIcon::Stop, "Error");
+    messages_.Message("Unable to open media file.", MsgIcon::Stop, "Error");
   }
 }
 
@@ -175,14 +179,14 @@ void basMaintain::ClosePreview() {
 }
 
 void basMaintain::ShowStep(const std::string& text) {
-  services_.ShowProgress(text);
+  messages_.ShowProgress(text);
   lastShown_ = std::chrono::steady_clock::now();
 }
 
 void basMaintain::ShowPassing(const std::string& text) {
   const auto now = std::chrono::steady_clock::now();
   if (ProgressInterval.count() > 0 && now - lastShown_ < ProgressInterval) return;
-  services_.ShowProgress(text);
+  messages_.ShowProgress(text);
   lastShown_ = now;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/database/MaintainLists.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-class Services;
 class frmMaintain;
 
 // Milliseconds as seconds with two decimals ("0.00"), rounded half up.
@@ -19,7 +19,8 @@ std::string FormatHundredths(long long ms, const std::string& decimal);
 // window use, and the preview of a file on the window's media device.
 class basMaintain {
  public:
-  basMaintain(Services& services, frmMaintain& window);
+  basMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+              MainWindowRole& mainWindow, frmMaintain& window);
 
   // The whole scan, every configured media type in list order; true on success. Hides
   // the main window when it succeeds.
@@ -63,7 +64,11 @@ class basMaintain {
   void ShowPassing(const std::string& text);
   void Missing(const std::string& name);
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
   frmMaintain& window_;
   MaintainLists lists_;
   std::chrono::steady_clock::time_point lastShown_{};

@@ -1,15 +1,20 @@
 #include "core/database/frmCategory.h"
 
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "text/Text.h"
 
 namespace elark {
 
-frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCategory"), services_(services) {
+frmCategory::frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow)
+    : Form(ports.Windows(), "frmCategory"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      mainWindow_(mainWindow) {
   SetCaption("Select Category");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(services.MainWindow());
+  SetOwner(mainWindow.MainWindow());
   Move(0, 0, 5130, 2985);
   // The size is that of the inside: with the frame counted in, the bottom row of
   // controls falls below the window's edge.
@@ -32,7 +37,7 @@ frmCategory::frmCategory(Services& services) : Form(services.Windows(), "frmCate
 }
 
 void frmCategory::SyncNames() {
-  const auto& names = services_.Live().Categories;
+  const auto& names = settings_.Live().Categories;
   if (lstCategory->ListCount() != kCategoryCount) {
     const int keep = lstCategory->ListIndex();
     lstCategory->Clear();
@@ -60,7 +65,7 @@ std::optional<int> frmCategory::Choose() {
 }
 
 void frmCategory::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmCategory::Form_Unload(bool& cancel) {
@@ -94,14 +99,14 @@ void frmCategory::cmdCancel_Click() {
 void frmCategory::cmdRename_Click() {
   const int a = lstCategory->ListIndex();
   if (a < 0) return;
-  auto answer = services_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
+  auto answer = ports_.Dialog().InputBox("Enter category name:", "Rename Category", lstCategory->List(a));
   const std::string name = answer ? TrimSpaces(*answer) : std::string();
   if (name.empty()) return;
   // Stored first: when the store refuses, the live name and the list stay as they were.
-  Settings renamed = services_.Live();
+  Settings renamed = settings_.Live();
   renamed.Categories[size_t(a)] = name;
-  services_.Registry().SaveSettings(renamed, false);
-  services_.Live().Categories[size_t(a)] = name;
+  settings_.Registry().SaveSettings(renamed, false);
+  settings_.Live().Categories[size_t(a)] = name;
   lstCategory->RemoveItem(a);
   lstCategory->AddItem(name, a);
   lstCategory->SetListIndex(a);

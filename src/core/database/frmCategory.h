@@ -2,17 +2,16 @@
 #include <optional>
 #include <string>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // "Select Category": chooses a category for the record editor and renames categories.
 // Loaded once and only hidden between uses.
 class frmCategory : public Form {
  public:
-  explicit frmCategory(Services& services);
+  explicit frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow);
 
   ListBox* lstCategory;
   Button* cmdSave;
@@ -36,7 +35,10 @@ class frmCategory : public Form {
   void cmdRename_Click();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
   std::optional<int> chosen_;
 };
 

@@ -3,21 +3,27 @@
 #include <exception>
 
 #include "core/database/frmCategory.h"
-#include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
+#include "core/shared/basUtils.h"
 #include "core/ui/Scopes.h"
 #include "store/TinyDB.h"
 #include "text/Text.h"
 
 namespace elark {
 
-frmDatabase::frmDatabase(Services& services, frmCategory& picker)
-    : Form(services.Windows(), "frmDatabase"), services_(services), picker_(picker) {
+frmDatabase::frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, MainWindowRole& mainWindow,
+                         frmCategory& picker)
+    : Form(ports.Windows(), "frmDatabase"),
+      ports_(ports),
+      messages_(messages),
+      store_(store),
+      mainWindow_(mainWindow),
+      picker_(picker) {
   SetCaption("frmDatabase");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(services.MainWindow());
+  SetOwner(mainWindow.MainWindow());
   Move(0, 0, 5535, 3690);
   // The size is that of the inside: with the frame counted in, the bottom row of
   // controls falls below the window's edge.
@@ -70,13 +76,13 @@ frmDatabase::frmDatabase(Services& services, frmCategory& picker)
   cmdClose->OnClick = [this] { cmdClose_Click(); };
 }
 
-TinyDB& frmDatabase::db() const { return services_.Db(); }
+TinyDB& frmDatabase::db() const { return store_.Db(); }
 
 void frmDatabase::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    services_.Message(e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 
@@ -106,7 +112,7 @@ void frmDatabase::Form_Activate() {
     }
   } catch (const std::exception&) {
   }
-  services_.Message("Unable to find record.", MsgIcon::Exclamation);
+  messages_.Message("Unable to find record.", MsgIcon::Exclamation);
   Unload(CloseReason::ProgramClose);
 }
 
@@ -141,7 +147,7 @@ void frmDatabase::txtField_KeyPress(TextBox& box, int& keyAscii) {
   state.Text = text;
   state.SelStart = CharsBefore(text, box.SelStart());
   state.SelLength = CharsBefore(text, selEnd) - state.SelStart;
-  FilterKeyPress(state, false, true, services_.Dialog());
+  FilterKeyPress(state, false, true, ports_.Dialog());
   keyAscii = state.KeyAscii;
   if (state.Text != text) {
     box.SetText(state.Text);
@@ -178,7 +184,7 @@ bool frmDatabase::ConfirmSaveRecord() {
   const SoundRecord record = Shown();
   const std::string artist = txtArtist->Text(), title = txtTitle->Text(), comment = txtComment->Text();
   const MsgAnswer answer =
-      services_.Message("Save changes to this record?", MsgIcon::Question, "", MsgButtons::YesNoCancel);
+      messages_.Message("Save changes to this record?", MsgIcon::Question, "", MsgButtons::YesNoCancel);
   cmdSave->SetEnabled(false);
   switch (answer) {
     case MsgAnswer::Yes:
@@ -228,7 +234,7 @@ void frmDatabase::cmdSelectCategory_Click() {
 void frmDatabase::cmdClose_Click() { Unload(CloseReason::ProgramClose); }
 
 void frmDatabase::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmDatabase::Form_Unload(bool& cancel) {
@@ -236,7 +242,7 @@ void frmDatabase::Form_Unload(bool& cancel) {
   try {
     if (!ConfirmSaveRecord()) cancel = true;
   } catch (const std::exception& e) {
-    services_.Message(e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "core/services/Roles.h"
 #include "core/services/SoundRecords.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Services;
 class frmCategory;
 class TinyDB;
 
@@ -17,7 +17,8 @@ class TinyDB;
 // opener before showing it and taken on first activation.
 class frmDatabase : public Form {
  public:
-  frmDatabase(Services& services, frmCategory& picker);
+  frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, MainWindowRole& mainWindow,
+              frmCategory& picker);
 
   Label* lblFilename;
   TextBox* txtFilename;
@@ -66,7 +67,10 @@ class frmDatabase : public Form {
   // instead of escaping the window event.
   void Guarded(const std::function<void()>& work);
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
   frmCategory& picker_;
   std::optional<std::string> recordToShow_;
   std::optional<SoundRecord> record_;  // the record shown

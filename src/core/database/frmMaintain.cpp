@@ -5,9 +5,9 @@
 
 #include "core/database/DatabaseController.h"
 #include "core/database/basDatabase.h"
-#include "core/shared/basUtils.h"
 #include "core/ports/MediaDevice.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
+#include "core/shared/basUtils.h"
 #include "core/ui/ResourceIds.h"
 #include "text/Text.h"
 
@@ -39,12 +39,18 @@ std::string KeptExtension(const std::string& path) {
 
 }  // namespace
 
-frmMaintain::frmMaintain(Services& services, DatabaseController& database)
-    : Form(services.Windows(), "frmMaintain"),
-      services_(services),
+frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                         MainWindowRole& mainWindow, StateRole& state, DatabaseController& database)
+    : Form(ports.Windows(), "frmMaintain"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      state_(state),
       database_(database),
-      mciMaintain_(services.Media().NewDevice()),
-      maintain_(services, *this) {
+      mciMaintain_(ports.Media().NewDevice()),
+      maintain_(ports, messages, settings, store, mainWindow, *this) {
   SetCaption("Maintain Database");
   SetIcon(ELARK_RES_ICON);
   SetBorderStyle(BorderStyle::FixedSingle);
@@ -133,8 +139,8 @@ std::string frmMaintain::SelectedReviewFile() const {
 }
 
 std::string frmMaintain::LocateSelected() {
-  const std::string path = LocateMediaFile(SelectedReviewFile(), services_.Live().MediaTypes, services_.Dialog());
-  if (path.empty()) services_.Message("Unable to the locate the selected file.", MsgIcon::Exclamation);
+  const std::string path = LocateMediaFile(SelectedReviewFile(), settings_.Live().MediaTypes, ports_.Dialog());
+  if (path.empty()) messages_.Message("Unable to the locate the selected file.", MsgIcon::Exclamation);
   return path;
 }
 
@@ -154,7 +160,7 @@ void frmMaintain::tmrUpdate_Timer() {
   if (!device.IsOpen()) return;
   const long long position = device.Position();
   positionShown = (std::max(0LL, position) + 5) / 10;
-  lblPosition->SetCaption(FormatHundredths(position, services_.Region().DecimalSeparator()));
+  lblPosition->SetCaption(FormatHundredths(position, ports_.Region().DecimalSeparator()));
   if (lengthShown > 0) slider->SetValue(int(std::lround(double(positionShown) * (100.0 / double(lengthShown)))));
 }
 
@@ -165,19 +171,19 @@ void frmMaintain::SelectFirstReviewFile() {
 void frmMaintain::lstFiles_Click() {
   std::string path;
   if (!maintain_.Lists().reviewing) {
-    const std::vector<MediaType>& types = services_.Live().MediaTypes;
+    const std::vector<MediaType>& types = settings_.Live().MediaTypes;
     try {
-      path = LocateMediaFile(SelectedReviewFile(), types, services_.Dialog());
+      path = LocateMediaFile(SelectedReviewFile(), types, ports_.Dialog());
       const std::string device = MciDeviceFor(path, types);
       if (!device.empty()) {
         mciDeviceType = device;
         maintain_.OpenPreview(path);
       } else {
-        const std::string player = PlayerFor(path, types, services_.Files(), services_.Dialog());
-        if (!player.empty()) services_.ShellPort().StartProgramNoFocus(player + " \"" + path + "\"");
+        const std::string player = PlayerFor(path, types, ports_.Files(), ports_.Dialog());
+        if (!player.empty()) ports_.ShellPort().StartProgramNoFocus(player + " \"" + path + "\"");
       }
     } catch (const std::exception& e) {
-      services_.Message(std::string("Unable to play the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+      messages_.Message(std::string("Unable to play the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
     }
   }
   SetCaption(path);
@@ -190,7 +196,7 @@ void frmMaintain::cmdAdd_Click() {
     maintain_.AddRecord(name);
   } catch (const std::exception& e) {
     // Nothing moves: the file stays for review and the database list is as it was.
-    services_.Message("Unable to add " + name + " to the database." + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.Message("Unable to add " + name + " to the database." + '\n' + e.what(), MsgIcon::Exclamation);
     return;
   }
   MaintainLists& lists = maintain_.Lists();
@@ -206,15 +212,15 @@ void frmMaintain::cmdDelete_Click() {
   const std::string name = SelectedReviewFile();  // the entry the question is about
   const std::string path = LocateSelected();
   if (path.empty()) return;
-  if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
+  if (messages_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
   try {
     maintain_.ClosePreview();
-    services_.Files().Delete(path);
+    ports_.Files().Delete(path);
     ShownNames& review = maintain_.Lists().review;
     review.RemoveAt(review.IndexOf(name));
     SelectFirstReviewFile();
   } catch (const std::exception& e) {
-    services_.Message(std::string("Unable to DELETE the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.Message(std::string("Unable to DELETE the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 
@@ -222,21 +228,21 @@ void frmMaintain::cmdRename_Click() {
   const std::string name = SelectedReviewFile();  // the entry the question is about
   const std::string path = LocateSelected();
   if (path.empty()) return;
-  const std::optional<std::string> asked = services_.Dialog().InputBox(
-      "Enter the new name for the file " + SplitPath(path, true) + " (do not " +
-          "specify the file's folder or extension):",
-      "Rename File", "");
+  const std::optional<std::string> asked =
+      ports_.Dialog().InputBox("Enter the new name for the file " + SplitPath(path, true) + " (do not " +
+                                   "specify the file's folder or extension):",
+                               "Rename File", "");
   const std::string answer = TrimSpaces(asked.value_or(""));
   if (answer.find('\\') != std::string::npos) {
-    services_.Message("The folder was specified.", MsgIcon::Stop, "Error");
+    messages_.Message("The folder was specified.", MsgIcon::Stop, "Error");
     return;
   }
   if (answer.find('.') != std::string::npos) {
-    services_.Message("The file extension was specified.", MsgIcon::Stop, "Error");
+    messages_.Message("The file extension was specified.", MsgIcon::Stop, "Error");
     return;
   }
   if (HoldsForbiddenCharacter(answer)) {
-    services_.Message("A file name cannot hold any of the characters / : * ? \" < > | or a control character.",
+    messages_.Message("A file name cannot hold any of the characters / : * ? \" < > | or a control character.",
                       MsgIcon::Stop, "Error");
     return;
   }
@@ -245,29 +251,29 @@ void frmMaintain::cmdRename_Click() {
     maintain_.ClosePreview();
     const std::string renamed = answer + KeptExtension(path);
     // The platform refuses a name that is taken: no file is ever replaced.
-    services_.Files().Rename(path, SplitPath(path, false) + renamed);
+    ports_.Files().Rename(path, SplitPath(path, false) + renamed);
     ShownNames& review = maintain_.Lists().review;
     review.RemoveAt(review.IndexOf(name));
     lstFiles->SetListIndex(review.Add(DatabaseFileName(renamed)));
   } catch (const std::exception& e) {
-    services_.Message(std::string("Unable to RENAME the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.Message(std::string("Unable to RENAME the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 
 void frmMaintain::cmdReview_Click() {
-  services_.ShowProgress("Reviewing, please wait");
+  messages_.ShowProgress("Reviewing, please wait");
   MaintainLists& lists = maintain_.Lists();
   lists.reviewing = true;
   // The review ends and the progress closes however the review ends.
   struct Done {
     MaintainLists& lists;
-    Services& s;
+    MessagesRole& s;
     ~Done() {
       lists.reviewing = false;
       s.CloseProgress();
     }
-  } done{lists, services_};
-  TinyDB& db = services_.Db();
+  } done{lists, messages_};
+  TinyDB& db = store_.Db();
   int i = 0;
   while (i < lists.database.Count()) {
     if (!lstDatabase->Selected(i)) {
@@ -293,14 +299,14 @@ void frmMaintain::cmdDetails_Click() {
     }
   }
   // Nothing chosen: the editor opens on the first live record, ready to walk on.
-  TinyDB& db = services_.Db();
+  TinyDB& db = store_.Db();
   db.MoveFirst();
   while (db.HasCurrentRecord() && db.IsDeleted() && !db.IsLast()) db.MoveNext();
   if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true);
 }
 
 void frmMaintain::Form_Load() {
-  holding_ = std::make_unique<StateRole::Exclusive>(services_, "Maintain Database window");
+  holding_ = std::make_unique<StateRole::Exclusive>(state_, "Maintain Database window");
   if (!maintain_.ReconcileDatabase()) Unload(CloseReason::ProgramClose);
 }
 
@@ -309,7 +315,7 @@ void frmMaintain::Form_KeyDown(int& keyCode, int /*shift*/) {
 }
 
 void frmMaintain::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmMaintain::Form_Unload(bool& /*cancel*/) {
@@ -320,29 +326,31 @@ void frmMaintain::Form_Unload(bool& /*cancel*/) {
   } release{holding_};
   if (!Visible()) return;  // the scan failed while loading: nothing to put back
   maintain_.ClosePreview();
-  CloseDatabase(services_);
-  TinyDB& db = services_.Db();
+  database_.CloseDatabase();
+  TinyDB& db = store_.Db();
   // From here each step runs whatever became of the one before.
   try {
     db.SetProgressHook([this](const TinyDB::ProgressDisplay& display, bool working) {
-      if (working) services_.ShowProgress(display.text);
-      else services_.CloseProgress();
+      if (working)
+        messages_.ShowProgress(display.text);
+      else
+        messages_.CloseProgress();
     });
     db.SetProgressDisplay(3000, 1000, "Updating database...", true);
   } catch (const std::exception&) {
   }
   try {
-    db.Rebuild(services_.DatabasePath(), "Filename");
+    db.Rebuild(store_.DatabasePath(), "Filename");
   } catch (const std::exception&) {
   }
-  services_.CloseProgress();
+  messages_.CloseProgress();
   try {
-    OpenDatabase(services_);
+    database_.OpenDatabase();
   } catch (const std::exception&) {
   }
-  if (Form* main = services_.MainWindow()) {
+  if (Form* main = mainWindow_.MainWindow()) {
     main->Show();
-    services_.SetMainTopmost(true);
+    mainWindow_.SetMainTopmost(true);
   }
 }
 

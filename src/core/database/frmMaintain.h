@@ -3,14 +3,13 @@
 #include <string>
 
 #include "core/database/basMaintain.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
 class DatabaseController;
 class MediaDevice;
-class Services;
 
 // "Maintain Database": the review list of media files the database does not know (listen,
 // add, delete, rename) beside the database list of the names found in both places (edit,
@@ -18,7 +17,8 @@ class Services;
 // database file, opens it again and brings the main window back.
 class frmMaintain : public Form {
  public:
-  frmMaintain(Services& services, DatabaseController& database);
+  frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+              MainWindowRole& mainWindow, StateRole& state, DatabaseController& database);
   ~frmMaintain() override;
 
   FileListBox* fileMaintain;
@@ -71,7 +71,12 @@ class frmMaintain : public Form {
   std::string SelectedReviewFile() const;
   std::string LocateSelected();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   // The database is this window's from its scan until its close has rebuilt it.
   std::unique_ptr<StateRole::Exclusive> holding_;
   DatabaseController& database_;

@@ -4,16 +4,16 @@
 #include <exception>
 #include <vector>
 
-#include "core/shared/basUtils.h"
 #include "core/services/PlayList.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
+#include "core/shared/basUtils.h"
 #include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
 
-frmSearch::frmSearch(Services& services, PlayList& playList)
-    : Form(services.Windows(), "frmSearch"), services_(services), playList_(playList) {
+frmSearch::frmSearch(PortsRole& ports, MessagesRole& messages, StoreRole& store, PlayList& playList)
+    : Form(ports.Windows(), "frmSearch"), ports_(ports), messages_(messages), store_(store), playList_(playList) {
   SetCaption("Database Search");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
@@ -60,7 +60,7 @@ void frmSearch::txtFind_KeyPress(int& keyAscii) {
   state.Text = text;
   state.SelStart = int(CharsBefore(text, std::size_t(txtFind->SelStart())));
   state.SelLength = int(CharsBefore(text, std::size_t(selEnd))) - state.SelStart;
-  FilterKeyPress(state, false, true, services_.Dialog());
+  FilterKeyPress(state, false, true, ports_.Dialog());
   keyAscii = state.KeyAscii;
   if (state.Text != text) {
     txtFind->SetText(state.Text);
@@ -71,9 +71,9 @@ void frmSearch::txtFind_KeyPress(int& keyAscii) {
 std::vector<std::string> frmSearch::SearchField(const std::string& fieldName) {
   try {
     // The text is a bound value, matched literally whatever characters it holds.
-    return services_.Db().Collect("Filename", fieldName, "HasLike", txtFind->Text());
+    return store_.Db().Collect("Filename", fieldName, "HasLike", txtFind->Text());
   } catch (const std::exception& e) {
-    services_.Message("Search operation failed - " + fieldName + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.Message("Search operation failed - " + fieldName + '\n' + e.what(), MsgIcon::Exclamation);
     return {};
   }
 }
@@ -86,10 +86,10 @@ void frmSearch::RemoveDuplicateEntries(std::vector<std::string>& names) {
 
 void frmSearch::cmdFind_Click() {
   {
-    BusyPointer busy(services_.Dialog());
+    BusyPointer busy(ports_.Dialog());
     Find();
   }
-  if (playList_.Count() == 0) services_.Message("No records match search criteria.", MsgIcon::Information);
+  if (playList_.Count() == 0) messages_.Message("No records match search criteria.", MsgIcon::Information);
 }
 
 void frmSearch::Find() {
@@ -106,7 +106,7 @@ void frmSearch::Find() {
     // field is searched and told about on its own.
     try {
       std::vector<std::string_view> where(fields.begin(), fields.end());
-      found = services_.Db().CollectAny("Filename", where, "HasLike", txtFind->Text());
+      found = store_.Db().CollectAny("Filename", where, "HasLike", txtFind->Text());
     } catch (const std::exception&) {
       found.clear();
       for (const std::string& f : fields) {
@@ -123,7 +123,7 @@ void frmSearch::Find() {
 void frmSearch::cmdClose_Click() { Unload(CloseReason::ProgramClose); }
 
 void frmSearch::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 }  // namespace elark

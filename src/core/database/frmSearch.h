@@ -2,19 +2,19 @@
 #include <string>
 #include <vector>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
 class PlayList;
-class Services;
 
 // "Database Search": makes a play list of the records whose chosen field (or any field)
 // contains a text. The result replaces the play list it is given and stays until the
 // play list is built again.
 class frmSearch : public Form {
  public:
-  frmSearch(Services& services, PlayList& playList);
+  frmSearch(PortsRole& ports, MessagesRole& messages, StoreRole& store, PlayList& playList);
 
   Label* lblField;
   ComboBox* cboFields;
@@ -43,7 +43,9 @@ class frmSearch : public Form {
   // The search of cmdFind_Click: its result replaces the play list.
   void Find();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  StoreRole& store_;
   PlayList& playList_;
 };
 

@@ -4,17 +4,17 @@
 
 #include "core/help/frmAbout.h"
 #include "core/help/frmTip.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
 class CommandTable;
-class Services;
 
 // Help and information: the tip of the day, the about window, the notes file in Notepad
 // and the help file in the platform's help viewer.
 class HelpController {
  public:
-  explicit HelpController(Services& services);
+  explicit HelpController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow);
   ~HelpController();
 
   // "HELP", "TIP", "ABOUT" and "NOTES".
@@ -42,7 +42,10 @@ class HelpController {
   frmAbout* about() const { return about_.get(); }
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
   std::string helpFile_;
   std::string notesFile_;
   std::unique_ptr<frmTip> tip_;

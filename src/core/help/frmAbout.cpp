@@ -1,13 +1,13 @@
 #include "core/help/frmAbout.h"
 
 #include "core/AppInfo.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/ui/ResourceIds.h"
 
 namespace elark {
 
-frmAbout::frmAbout(Services& services, std::function<void(const std::string&)> openWebPage)
-    : Form(services.Windows(), "frmAbout"), openWebPage_(std::move(openWebPage)) {
+frmAbout::frmAbout(PortsRole& ports, std::function<void(const std::string&)> openWebPage)
+    : Form(ports.Windows(), "frmAbout"), openWebPage_(std::move(openWebPage)) {
   SetCaption("About " + kAppTitle);
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);

@@ -2,17 +2,16 @@
 #include <functional>
 #include <string>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // The about window: title, version, description, the web address as a link, credits.
 class frmAbout : public Form {
  public:
   // openWebPage opens an address for the link.
-  frmAbout(Services& services, std::function<void(const std::string&)> openWebPage);
+  frmAbout(PortsRole& ports, std::function<void(const std::string&)> openWebPage);
 
   PictureBox* picIcon;
   Label* lblTitle;

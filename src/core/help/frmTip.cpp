@@ -1,7 +1,7 @@
 #include "core/help/frmTip.h"
 
 #include "core/AppInfo.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/settings/NumberReading.h"
 #include "core/ui/ResourceIds.h"
 
@@ -15,7 +15,8 @@ const char* const kShowAtStartup = "Show Tips at Startup";
 const char* const kContactAddress = "echolark@example.org";
 }  // namespace
 
-frmTip::frmTip(Services& services) : Form(services.Windows(), "frmTip"), services_(services) {
+frmTip::frmTip(PortsRole& ports, SettingsRole& settings)
+    : Form(ports.Windows(), "frmTip"), ports_(ports), settings_(settings) {
   SetCaption("Tip of the Day");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
@@ -44,7 +45,7 @@ frmTip::frmTip(Services& services) : Form(services.Windows(), "frmTip"), service
 
 void frmTip::Form_Load() {
   // Only a stored 1 ticks the box, as only a 1 shows the tips at startup.
-  const auto show = ReadStrictInteger(services_.Registry().ReadSetting(kSection, kShowAtStartup));
+  const auto show = ReadStrictInteger(settings_.Registry().ReadSetting(kSection, kShowAtStartup));
   loading_ = true;
   chkLoadTipsAtStartup->SetValue(show && *show == 1 ? 1 : 0);
   loading_ = false;
@@ -94,12 +95,12 @@ void frmTip::LoadTipList() {
 }
 
 void frmTip::ShowNextTip() {
-  const auto stored = ReadStrictInteger(services_.Registry().ReadSetting(kSection, kCurrentTip));
+  const auto stored = ReadStrictInteger(settings_.Registry().ReadSetting(kSection, kCurrentTip));
   // Past the last tip the rotation starts again; a damaged number (not a whole number,
   // 0 or below) starts it again too rather than pointing outside the list.
   int n = stored.value_or(1);
   if (n > kTipCount || n < 1) n = 1;
-  services_.Registry().WriteSetting(kSection, kCurrentTip, std::to_string(n + 1));
+  settings_.Registry().WriteSetting(kSection, kCurrentTip, std::to_string(n + 1));
   lblTipText->SetCaption(tipList_.at(size_t(n - 1)));
 }
 
@@ -109,7 +110,7 @@ void frmTip::cmdNextTip_Click() { ShowNextTip(); }
 
 void frmTip::chkLoadTipsAtStartup_Click() {
   if (loading_) return;
-  services_.Registry().WriteSetting(kSection, kShowAtStartup, chkLoadTipsAtStartup->Value() == 1 ? "1" : "0");
+  settings_.Registry().WriteSetting(kSection, kShowAtStartup, chkLoadTipsAtStartup->Value() == 1 ? "1" : "0");
 }
 
 }  // namespace elark

@@ -2,17 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // The tip of the day: one hint at a time from a fixed list, rotating across runs through
 // the stored "CurrentTip".
 class frmTip : public Form {
  public:
-  explicit frmTip(Services& services);
+  explicit frmTip(PortsRole& ports, SettingsRole& settings);
 
   static constexpr int kTipCount = 18;
 
@@ -36,7 +35,8 @@ class frmTip : public Form {
   void chkLoadTipsAtStartup_Click();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  SettingsRole& settings_;
   std::vector<std::string> tipList_;
   bool loading_ = false;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
@@ -14,13 +14,14 @@ constexpr int kProbeId = 0x0100;
 
 }  // namespace
 
-HotkeyController::HotkeyController(Services& services, std::function<void(const std::string&)> fire)
-    : services_(services), fire_(std::move(fire)) {
-  services_.AttachHotkeys(this);
+HotkeyController::HotkeyController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
+                                   MainWindowRole& mainWindow, std::function<void(const std::string&)> fire)
+    : ports_(ports), messages_(messages), settings_(settings), mainWindow_(mainWindow), fire_(std::move(fire)) {
+  mainWindow_.AttachHotkeys(this);
 }
 
 HotkeyController::~HotkeyController() {
-  services_.AttachHotkeys(nullptr);
+  mainWindow_.AttachHotkeys(nullptr);
   if (window_) window_->OnHotKey = nullptr;
 }
 
@@ -33,8 +34,8 @@ int HotkeyController::IdOf(const std::string& name) {
 void HotkeyController::Start(Form& window) {
   window_ = &window;
   window.OnHotKey = [this](int id) { Arrived(id); };
-  for (const auto& [name, text] : services_.Registry().UnreadableHotkeys())
-    services_.Message("The hotkey of \"" + name + "\" is stored as \"" + text + "\", which is not a key chord; \"" +
+  for (const auto& [name, text] : settings_.Registry().UnreadableHotkeys())
+    messages_.Message("The hotkey of \"" + name + "\" is stored as \"" + text + "\", which is not a key chord; \"" +
                           name + "\" has no hotkey.",
                       MsgIcon::Exclamation);
   Apply();
@@ -50,13 +51,13 @@ void HotkeyController::Arrived(int id) {
 
 void HotkeyController::TellOnce(const std::string& name, const Chord& chord, const std::string& text) {
   if (!told_.insert({name, ChordText(chord)}).second) return;
-  services_.Message(text, MsgIcon::Exclamation);
+  messages_.Message(text, MsgIcon::Exclamation);
 }
 
 void HotkeyController::Apply() {
   if (!window_) return;
-  const std::map<std::string, Chord>& wanted = services_.Live().Hotkeys;
-  HotkeyService& port = services_.HotkeyPort();
+  const std::map<std::string, Chord>& wanted = settings_.Live().Hotkeys;
+  HotkeyService& port = ports_.HotkeyPort();
   // First let go of every chord that changes, so that two bindings may swap chords.
   for (auto it = registered_.begin(); it != registered_.end();) {
     const auto w = wanted.find(it->first);
@@ -102,7 +103,7 @@ bool HotkeyController::HeldElsewhere(const Chord& chord) {
   if (!window_ || !UsableChord(chord)) return false;
   for (const auto& r : registered_)
     if (r.second == chord) return false;  // ours
-  HotkeyService& port = services_.HotkeyPort();
+  HotkeyService& port = ports_.HotkeyPort();
   try {
     if (port.Register(*window_, kProbeId, chord) == HotkeyService::Result::Taken) return true;
     port.Unregister(*window_, kProbeId);
@@ -116,7 +117,7 @@ void HotkeyController::ReleaseAll() {
   if (!window_) return;
   for (const auto& r : registered_) {
     try {
-      services_.HotkeyPort().Unregister(*window_, IdOf(r.first));
+      ports_.HotkeyPort().Unregister(*window_, IdOf(r.first));
     } catch (const PlatformError&) {
     }
   }

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/services/Hotkeys.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
 class Form;
-class Services;
 
 // System-wide hotkeys: the live settings' chords registered with the platform on the
 // toolbar window while the program runs, and each chord that arrives handed on by the name
@@ -19,7 +19,8 @@ class Services;
 class HotkeyController : public HotkeyBindings {
  public:
   // fire: runs the command of a binding's name through the command table's gates.
-  HotkeyController(Services& services, std::function<void(const std::string& name)> fire);
+  HotkeyController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+                   std::function<void(const std::string& name)> fire);
   ~HotkeyController() override;
 
   // At start, once the toolbar window is there: tells of stored values that are no chords,
@@ -43,7 +44,10 @@ class HotkeyController : public HotkeyBindings {
   // Tells the user once for each command and chord.
   void TellOnce(const std::string& name, const Chord& chord, const std::string& text);
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
   std::function<void(const std::string&)> fire_;
   Form* window_ = nullptr;
   std::map<std::string, Chord> registered_;

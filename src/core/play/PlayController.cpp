@@ -3,16 +3,22 @@
 #include "core/play/frmComments.h"
 #include "core/play/frmSelectSound.h"
 #include "core/services/Commands.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-PlayController::PlayController(Services& services, RecordEditor& editor)
-    : services_(services),
+PlayController::PlayController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                               MainWindowRole& mainWindow, StateRole& state, RecordEditor& editor)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      state_(state),
       editor_(editor),
-      select_(services),
-      chooser_(std::make_unique<frmSelectSound>(services, *this)),
-      play_(std::make_unique<basPlay>(services, select_, playList_)) {
+      select_(ports, messages, settings, mainWindow),
+      chooser_(std::make_unique<frmSelectSound>(ports, messages, state, *this)),
+      play_(std::make_unique<basPlay>(ports, messages, settings, store, mainWindow, select_, playList_)) {
   playList_.ShowIn(*chooser_->lstSelect, *chooser_->lblFiles);
 }
 
@@ -57,7 +63,7 @@ void PlayController::LoadSoundChooser() { chooser_->Load(); }
 void PlayController::AttachAutoDelayTimer(Timer& timer) { play_->AttachAutoDelayTimer(timer); }
 
 void PlayController::EditSelection(SelectionKind kind) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   Selections& chosen = select_.selections();
   switch (kind) {
     case SelectionKind::Categories: {
@@ -81,14 +87,14 @@ void PlayController::ToggleSoundChooser() {
     return;
   }
   // Centred on the toolbar window the first time it shows.
-  if (!chooser.Owner()) chooser.SetOwner(services_.MainWindow());
+  if (!chooser.Owner()) chooser.SetOwner(mainWindow_.MainWindow());
   chooser.Show();
   chooser.txtSelect->SetFocus();
 }
 
 void PlayController::BringSoundChooserForward() {
   frmSelectSound& chooser = *chooser_;
-  if (!chooser.Owner()) chooser.SetOwner(services_.MainWindow());
+  if (!chooser.Owner()) chooser.SetOwner(mainWindow_.MainWindow());
   chooser.BringToFront();
   // What the user types next replaces what the box held.
   chooser.txtSelect->SetFocus();
@@ -98,13 +104,13 @@ void PlayController::BringSoundChooserForward() {
 
 frmComments& PlayController::Comments() {
   if (!comments_)
-    comments_ = std::make_unique<frmComments>(services_, [this](SelectionKind kind) { EditSelection(kind); });
+    comments_ = std::make_unique<frmComments>(ports_, messages_, [this](SelectionKind kind) { EditSelection(kind); });
   return *comments_;
 }
 
 void PlayController::ShowComments() {
   frmComments& window = Comments();
-  if (!window.Owner()) window.SetOwner(services_.MainWindow());
+  if (!window.Owner()) window.SetOwner(mainWindow_.MainWindow());
   window.Show();
 }
 
@@ -121,7 +127,7 @@ void PlayController::ShowSearch() {
 bool PlayController::PlayModeStarting() { return play_->EnsurePlayList(); }
 
 void PlayController::PlayModeStarted() {
-  if (services_.Live().Timed == 1) play_->SetAutoPlayCountdown(5);
+  if (settings_.Live().Timed == 1) play_->SetAutoPlayCountdown(5);
 }
 
 }  // namespace elark

@@ -7,12 +7,12 @@
 #include "core/play/basSelect.h"
 #include "core/services/PlayList.h"
 #include "core/services/PlayMode.h"
+#include "core/services/Roles.h"
 #include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class Services;
 class Timer;
 class frmComments;
 class frmSelectSound;
@@ -23,7 +23,8 @@ class frmSelectSound;
 class PlayController : public PlayModeParticipant, public LocalPlayer {
  public:
   // editor is the record editor, for the chooser's Details.
-  PlayController(Services& services, RecordEditor& editor);
+  PlayController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                 MainWindowRole& mainWindow, StateRole& state, RecordEditor& editor);
   ~PlayController() override;
 
   // The toolbar's play keys.
@@ -72,7 +73,12 @@ class PlayController : public PlayModeParticipant, public LocalPlayer {
   frmComments& Comments();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   RecordEditor& editor_;
   basSelect select_;
   PlayList playList_;

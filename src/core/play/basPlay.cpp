@@ -7,12 +7,12 @@
 
 #include "core/AppInfo.h"
 #include "core/play/basSelect.h"
-#include "core/shared/basUtils.h"
-#include "core/services/PlayList.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/PlayList.h"
+#include "core/services/Roles.h"
 #include "core/services/SoundRecords.h"
 #include "core/settings/NumberReading.h"
+#include "core/shared/basUtils.h"
 #include "core/ui/Scopes.h"
 #include "text/Text.h"
 
@@ -45,13 +45,20 @@ class Opened {
 
 // ------------------------------------------------------------------------- basPlay
 
-basPlay::basPlay(Services& services, basSelect& select, PlayList& playList)
-    : services_(services), select_(select), playList_(playList) {}
+basPlay::basPlay(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                 MainWindowRole& mainWindow, basSelect& select, PlayList& playList)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      select_(select),
+      playList_(playList) {}
 
 basPlay::~basPlay() = default;
 
 MediaDevice& basPlay::mciPlay() {
-  if (!mciPlay_) mciPlay_ = services_.Media().NewDevice();
+  if (!mciPlay_) mciPlay_ = ports_.Media().NewDevice();
   return *mciPlay_;
 }
 
@@ -75,19 +82,19 @@ void basPlay::tmrAutoDelay_Timer() {
     SetAutoPlayCountdown(n);
   }
   // The toolbar's own play greys the button, and so does leaving play mode.
-  if (n == 0 && services_.Buttons().Enabled(ButtonId::Play)) PlayRandomSound(true);
+  if (n == 0 && mainWindow_.Buttons().Enabled(ButtonId::Play)) PlayRandomSound(true);
 }
 
 // ------------------------------------------------------------------------- the play list
 
 void basPlay::BuildPlayList() {
-  BusyPointer busy(services_.Dialog());
+  BusyPointer busy(ports_.Dialog());
   bool selected[kCategoryCount];
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
   std::vector<std::string> names;
   try {
-    TinyDB& db = services_.Db();
+    TinyDB& db = store_.Db();
     names.reserve(size_t(db.RecordCount()));
     db.MoveFirst();
     while (db.HasCurrentRecord()) {
@@ -101,7 +108,7 @@ void basPlay::BuildPlayList() {
       db.MoveNext();
     }
   } catch (const std::exception&) {
-    services_.Message("Unable to build the file list.", MsgIcon::Exclamation);
+    messages_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
   playList_.Replace(std::move(names));
 }
@@ -111,7 +118,7 @@ bool basPlay::EnsurePlayList() {
     if (playList_.Count() == 0) BuildPlayList();
     return true;
   } catch (const std::exception&) {
-    services_.Message("Unable to prepare play list.  The database may be empty.", MsgIcon::Stop, "Error");
+    messages_.Message("Unable to prepare play list.  The database may be empty.", MsgIcon::Stop, "Error");
     return false;
   }
 }
@@ -124,34 +131,34 @@ void basPlay::PlayFile(const std::string& name, bool LocalOnly) {
   std::optional<SoundRecord> record;
   try {
     // Read by its name, not by moving the store: a window may be showing another record.
-    record = FindSound(services_.Db(), name);
+    record = FindSound(store_.Db(), name);
     // Without a match some other sound must not play.
     if (!record) throw PlatformError("No record has the file name " + name + ".");
   } catch (const std::exception&) {
-    services_.Message("Unable to play the sound " + name + ".", MsgIcon::Exclamation);
+    messages_.Message("Unable to play the sound " + name + ".", MsgIcon::Exclamation);
     return;
   }
   SendPlayCommand(*record, LocalOnly);
 }
 
-void basPlay::Send(const std::string& command) { services_.Mirc().SendMircCommand(OneCommandLine(command)); }
+void basPlay::Send(const std::string& command) { ports_.Mirc().SendMircCommand(OneCommandLine(command)); }
 
 std::string basPlay::MircShortName(const std::string& path) {
-  std::string name = ShortFileName(path, services_.Files());
+  std::string name = ShortFileName(path, ports_.Files());
   if (name.empty()) {
     // The file's size is asked for only to learn the platform's reason.
-    services_.Files().Size(path);
+    ports_.Files().Size(path);
     throw PlatformError("The file " + path + " has no short name.");
   }
   return name;
 }
 
 void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   const std::string& fileName = record.Filename;
   try {
     Send("/splay stop");
-    const std::string path = LocateMediaFile(fileName, s.MediaTypes, services_.Dialog());
+    const std::string path = LocateMediaFile(fileName, s.MediaTypes, ports_.Dialog());
     if (path.empty()) return;
     // A name with a folder in it would lead outside the media folder.
     if (fileName.find_first_of("\\/") != std::string::npos)
@@ -170,15 +177,15 @@ void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
       if (!state_.LockedChannel.empty()) command += " " + state_.LockedChannel;
     } else {
       if (!MciDeviceFor(path, s.MediaTypes).empty()) {
-        services_.Message("Please configure an external player for the file: " + path, MsgIcon::Information);
+        messages_.Message("Please configure an external player for the file: " + path, MsgIcon::Information);
         return;
       }
-      const std::string player = PlayerFor(path, s.MediaTypes, services_.Files(), services_.Dialog());
+      const std::string player = PlayerFor(path, s.MediaTypes, ports_.Files(), ports_.Dialog());
       if (player.empty()) return;
-      services_.ShellPort().StartProgram(player + " \"" + path + "\"", true);
+      ports_.ShellPort().StartProgram(player + " \"" + path + "\"", true);
       if (LocalOnly || state_.LocalPlay) return;
       if (state_.LockedChannel.empty()) {
-        services_.Message("Please lock onto a channel to broadcast the file " + path, MsgIcon::Exclamation);
+        messages_.Message("Please lock onto a channel to broadcast the file " + path, MsgIcon::Exclamation);
         return;
       }
       command = "/CTCP " + state_.LockedChannel + " SOUND";
@@ -188,13 +195,13 @@ void basPlay::SendPlayCommand(const SoundRecord& record, bool LocalOnly) {
     command += ComposePlayComment(record, path);
     Send(command);
   } catch (const std::exception& e) {
-    services_.ShowPlayError("Unable to communicate with mIRC or could not play " + fileName + "." + '\n' + e.what());
+    messages_.ShowPlayError("Unable to communicate with mIRC or could not play " + fileName + "." + '\n' + e.what());
     SetAutoPlayCountdown(5);
   }
 }
 
 std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::string& path) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   std::string comment = " - " + kWebAddress;
   if (On(s.RandomPlayComment)) {
     const std::string random = select_.RandomPlayComment();
@@ -202,12 +209,12 @@ std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::st
   }
   if (state_.AwayMode)
     comment += " - AWAY FROM COMPUTER, playing a random sound every " + s.TimedDelay + " seconds";
-  if (On(s.DisplayName)) comment += " - File: " + ShortFileName(path, services_.Files());
+  if (On(s.DisplayName)) comment += " - File: " + ShortFileName(path, ports_.Files());
   if (On(s.DisplaySize))
-    comment += " - Size: " + FormatByteCount(services_.Files().Size(path), services_.Region().ThousandsSeparator());
+    comment += " - Size: " + FormatByteCount(ports_.Files().Size(path), ports_.Region().ThousandsSeparator());
   const double seconds = MeasureSoundLength(path);
   if (On(s.DisplayLength) && seconds > 0)
-    comment += " - Length: " + FormatTenths(lastLengthMs_, services_.Region().DecimalSeparator()) + " seconds";
+    comment += " - Length: " + FormatTenths(lastLengthMs_, ports_.Region().DecimalSeparator()) + " seconds";
   const long long category = record.Category;
   // Category 0 is the one a record has until the user gives it another; a number no
   // category has is left out rather than shown.
@@ -223,7 +230,7 @@ std::string basPlay::ComposePlayComment(const SoundRecord& record, const std::st
 }
 
 double basPlay::MeasureSoundLength(const std::string& path) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   double result = -1;
   lastLengthMs_ = -1;
   if (!MciDeviceFor(path, s.MediaTypes).empty()) {
@@ -248,80 +255,80 @@ double basPlay::MeasureSoundLength(const std::string& path) {
 // ------------------------------------------------------------------------- random play and modes
 
 void basPlay::PlayRandomSound(bool FromTimer) {
-  if (FromTimer && (state_.AutoPlayPaused || !On(services_.Live().Timed))) return;
+  if (FromTimer && (state_.AutoPlayPaused || !On(settings_.Live().Timed))) return;
   const int c = playList_.Count();
   if (c == 0) {
-    services_.Message("There are no sounds to play on the play list.", MsgIcon::Exclamation);
+    messages_.Message("There are no sounds to play on the play list.", MsgIcon::Exclamation);
     return;
   }
-  const int i = std::min(c - 1, int(double(c) * services_.Rand().Next()));
+  const int i = std::min(c - 1, int(double(c) * ports_.Rand().Next()));
   // The name is taken now: the play lets events run, and a search may replace the list.
   const std::string name = playList_.At(i);
   PlayFile(name, false);
 }
 
 void basPlay::PlayRandomOfCategory(int category) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   if (category < 0 || category >= kCategoryCount) return;
   std::vector<std::string> names;
   try {
     const long long number[] = {category};
-    names = services_.Db().CollectIn("Filename", "Category", number);
+    names = store_.Db().CollectIn("Filename", "Category", number);
   } catch (const std::exception& e) {
-    services_.Message("Unable to read the sounds of the category " + s.Categories[size_t(category)] + "." + '\n' +
-                          e.what(),
-                      MsgIcon::Exclamation);
+    messages_.Message(
+        "Unable to read the sounds of the category " + s.Categories[size_t(category)] + "." + '\n' + e.what(),
+        MsgIcon::Exclamation);
     return;
   }
   if (names.empty()) {
-    services_.Message("There are no sounds in the category " + s.Categories[size_t(category)] + ".",
+    messages_.Message("There are no sounds in the category " + s.Categories[size_t(category)] + ".",
                       MsgIcon::Exclamation);
     return;
   }
   const int c = int(names.size());
-  const int i = std::min(c - 1, int(double(c) * services_.Rand().Next()));
+  const int i = std::min(c - 1, int(double(c) * ports_.Rand().Next()));
   PlayFile(names[size_t(i)], false);
 }
 
 void basPlay::TogglePause() {
   state_.AutoPlayPaused = !state_.AutoPlayPaused;
   if (state_.AutoPlayPaused) {
-    services_.Buttons().SetPressed(ButtonId::Pause, true);
+    mainWindow_.Buttons().SetPressed(ButtonId::Pause, true);
   } else {
-    services_.Buttons().SetPressed(ButtonId::Pause, false);
+    mainWindow_.Buttons().SetPressed(ButtonId::Pause, false);
     SetAutoPlayCountdown(5);
   }
 }
 
 void basPlay::ToggleAway() {
   state_.AwayMode = !state_.AwayMode;
-  services_.Buttons().SetPressed(ButtonId::Away, state_.AwayMode);
+  mainWindow_.Buttons().SetPressed(ButtonId::Away, state_.AwayMode);
 }
 
 void basPlay::CancelAwayMode() {
-  if (On(services_.Live().Timed) && state_.AwayMode) ToggleAway();
+  if (On(settings_.Live().Timed) && state_.AwayMode) ToggleAway();
 }
 
 void basPlay::ToggleLocalPlay() {
   state_.LocalPlay = !state_.LocalPlay;
-  services_.Buttons().SetPressed(ButtonId::Local, state_.LocalPlay);
+  mainWindow_.Buttons().SetPressed(ButtonId::Local, state_.LocalPlay);
 }
 
 void basPlay::SetChannelLock() {
   if (!state_.LockedChannel.empty()) {
     state_.LockedChannel.clear();
-    services_.Buttons().SetPressed(ButtonId::Lock, false);
+    mainWindow_.Buttons().SetPressed(ButtonId::Lock, false);
     return;
   }
-  const std::string stored = services_.Registry().ReadSetting("Options", "Channel Lock");
+  const std::string stored = settings_.Registry().ReadSetting("Options", "Channel Lock");
   const std::optional<std::string> answer =
-      services_.Dialog().InputBox("Enter the name of the channel to lock onto:", "Channel Lock", stored);
+      ports_.Dialog().InputBox("Enter the name of the channel to lock onto:", "Channel Lock", stored);
   if (!answer || answer->empty()) return;
   std::string channel = *answer;
   if (channel[0] != '#' && channel[0] != '&') channel = "#" + channel;
   state_.LockedChannel = channel;
-  services_.Buttons().SetPressed(ButtonId::Lock, true);
-  services_.Registry().WriteSetting("Options", "Channel Lock", channel);
+  mainWindow_.Buttons().SetPressed(ButtonId::Lock, true);
+  settings_.Registry().WriteSetting("Options", "Channel Lock", channel);
 }
 
 void basPlay::DeleteLastPlayed() {
@@ -329,15 +336,15 @@ void basPlay::DeleteLastPlayed() {
   // played file, and the user said Yes to this one.
   const std::string path = state_.LastPlayedFile;
   if (path.empty()) {
-    services_.Message("There is no sound to delete.", MsgIcon::Exclamation);
+    messages_.Message("There is no sound to delete.", MsgIcon::Exclamation);
     return;
   }
-  if (services_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
+  if (messages_.Message("Delete " + path + "?", MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes) return;
   try {
-    services_.Files().Delete(path);
+    ports_.Files().Delete(path);
     if (state_.LastPlayedFile == path) state_.LastPlayedFile.clear();
   } catch (const std::exception& e) {
-    services_.Message("Unable to delete " + path + "." + '\n' + e.what(), MsgIcon::Exclamation);
+    messages_.Message("Unable to delete " + path + "." + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 

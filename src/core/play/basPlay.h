@@ -3,12 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "core/services/Roles.h"
+
 namespace elark {
 
 class basSelect;
 class PlayList;
 class MediaDevice;
-class Services;
 struct SoundRecord;
 class Timer;
 
@@ -26,7 +27,8 @@ struct PlayState {
 // play, and the play modes.
 class basPlay {
  public:
-  basPlay(Services& services, basSelect& select, PlayList& playList);
+  basPlay(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+          MainWindowRole& mainWindow, basSelect& select, PlayList& playList);
   ~basPlay();
 
   PlayState& State() { return state_; }
@@ -77,7 +79,11 @@ class basPlay {
   void Send(const std::string& command);
   MediaDevice& mciPlay();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
   basSelect& select_;
   PlayList& playList_;
   PlayState state_;

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-namespace elark {
+#include "core/services/Roles.h"
 
-class Services;
+namespace elark {
 
 // Which selection the selection window edits.
 enum class SelectionKind { Categories = 1, PlayComments = 2, CatchComments = 3 };
@@ -21,7 +21,8 @@ struct Selections {
 // The selections and the operations on them.
 class basSelect {
  public:
-  explicit basSelect(Services& services) : services_(services) {}
+  basSelect(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow)
+      : ports_(ports), messages_(messages), settings_(settings), mainWindow_(mainWindow) {}
 
   // Chooses every category, or every play and catch comment, of the live settings.
   void SelectAllCategories();
@@ -44,7 +45,10 @@ class basSelect {
  private:
   std::string RandomItem(const std::vector<std::string>& selection);
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
   Selections selections_;
 };
 

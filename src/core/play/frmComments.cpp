@@ -1,11 +1,11 @@
 #include "core/play/frmComments.h"
 
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-frmComments::frmComments(Services& services, std::function<void(SelectionKind)> edit)
-    : Form(services.Windows(), "frmComments"), services_(services), edit_(std::move(edit)) {
+frmComments::frmComments(PortsRole& ports, MessagesRole& messages, std::function<void(SelectionKind)> edit)
+    : Form(ports.Windows(), "frmComments"), ports_(ports), messages_(messages), edit_(std::move(edit)) {
   SetCaption("Select Play or Catch Comments?");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
@@ -37,7 +37,7 @@ void frmComments::Form_Load() {
 }
 
 void frmComments::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmComments::cmdOK_Click() {

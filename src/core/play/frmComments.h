@@ -2,18 +2,17 @@
 #include <functional>
 
 #include "core/play/basSelect.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // "Select Play or Catch Comments?": asks which comments to select and opens their
 // selection; it stays open so that both kinds can be edited one after the other.
 class frmComments : public Form {
  public:
   // edit opens the selection of the chosen kind.
-  frmComments(Services& services, std::function<void(SelectionKind)> edit);
+  frmComments(PortsRole& ports, MessagesRole& messages, std::function<void(SelectionKind)> edit);
 
   OptionButton* optPlay;   // optSelect(0)
   OptionButton* optCatch;  // optSelect(1)
@@ -26,7 +25,8 @@ class frmComments : public Form {
   void cmdCancel_Click();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
   std::function<void(SelectionKind)> edit_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/ui/Scopes.h"
 
 namespace elark {
@@ -21,7 +21,8 @@ void MoveEntries(ListBox& from, ListBox& to, bool all) {
 
 }  // namespace
 
-frmSelect::frmSelect(Services& services) : Form(services.Windows(), "frmSelect"), services_(services) {
+frmSelect::frmSelect(PortsRole& ports, MessagesRole& messages, MainWindowRole& mainWindow)
+    : Form(ports.Windows(), "frmSelect"), ports_(ports), messages_(messages), mainWindow_(mainWindow) {
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
   Move(0, 0, 7410, 4290);
@@ -64,7 +65,7 @@ std::optional<std::vector<std::string>> frmSelect::Choose(const std::string& tit
                                                           const std::vector<std::string>& source,
                                                           const std::vector<std::string>& selection) {
   {
-    BusyPointer busy(services_.Dialog());
+    BusyPointer busy(ports_.Dialog());
     SetCaption("Select " + title + "...");
     Load();
     lstAvailable->Clear();
@@ -76,7 +77,7 @@ std::optional<std::vector<std::string>> frmSelect::Choose(const std::string& tit
   }
 
   accepted_ = false;
-  services_.ShowModal(*this);
+  mainWindow_.ShowModal(*this);
   std::optional<std::vector<std::string>> result;
   if (accepted_) result = lstSelected->Items();
   Unload(CloseReason::ProgramClose);
@@ -107,7 +108,7 @@ void frmSelect::cmdCancel_Click() {
 }
 
 void frmSelect::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmSelect::Form_Unload(bool& cancel) {

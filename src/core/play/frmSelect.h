@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // The two-list window that picks a selection of categories or comments: what is
 // offered on the left, what is chosen on the right. Made afresh for each use.
 class frmSelect : public Form {
  public:
-  explicit frmSelect(Services& services);
+  explicit frmSelect(PortsRole& ports, MessagesRole& messages, MainWindowRole& mainWindow);
 
   Label* lblAvailable;
   ListBox* lstAvailable;
@@ -46,7 +45,9 @@ class frmSelect : public Form {
   void Form_Unload(bool& cancel) override;
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  MainWindowRole& mainWindow_;
   bool accepted_ = false;
 };
 

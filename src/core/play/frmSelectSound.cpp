@@ -1,7 +1,7 @@
 #include "core/play/frmSelectSound.h"
 
 #include "core/play/PlayController.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -21,8 +21,8 @@ bool BeginsWithNoCase(const std::string& text, const std::u32string& foldedPrefi
 }
 }  // namespace
 
-frmSelectSound::frmSelectSound(Services& services, PlayController& play)
-    : Form(services.Windows(), "frmSelectSound"), services_(services), play_(play) {
+frmSelectSound::frmSelectSound(PortsRole& ports, MessagesRole& messages, StateRole& state, PlayController& play)
+    : Form(ports.Windows(), "frmSelectSound"), ports_(ports), messages_(messages), state_(state), play_(play) {
   SetCaption("Select Sound to Play");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
@@ -92,7 +92,7 @@ void frmSelectSound::txtSelect_KeyDown(int& keyCode, int /*shift*/) {
 void frmSelectSound::cmdPlay_Click() {
   play_.Play().CancelAwayMode();
   if (lstSelect->ListIndex() < 0) {
-    services_.Dialog().Beep();
+    ports_.Dialog().Beep();
     return;
   }
   play_.Play().PlayFile(SelectedName(), false);
@@ -100,7 +100,7 @@ void frmSelectSound::cmdPlay_Click() {
 
 void frmSelectSound::cmdDetails_Click() {
   if (lstSelect->ListIndex() < 0) {
-    services_.Dialog().Beep();
+    ports_.Dialog().Beep();
     return;
   }
   play_.ShowDetails(SelectedName());
@@ -113,12 +113,12 @@ void frmSelectSound::cmdRefresh_Click() { play_.Play().BuildPlayList(); }
 void frmSelectSound::cmdClose_Click() { Hide(); }
 
 void frmSelectSound::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmSelectSound::Form_Unload(bool& cancel) {
   // The close box only hides the chooser: the play list lives in it.
-  if (!services_.ShuttingDown()) {
+  if (!state_.ShuttingDown()) {
     cmdClose_Click();
     cancel = true;
   }

@@ -1,19 +1,19 @@
 #pragma once
 #include <string>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
 class PlayController;
-class Services;
 
 // "Select Sound to Play": the sound chooser. Its sorted list lstSelect is the play
 // list that every play works on, so the window is loaded at start and only hidden
 // until the program ends.
 class frmSelectSound : public Form {
  public:
-  frmSelectSound(Services& services, PlayController& play);
+  frmSelectSound(PortsRole& ports, MessagesRole& messages, StateRole& state, PlayController& play);
 
   Label* lblFilesInfo;
   Label* lblFiles;
@@ -39,7 +39,9 @@ class frmSelectSound : public Form {
   void cmdClose_Click();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  StateRole& state_;
   PlayController& play_;
 };
 

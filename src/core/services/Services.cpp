@@ -86,12 +86,12 @@ MsgAnswer Services::Tell(const std::string& text, MsgIcon icon, const std::strin
 }
 
 frmProgress& Services::Progress() {
-  if (!progress_) progress_ = std::make_unique<frmProgress>(*this);
+  if (!progress_) progress_ = std::make_unique<frmProgress>(*this, *this);
   return *progress_;
 }
 
 frmPlayError& Services::PlayError() {
-  if (!playError_) playError_ = std::make_unique<frmPlayError>(*this);
+  if (!playError_) playError_ = std::make_unique<frmPlayError>(*this, *this);
   return *playError_;
 }
 

@@ -1,11 +1,12 @@
 #include "core/services/frmProgress.h"
 
 #include "core/ports/WindowSystem.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-frmProgress::frmProgress(Services& services) : Form(services.Windows(), "frmProgress"), services_(services) {
+frmProgress::frmProgress(PortsRole& ports, MessagesRole& messages)
+    : Form(ports.Windows(), "frmProgress"), ports_(ports), messages_(messages) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Working...");
@@ -19,10 +20,11 @@ frmProgress::frmProgress(Services& services) : Form(services.Windows(), "frmProg
 void frmProgress::Form_Load() { Move(0, 0, Width(), Height()); }
 
 void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
-frmPlayError::frmPlayError(Services& services) : Form(services.Windows(), "frmPlayError"), services_(services) {
+frmPlayError::frmPlayError(PortsRole& ports, MessagesRole& messages)
+    : Form(ports.Windows(), "frmPlayError"), ports_(ports), messages_(messages) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Play Error:");
@@ -54,7 +56,7 @@ void frmPlayError::ShowText(const std::string& text) {
 }
 
 void frmPlayError::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmPlayError::tmrHide_Timer() { Unload(CloseReason::ProgramClose); }

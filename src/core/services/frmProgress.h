@@ -1,26 +1,26 @@
 #pragma once
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Services;
-
 // "Working...": one line of text at the top left of the screen while a long operation runs.
 class frmProgress : public Form {
  public:
-  explicit frmProgress(Services& services);
+  explicit frmProgress(PortsRole& ports, MessagesRole& messages);
   Label* lblProgress;
   void Form_Load() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
 };
 
 // "Play Error:": why a play failed, at the top right; closes itself 5 s after its last text.
 class frmPlayError : public Form {
  public:
-  explicit frmPlayError(Services& services);
+  explicit frmPlayError(PortsRole& ports, MessagesRole& messages);
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
   Label* lblPlayError;
   Timer* tmrHide;
@@ -30,7 +30,8 @@ class frmPlayError : public Form {
   void tmrHide_Timer();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
 };
 
 }  // namespace elark

@@ -6,13 +6,14 @@ namespace elark {
 
 Application::Application(Platform platform)
     : services_(std::move(platform)),
-      database_(services_),
+      database_(services_, services_, services_, services_, services_, services_),
       config_(services_, database_),
-      play_(services_, database_),
-      catch_(services_, play_),
-      help_(services_),
-      shell_(services_, database_),
-      hotkeys_(services_, [this](const std::string& name) { shell_.DispatchChord(name); }) {
+      play_(services_, services_, services_, services_, services_, services_, database_),
+      catch_(services_, services_, services_, services_, services_, play_),
+      help_(services_, services_, services_, services_),
+      shell_(services_, services_, services_, services_, services_, services_, database_),
+      hotkeys_(services_, services_, services_, services_,
+               [this](const std::string& name) { shell_.DispatchChord(name); }) {
   shell_.RegisterCommands();
   config_.RegisterCommands(shell_.Commands());
   help_.RegisterCommands(shell_.Commands());

@@ -4,20 +4,27 @@
 #include "core/Trace.h"
 #include "core/database/DatabaseController.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 
 namespace elark {
 
-ShellController::ShellController(Services& services, DatabaseController& database)
-    : services_(services), database_(database) {}
+ShellController::ShellController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                                 MainWindowRole& mainWindow, StateRole& state, DatabaseController& database)
+    : ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      store_(store),
+      mainWindow_(mainWindow),
+      state_(state),
+      database_(database) {}
 
 ShellController::~ShellController() {
-  if (main_) services_.AttachMainWindow(nullptr, nullptr);
+  if (main_) mainWindow_.AttachMainWindow(nullptr, nullptr);
 }
 
 void ShellController::RegisterCommands() {
   commands_.Register({"CONNECT", "Connect to mIRC", 2, ButtonId::Connect, ButtonGate::Always, false, false, [this] {
-                        services_.Mirc().ConnectMirc(false);
+                        ports_.Mirc().ConnectMirc(false);
                         CheckMircLink();
                       }});
   commands_.Register({"MODE", "Toggle Play Mode", 10, ButtonId::Mode, ButtonGate::Always, false, false,
@@ -25,54 +32,53 @@ void ShellController::RegisterCommands() {
 }
 
 void ShellController::ShowSplash() {
-  startup_ = std::make_unique<frmStartup>(services_.Windows());
+  startup_ = std::make_unique<frmStartup>(ports_.Windows());
   startup_->Show();
   startup_->Refresh();
 }
 
 bool ShellController::ClaimSingleCopy() {
-  if (services_.Windows().ClaimSingleInstance(kAppKey + ".SingleCopy")) return true;
-  services_.Message(kAppTitle + " is already running.", MsgIcon::Stop, "Error");
+  if (ports_.Windows().ClaimSingleInstance(kAppKey + ".SingleCopy")) return true;
+  messages_.Message(kAppTitle + " is already running.", MsgIcon::Stop, "Error");
   if (startup_) startup_->Unload(CloseReason::ProgramClose);
   return false;
 }
 
 void ShellController::StartMirc(const std::string& path) {
   try {
-    if (services_.Files().FileExists(path)) {
-      if (!services_.Mirc().IsMircRunning()) services_.ShellPort().StartProgram(path, true);
+    if (ports_.Files().FileExists(path)) {
+      if (!ports_.Mirc().IsMircRunning()) ports_.ShellPort().StartProgram(path, true);
     } else {
-      services_.Message("The file " + path + " does not exist", MsgIcon::Information, "mIRC Auto-Start");
+      messages_.Message("The file " + path + " does not exist", MsgIcon::Information, "mIRC Auto-Start");
     }
   } catch (const PlatformError& e) {
-    services_.Message(std::string("Unable to start mIRC.") + '\n' + e.what(), MsgIcon::Exclamation,
-                      "mIRC Auto-Start");
+    messages_.Message(std::string("Unable to start mIRC.") + '\n' + e.what(), MsgIcon::Exclamation, "mIRC Auto-Start");
   }
 }
 
 void ShellController::CreateMainWindow() {
-  main_ = std::make_unique<frmMain>(services_, *this, commands_);
-  services_.AttachMainWindow(main_.get(), main_.get());
+  main_ = std::make_unique<frmMain>(ports_, messages_, settings_, *this, commands_);
+  mainWindow_.AttachMainWindow(main_.get(), main_.get());
   main_->Load();
 }
 
 void ShellController::WaitForSplash() {
   // The splash closes itself after three seconds; serve events until then.
   while (startup_ && startup_->Loaded()) {
-    services_.Windows().DoEvents();
-    if (startup_->Loaded()) services_.Windows().Sleep(10);
+    ports_.Windows().DoEvents();
+    if (startup_->Loaded()) ports_.Windows().Sleep(10);
   }
 }
 
 void ShellController::ShowMainWindow() {
   main_->Show();
-  services_.SetMainTopmost(true);
+  mainWindow_.SetMainTopmost(true);
 }
 
 void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
   trace::Lazy("command", [&] {
-    return key + (!row ? " (no such command)" : services_.InNestedLoop() ? " (refused inside another operation)" : "");
+    return key + (!row ? " (no such command)" : state_.InNestedLoop() ? " (refused inside another operation)" : "");
   });
   if (!row) return;
   Run(*row, row->handler, false);
@@ -88,7 +94,7 @@ void ShellController::DispatchChord(const std::string& name) {
     action = row->chord ? row->chord : row->handler;
   }
   if (!row || !action) {
-    services_.Dialog().Beep();  // a command whose subsystem is not there
+    ports_.Dialog().Beep();  // a command whose subsystem is not there
     return;
   }
   Run(*row, action, true);
@@ -98,24 +104,24 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
   // A command inside another operation's question, window or wait would work on what
   // that operation holds. Work that only waits (a play talking to mIRC) ends by itself:
   // the command runs once it has; a question or window the user answers first.
-  if (services_.OnlyWaiting()) {
-    services_.Windows().RunWhenIdle([this, row, action, fromChord] { Run(row, action, fromChord); });
+  if (state_.OnlyWaiting()) {
+    ports_.Windows().RunWhenIdle([this, row, action, fromChord] { Run(row, action, fromChord); });
     return;
   }
-  if (services_.InNestedLoop()) {
-    services_.Dialog().Beep();
+  if (state_.InNestedLoop()) {
+    ports_.Dialog().Beep();
     return;
   }
   // Work that holds the database (maintenance) lets no command reach it meanwhile.
-  const std::string holder = services_.ExclusiveHolder();
+  const std::string holder = state_.ExclusiveHolder();
   if (!holder.empty()) {
-    services_.Message("Please close the " + holder + " first.", MsgIcon::Exclamation);
+    messages_.Message("Please close the " + holder + " first.", MsgIcon::Exclamation);
     return;
   }
   // A greyed button cannot be pressed; its chord is refused the same way, audibly, since
   // the user is typing elsewhere and sees no button.
-  if (fromChord && !services_.Buttons().Enabled(row.id)) {
-    services_.Dialog().Beep();
+  if (fromChord && !mainWindow_.Buttons().Enabled(row.id)) {
+    ports_.Dialog().Beep();
     return;
   }
   if (row.leavesPlayMode) TogglePlayMode(true);
@@ -123,11 +129,11 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
     // Greyed while it runs, and given back however it ends (an error goes on to the
     // event boundary, which tells the user).
     struct Greyed {
-      Services& s;
+      MainWindowRole& s;
       ButtonId id;
       ~Greyed() { s.Buttons().SetEnabled(id, true); }
-    } greyed{services_, row.id};
-    services_.Buttons().SetEnabled(row.id, false);
+    } greyed{mainWindow_, row.id};
+    mainWindow_.Buttons().SetEnabled(row.id, false);
     action();
   } else {
     action();
@@ -135,36 +141,36 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
 }
 
 void ShellController::TogglePlayMode(bool onlySwitchOff) {
-  const bool wasOn = services_.PlayModeActive();
+  const bool wasOn = state_.PlayModeActive();
   if (onlySwitchOff && !wasOn) return;
-  services_.SetPlayModeActive(!wasOn);
+  state_.SetPlayModeActive(!wasOn);
 
   if (wasOn) {
     main_->SetCaption(kAppTitle);
     for (const Command& row : commands_.Rows())
       if (row.gate != ButtonGate::Always) main_->SetEnabled(row.id, false);
     for (PlayModeParticipant* p : participants_) p->PlayModeEnded();
-    auto forms = services_.Windows().LoadedForms();
+    auto forms = ports_.Windows().LoadedForms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
       if (*it != main_.get()) (*it)->Hide();
     return;
   }
 
-  const Settings& settings = services_.Live();
+  const Settings& settings = settings_.Live();
   std::string failure;
   if (settings.AutoCatch == 1 && !PrepareCatchLogFile()) {
     failure = "Unable to create the Auto-Catch Log File.";
   } else {
     if (!database_.OpenDatabase()) {
-      services_.SetPlayModeActive(false);
+      state_.SetPlayModeActive(false);
       return;
     }
-    if (services_.Db().RecordCount() == 0) {
+    if (store_.Db().RecordCount() == 0) {
       failure = "There are no files in the database to play.";
     } else {
       for (PlayModeParticipant* p : participants_) {
         if (!p->PlayModeStarting()) {
-          services_.SetPlayModeActive(false);
+          state_.SetPlayModeActive(false);
           return;
         }
       }
@@ -172,12 +178,12 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
       return;
     }
   }
-  services_.Message(failure, MsgIcon::Stop, "Error");
-  services_.SetPlayModeActive(false);
+  messages_.Message(failure, MsgIcon::Stop, "Error");
+  state_.SetPlayModeActive(false);
 }
 
 void ShellController::EnablePlayControls() {
-  const Settings& settings = services_.Live();
+  const Settings& settings = settings_.Live();
   for (const Command& row : commands_.Rows()) {
     const bool enable = row.gate == ButtonGate::PlayMode ||
                         (row.gate == ButtonGate::TimedPlay && settings.Timed == 1) ||
@@ -188,26 +194,26 @@ void ShellController::EnablePlayControls() {
 }
 
 bool ShellController::PrepareCatchLogFile() {
-  const std::string log = services_.LogFilePath();
+  const std::string log = settings_.LogFilePath();
   try {
-    if (services_.Files().CanOpenForRead(log)) return true;
-    services_.Files().CreateEmptyFile(log);
-    services_.Files().Delete(log);
+    if (ports_.Files().CanOpenForRead(log)) return true;
+    ports_.Files().CreateEmptyFile(log);
+    ports_.Files().Delete(log);
     return true;
   } catch (const PlatformError&) {
     return false;
   }
 }
 
-void ShellController::CheckMircLink() { main_->SetPressed(ButtonId::Connect, services_.Mirc().CheckMircLink()); }
+void ShellController::CheckMircLink() { main_->SetPressed(ButtonId::Connect, ports_.Mirc().CheckMircLink()); }
 
 bool ShellController::DeferCloseWhileBusy() {
   // Closing inside a question or a window of another operation would end the program
   // under it: the close waits until the program is idle again, and is asked anew then.
-  if (!services_.InNestedLoop()) return false;
+  if (!state_.InNestedLoop()) return false;
   if (!closePending_) {
     closePending_ = true;
-    services_.Windows().RunWhenIdle([this] {
+    ports_.Windows().RunWhenIdle([this] {
       closePending_ = false;
       if (main_ && main_->Loaded()) main_->Unload(CloseReason::CloseBox);
     });
@@ -221,29 +227,29 @@ void ShellController::MainWindowClosing() {
   try {
     WindowPlacement w{double(main_->Left()), double(main_->Top()), double(main_->Width()), double(main_->Height()),
                       main_->GetWindowState() == WindowState::Minimized};
-    services_.Registry().SaveWindowPlacement(w, "Main", false);
+    settings_.Registry().SaveWindowPlacement(w, "Main", false);
   } catch (const PlatformError&) {
     // The program ends either way; an unsaved position only costs its place.
   }
-  if (services_.Mirc().IsMircLinked()) {
+  if (ports_.Mirc().IsMircLinked()) {
     try {
-      services_.ShowProgress("Please wait while " + kAppTitle + " closes");
-      services_.Mirc().DisconnectMirc();
+      messages_.ShowProgress("Please wait while " + kAppTitle + " closes");
+      ports_.Mirc().DisconnectMirc();
     } catch (const PlatformError&) {
     }
-    services_.Windows().Sleep(2000);
-    services_.CloseProgress();
+    ports_.Windows().Sleep(2000);
+    messages_.CloseProgress();
   }
   ShutDown();
 }
 
 void ShellController::ShutDown() {
   for (const auto& step : shutDownSteps_) step();
-  services_.SetShuttingDown(true);
-  auto forms = services_.Windows().LoadedForms();
+  state_.SetShuttingDown(true);
+  auto forms = ports_.Windows().LoadedForms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
     if (*it != main_.get()) (*it)->Unload(CloseReason::ProgramClose);
-  services_.Windows().Quit(0);
+  ports_.Windows().Quit(0);
 }
 
 }  // namespace elark

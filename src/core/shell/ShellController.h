@@ -6,19 +6,20 @@
 
 #include "core/services/Commands.h"
 #include "core/services/PlayMode.h"
+#include "core/services/Roles.h"
 #include "core/shell/frmMain.h"
 #include "core/shell/frmStartup.h"
 
 namespace elark {
 
 class DatabaseController;
-class Services;
 
 // The application shell: the splash, the main window with its command table and
 // dispatch, play mode, and the orderly end of the program.
 class ShellController {
  public:
-  ShellController(Services& services, DatabaseController& database);
+  ShellController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
+                  MainWindowRole& mainWindow, StateRole& state, DatabaseController& database);
   ~ShellController();
 
   // Every subsystem registers its rows here before the main window is made.
@@ -69,7 +70,12 @@ class ShellController {
   // Runs a row's action through its gates.
   void Run(const Command& row, const std::function<void()>& action, bool fromChord);
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  StoreRole& store_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   bool closePending_ = false;
   DatabaseController& database_;
   CommandTable commands_;

@@ -2,14 +2,20 @@
 
 #include "core/AppInfo.h"
 #include "core/ports/WindowSystem.h"
-#include "core/services/Services.h"
+#include "core/services/Roles.h"
 #include "core/shell/ShellController.h"
 #include "core/ui/ResourceIds.h"
 
 namespace elark {
 
-frmMain::frmMain(Services& services, ShellController& shell, const CommandTable& commands)
-    : Form(services.Windows(), "frmMain"), services_(services), shell_(shell), commands_(commands) {
+frmMain::frmMain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, ShellController& shell,
+                 const CommandTable& commands)
+    : Form(ports.Windows(), "frmMain"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      shell_(shell),
+      commands_(commands) {
   SetBorderStyle(BorderStyle::FixedSingle);
   SetMinButton(true);
   SetMaxButton(false);
@@ -76,14 +82,15 @@ void frmMain::Form_Load() {
   SetHeight(780);
   SetWidth(ScreenMetrics::ScaledTwips(606));  // the toolbar's pictures grow with the display's scale
   WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()), false};
-  services_.Registry().RestoreWindowPlacement(w, "Main", false);
+  settings_.Registry().RestoreWindowPlacement(w, "Main", false);
   Move(int(w.Left), int(w.Top), Width(), Height());
   tbarMain->SetFlat(true);
-  services_.Mirc().ConnectMirc(true);
+  ports_.Mirc().ConnectMirc(true);
 }
 
 void frmMain::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason))
+    cancel = true;
   else if (shell_.DeferCloseWhileBusy()) cancel = true;
 }
 

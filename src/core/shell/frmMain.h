@@ -1,17 +1,18 @@
 #pragma once
 #include "core/services/Commands.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Services;
 class ShellController;
 
 // The small always-on-top toolbar window: the one place where commands enter. Its
 // toolbar shows one button for each row of the command table.
 class frmMain : public Form, public CommandButtons {
  public:
-  frmMain(Services& services, ShellController& shell, const CommandTable& commands);
+  frmMain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, ShellController& shell,
+          const CommandTable& commands);
 
   Toolbar* tbarMain;
   Timer* tmrAutoDelay;     // its Tag holds the auto-play countdown
@@ -35,7 +36,9 @@ class frmMain : public Form, public CommandButtons {
   void tmrCheckDDELink_Timer();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
   ShellController& shell_;
   const CommandTable& commands_;
 };
