@@ -20,7 +20,8 @@ class WizardTest : public test::ConfigFixture {
     config->StartMirc = [this](const std::string& path) { started.push_back(path); };
     databasePath = (tempDir / "wizard.sdb").string();
     store.values[{"Data Files", "Database"}] = databasePath;
-    form().LoadSettings();
+    services->Registry().LoadSettings(live());
+    form().ShowSettings();
     files.AddFile("D:\\sounds\\wav\\a.wav").AddFile("D:\\sounds\\wav\\b.WAV").AddFile("D:\\sounds\\wav\\c.mid");
   }
   void TearDown() override {
