@@ -1,5 +1,6 @@
 #include "core/config/ConfigurationEditor.h"
 
+#include "core/settings/basRegistry.h"
 #include "text/Text.h"
 
 namespace elark {
