@@ -142,6 +142,7 @@ class frmConfigure : public Form {
   void ShowSelectedHotkey();
   // The command whose binding the page shows ("" when none is chosen).
   std::string SelectedHotkey() const;
+
   PortsRole& ports_;
   MessagesRole& messages_;
   SettingsRole& settings_;
