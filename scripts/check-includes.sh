@@ -6,6 +6,8 @@
 #   - core, the store and the text module never include <windows.h> (only src/win32 and src/app do);
 #   - a subsystem folder of core (catch, config, database, help, hotkeys, play) never includes another
 #     one's headers, nor the shell's;
+#   - only Application holds the services whole: no other file of core includes
+#     services/Services.h (windows, modules and controllers take the roles of services/Roles.h);
 # Usage: scripts/check-includes.sh [REPORT.xml]   (a GoogleTest-style report for ./test.sh)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +44,9 @@ for s in "${subsystems[@]}"; do
   others=$(printf '%s\n' "${subsystems[@]}" shell | grep -vx "$s" | paste -sd'|')
   rule "${s}IncludesNoOtherSubsystem" "$(offences "src/core/$s" "core/($others)/")"
 done
+
+rule "onlyApplicationHoldsTheServicesWhole" \
+  "$(offences src/core 'core/services/Services\.h' | grep -vE '^src/core/(shell/Application|services/Services)\.(h|cpp):')"
 
 if [ -n "$report" ]; then
   {

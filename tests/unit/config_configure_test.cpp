@@ -442,9 +442,9 @@ TEST_F(ConfigureTest, RemoteLinesGoToTheClipboardWhenWanted) {
 
   // A relative log path is the file beside the program, which is the one it reads.
   f.txtLogFile->UpdateFromUser("catch.cat", 0, 0);
-  f.WizardRemoteLines();
-  EXPECT_EQ(dialogs.clipboard, frmConfigure::RemoteLine(1, "C:\\Echolark\\catch.cat") + "\r\n" +
-                                   frmConfigure::RemoteLine(2, "C:\\Echolark\\catch.cat"));
+  f.cmdRemoteLines->RaiseClick();  // Yes
+  EXPECT_EQ(dialogs.clipboard, ConfigurationEditor::RemoteLine(1, "C:\\Echolark\\catch.cat") + "\r\n" +
+                                   ConfigurationEditor::RemoteLine(2, "C:\\Echolark\\catch.cat"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class ConfigFixture : public ServicesFixture {
     files.drives = {"C:\\", "D:\\"};
     LoadDefaults();
     database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
-    config = std::make_unique<ConfigurationController>(*services, *database);
+    config = std::make_unique<ConfigurationController>(*services, *services, *services, *services, *services, *database);
     config->Configure();
   }
   void TearDown() override {

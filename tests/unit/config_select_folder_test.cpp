@@ -10,7 +10,7 @@ class SelectFolderTest : public test::ConfigFixture {
  protected:
   std::optional<std::string> Use(const std::function<void(frmSelectFolder&)>& user) {
     windows.OnModal("frmSelectFolder", [user](Form& f) { user(static_cast<frmSelectFolder&>(f)); });
-    frmSelectFolder picker(*services);
+    frmSelectFolder picker(*services, *services);
     auto result = picker.Choose("Pick", nullptr);
     EXPECT_FALSE(picker.Loaded());  // closed after each use
     return result;

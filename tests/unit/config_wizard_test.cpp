@@ -20,7 +20,8 @@ class WizardTest : public test::ConfigFixture {
     config->StartMirc = [this](const std::string& path) { started.push_back(path); };
     databasePath = (tempDir / "wizard.sdb").string();
     store.values[{"Data Files", "Database"}] = databasePath;
-    form().LoadSettings();
+    services->Registry().LoadSettings(live());
+    form().ShowSettings();
     files.AddFile("D:\\sounds\\wav\\a.wav").AddFile("D:\\sounds\\wav\\b.WAV").AddFile("D:\\sounds\\wav\\c.mid");
   }
   void TearDown() override {
@@ -233,6 +234,40 @@ TEST_F(WizardAtStartup, ConfigLeavesPlayModeAndOpensTheWindow) {
   EXPECT_EQ(windows.modalShown, std::vector<std::string>{"frmConfigure"});
   EXPECT_FALSE(playModeWhileOpen);
   EXPECT_FALSE(app->services().PlayModeActive());
+}
+
+// The settings are loaded with no window; the configuration window is made at the first
+// "CONFIG", showing them, and keeps its page and the comment being written.
+TEST_F(WizardAtStartup, TheConfigurationWindowIsMadeOnFirstUseAndKept) {
+  store.values[{"Version", "CurrentVersion"}] = "3040";
+  store.values[{"Options", "PlayCommand"}] = "/mine";
+  Start();
+  EXPECT_EQ(app->services().Live().PlayCommand, "/mine");
+  for (Form* f : windows.LoadedForms()) EXPECT_NE(f->Name(), "frmConfigure");
+
+  const Form* first = nullptr;
+  windows.OnModal("frmConfigure", [&](Form& f) {
+    auto& c = static_cast<frmConfigure&>(f);
+    first = &f;
+    EXPECT_EQ(c.txtPlayCommand->Text(), "/mine");
+    c.tbsConfigure->SetSelectedTab(2);
+    c.txtAddComment->UpdateFromUser("half written", 12, 0);
+    c.txtPlayCommand->UpdateFromUser("/edited", 7, 0);
+    c.cmdCancel->RaiseClick();
+  });
+  windows.OnModal("frmConfigure", [&](Form& f) {
+    auto& c = static_cast<frmConfigure&>(f);
+    EXPECT_EQ(&f, first);
+    EXPECT_EQ(c.tbsConfigure->SelectedTab(), 2);
+    EXPECT_EQ(c.txtAddComment->Text(), "half written");
+    EXPECT_EQ(c.txtPlayCommand->Text(), "/mine");  // Cancel loaded the stored one back
+    c.cmdOK->RaiseClick();
+  });
+  ToolbarButton* button = app->shell().main()->Button(ButtonId::Config);
+  ASSERT_TRUE(button);
+  for (int i = 0; i < 2; ++i) app->shell().main()->tbarMain->ClickButton(button->Index());
+  EXPECT_EQ(windows.modalShown, std::vector<std::string>(2, "frmConfigure"));
+  EXPECT_EQ(app->services().Live().PlayCommand, "/mine");
 }
 
 }  // namespace

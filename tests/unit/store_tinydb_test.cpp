@@ -318,7 +318,7 @@ TEST_F(StoreTest, OneRecordIsBothFirstAndLast) {
 
 // --- search --------------------------------------------------------------------------
 
-struct SearchCase {
+struct StoreSearchCase {
   const char* field;
   const char* op;
   const char* value;
@@ -328,7 +328,7 @@ struct SearchCase {
 TEST_F(StoreTest, SearchOperatorsFollowTheirCaseAndWildcardRules) {
   TinyDB db;
   MakeDb(db, {"beep.wav", "Beep.wav", "song.mid", "100%.wav", "a_b.wav", "axb.wav", "bwav", "été.wav", "music.WAV"});
-  const std::vector<SearchCase> cases = {
+  const std::vector<StoreSearchCase> cases = {
       {"Filename", "=", "beep.wav", {"beep.wav"}},  // exact: case counts
       {"Filename", "=", "BEEP.WAV", {}},
       {"Filename", "=", "beep", {}},  // the whole field

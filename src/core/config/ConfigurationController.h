@@ -3,22 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "core/config/ConfigurationEditor.h"
 #include "core/config/frmConfigure.h"
+#include "core/services/Roles.h"
 #include "core/services/SubsystemServices.h"
 
 namespace elark {
 
 class CommandTable;
-class Services;
 
-// The configuration: the window that holds and edits the live settings, the folder
-// picker it opens and the quick start wizard. The configuration window is made once,
-// when the settings are first loaded, and stays loaded (hidden between uses) until the
-// program ends.
+// The configuration: the editor of the live settings, the window that shows and edits them,
+// the folder picker and the quick start wizard. The live settings are loaded at startup
+// without any window; the configuration window is made on first use and then stays loaded
+// (hidden between uses) until the program ends.
 class ConfigurationController {
  public:
-  ConfigurationController(Services& services, DatabaseCreator& database)
-      : services_(services), database_(database) {}
+  ConfigurationController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
+                          MainWindowRole& mainWindow, StateRole& state, DatabaseCreator& database);
   ~ConfigurationController();
 
   // The toolbar's "CONFIG".
@@ -28,10 +29,8 @@ class ConfigurationController {
   // step. Given by whoever builds the program.
   std::function<void(const std::string&)> StartMirc;
 
-  // The configuration window, made and loaded (hidden) on first use.
+  // The configuration window, made (hidden, showing the live settings) on first use.
   frmConfigure& Configure();
-  // Store -> live settings, shown in the configuration window.
-  void LoadSettings();
   // "CONFIG": the configuration window, modally.
   void ShowConfigure();
   // At startup: when "Display Wizard" is set, clears it and runs the wizard.
@@ -40,9 +39,14 @@ class ConfigurationController {
   void RunWizard();
 
  private:
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
   DatabaseCreator& database_;
-  std::unique_ptr<frmConfigure> configure_;
+  ConfigurationEditor editor_;
+  std::unique_ptr<frmConfigure> configure_;  // after the editor: it is told of the editor's edits
 };
 
 }  // namespace elark

@@ -4,28 +4,21 @@
 #include "core/config/frmSelectFolder.h"
 #include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
 #include "core/settings/NumberReading.h"
 #include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
 
-namespace {
-
-// The first three characters in upper case.
-std::string TypeOf(const std::string& answer) {
-  std::u32string chars = DecodeUtf8(answer);
-  if (chars.size() > 3) chars.resize(3);
-  for (char32_t& c : chars) c = UpperCase(c);
-  return EncodeUtf8(chars);
-}
-
-const char* const kDefaultMediaFolder = "C:\\mIRC\\sounds\\";
-
-}  // namespace
-
-frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmConfigure"), services_(services) {
+frmConfigure::frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
+                           MainWindowRole& mainWindow, StateRole& state, ConfigurationEditor& editor)
+    : Form(ports.Windows(), "frmConfigure"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      mainWindow_(mainWindow),
+      state_(state),
+      editor_(editor) {
   SetCaption("Configure");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
@@ -152,7 +145,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   // --- events: each control writes its live setting as it changes
   auto text = [this](TextBox* box, std::string Settings::*field) {
     box->OnChange = [this, box, field] {
-      if (!showing_) services_.Live().*field = box->Text();
+      if (!showing_) settings_.Live().*field = box->Text();
     };
   };
   text(txtExecutable, &Settings::Executable);
@@ -163,7 +156,7 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   text(txtLocalCommand, &Settings::LocalCommand);
   auto check = [this](CheckBox* box, int Settings::*field, std::function<void()> then = {}) {
     box->OnClick = [this, box, field, then] {
-      if (!showing_) services_.Live().*field = box->Value();
+      if (!showing_) settings_.Live().*field = box->Value();
       if (then) then();
     };
   };
@@ -200,18 +193,14 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
         cboMediaType->SetListIndex(list->ListIndex());
     };
 
-  cmdSelectEXEFolder->OnClick = [this] { WizardSelectEXEFolder(); };
-  cmdRemoteLines->OnClick = [this] { WizardRemoteLines(); };
-  cmdAddMediaType->OnClick = [this] { WizardAddMediaType(""); };
-  cmdRemoveMediaType->OnClick = [this] { RemoveMediaType(); };
-  cmdSelectMediaFolder->OnClick = [this] {
-    if (SelectedType() < 0) services_.Dialog().Beep();
-    else WizardSelectMediaFolder();
-  };
-  cmdSelectPlayerExecutable->OnClick = [this] {
-    if (SelectedType() < 0) services_.Dialog().Beep();
-    else WizardSelectPlayerExecutable("");
-  };
+  // The editor changes the live settings; what it changed is shown through ShowEdited.
+  const auto pick = [this](const std::string& caption) { return PickFolder(caption); };
+  cmdSelectEXEFolder->OnClick = [this, pick] { editor_.ChooseExecutableFolder(pick); };
+  cmdRemoteLines->OnClick = [this] { editor_.OfferRemoteLines(); };
+  cmdAddMediaType->OnClick = [this] { editor_.AddMediaType(""); };
+  cmdRemoveMediaType->OnClick = [this] { editor_.RemoveMediaType(); };
+  cmdSelectMediaFolder->OnClick = [this, pick] { editor_.ChooseMediaFolder(pick); };
+  cmdSelectPlayerExecutable->OnClick = [this] { editor_.ChoosePlayer(""); };
   cmdAddPlayComment->OnClick = [this] { AddComment(CommentKind::Play); };
   cmdAddCatchComment->OnClick = [this] { AddComment(CommentKind::Catch); };
   cmdAmendPlayComment->OnClick = [this] { AmendComment(CommentKind::Play); };
@@ -224,18 +213,16 @@ frmConfigure::frmConfigure(Services& services) : Form(services.Windows(), "frmCo
   cmdOK->OnClick = [this] { cmdOK_Click(); };
   cmdCancel->OnClick = [this] { cmdCancel_Click(); };
 
+  editor_.OnEdited = [this](ConfigurationEditor::Edited what) { ShowEdited(what); };
   ShowSettings();
 }
+
+frmConfigure::~frmConfigure() { editor_.OnEdited = nullptr; }
 
 // ---------------------------------------------------------------- live settings
 
-void frmConfigure::LoadSettings() {
-  services_.Registry().LoadSettings(services_.Live());
-  ShowSettings();
-}
-
 void frmConfigure::ShowSettings() {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   EventsHeld held(showing_);
   {
     txtExecutable->SetText(s.Executable);
@@ -265,7 +252,7 @@ void frmConfigure::ShowSettings() {
 }
 
 void frmConfigure::ShowMediaTypes() {
-  Settings& s = services_.Live();
+  Settings& s = settings_.Live();
   if (s.SelectedMediaType >= int(s.MediaTypes.size())) s.SelectedMediaType = s.MediaTypes.empty() ? -1 : 0;
   std::vector<std::string> types, folders, players;
   for (const MediaType& t : s.MediaTypes) {
@@ -285,164 +272,31 @@ void frmConfigure::ShowMediaTypes() {
   fill(cboPlayerExecutable, players);
 }
 
-int frmConfigure::SelectedType() const {
-  const Settings& s = services_.Live();
-  return s.SelectedMediaType >= 0 && s.SelectedMediaType < int(s.MediaTypes.size()) ? s.SelectedMediaType : -1;
-}
-
 void frmConfigure::cboMediaType_Click() {
   if (showing_) return;
   const int i = cboMediaType->ListIndex();
-  services_.Live().SelectedMediaType = i;
+  editor_.SelectType(i);
   EventsHeld held(showing_);
   cboMediaFolder->SetListIndex(i < cboMediaFolder->ListCount() ? i : -1);
   cboPlayerExecutable->SetListIndex(i < cboPlayerExecutable->ListCount() ? i : -1);
 }
 
-// ---------------------------------------------------------------- media types
-
-void frmConfigure::WizardAddMediaType(const std::string& predefined) {
-  Settings& s = services_.Live();
-  std::string type;
-  if (!predefined.empty()) {
-    type = predefined;
-  } else {
-    const auto answer = services_.Dialog().InputBox("Enter the new media file extension:", "Add Media Type", "");
-    type = TypeOf(TrimSpaces(answer.value_or("")));
-    if (type.empty()) return;
-    if (type.find('.') != std::string::npos) {
-      services_.Message("The media type should not contain the '.' character.", MsgIcon::Exclamation);
-      return;
-    }
-  }
-  for (size_t i = 0; i < s.MediaTypes.size(); ++i) {
-    if (s.MediaTypes[i].Type != type) continue;
-    if (predefined.empty()) {
-      services_.Message("The file type has already been defined.", MsgIcon::Exclamation);
-    } else {
-      // A type given by the wizard again (its step run twice) is the one listed, so the
-      // folder and player chosen next go to it rather than to an unused second entry.
-      s.SelectedMediaType = int(i);
-      ShowMediaTypes();
-    }
-    return;
-  }
-  s.MediaTypes.push_back(MediaType{type, kDefaultMediaFolder, ""});
-  s.SelectedMediaType = int(s.MediaTypes.size()) - 1;
-  ShowMediaTypes();
-}
-
-void frmConfigure::RemoveMediaType() {
-  Settings& s = services_.Live();
-  const int i = SelectedType();
-  if (i < 0) {
-    services_.Dialog().Beep();
-    return;
-  }
-  if (services_.Message(std::string("Records in the database referencing files of this type will NOT be ") +
-                            "removed.  Remove the file type definition?",
-                        MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes)
-    return;
-  s.MediaTypes.erase(s.MediaTypes.begin() + i);
-  s.SelectedMediaType = s.MediaTypes.empty() ? -1 : 0;
-  ShowMediaTypes();
-  if (s.MediaTypes.empty()) services_.Message("There are now no media types defined.", MsgIcon::Exclamation);
-}
-
 std::optional<std::string> frmConfigure::PickFolder(const std::string& caption) {
-  // Centred over the window the user works in: this one, or the wizard using it.
-  Form* owner = Visible() ? this : nullptr;
-  const auto forms = services_.Windows().LoadedForms();
-  for (auto it = forms.rbegin(); it != forms.rend() && !owner; ++it)
-    if ((*it)->Visible()) owner = *it;
-  frmSelectFolder picker(services_);
-  return picker.Choose(caption, owner);
+  frmSelectFolder picker(ports_, messages_);
+  return picker.Choose(caption, this);
 }
 
-void frmConfigure::WizardSelectEXEFolder() {
-  if (auto folder = PickFolder("Select mIRC32.exe Location")) txtExecutable->SetText(*folder + "mIRC32.exe");
-}
-
-void frmConfigure::WizardSelectMediaFolder() {
-  const int i = SelectedType();
-  if (i < 0) {
-    services_.Dialog().Beep();
-    return;
-  }
-  const auto folder = PickFolder("Select ." + services_.Live().MediaTypes[size_t(i)].Type + " File Folder");
-  if (!folder) return;
-  // The list is changed in one step, so the three lists never differ in length.
-  Settings& s = services_.Live();
-  if (i >= int(s.MediaTypes.size())) return;
-  s.MediaTypes[size_t(i)].Folder = *folder;
-  s.SelectedMediaType = i;
-  ShowMediaTypes();
-}
-
-void frmConfigure::WizardSelectPlayerExecutable(const std::string& predefined) {
-  const int i = SelectedType();
-  if (i < 0) {
-    services_.Dialog().Beep();
-    return;
-  }
-  const std::string type = services_.Live().MediaTypes[size_t(i)].Type;
-  std::string player = predefined;
-  if (player.empty()) {
-    switch (services_.Message(std::string("Input MCI internal identifier (choose 'No' to select an ") +
-                                  "external player)?",
-                              MsgIcon::Question, "", MsgButtons::YesNoCancel)) {
-      case MsgAnswer::Yes: {
-        const auto id = services_.Dialog().InputBox("Enter the MCI identifer:", "Internal Player", "");
-        const std::string device = TrimSpaces(id.value_or(""));
-        if (device.empty()) return;
-        player = device + ":MCI";
-        break;
-      }
-      case MsgAnswer::No: {
-        OpenFileRequest request;
-        request.title = "Select ." + type + " File Player Executable";
-        request.filter = "Programs|*.exe;*.com";
-        request.defaultExtension = "EXE";
-        request.fileMustExist = true;
-        request.hideReadOnly = true;
-        const auto file = services_.Dialog().OpenFile(request);
-        if (!file) return;
-        player = *file;
-        break;
-      }
-      default: return;
+void frmConfigure::ShowEdited(ConfigurationEditor::Edited what) {
+  switch (what) {
+    case ConfigurationEditor::Edited::Executable: {
+      EventsHeld held(showing_);
+      txtExecutable->SetText(settings_.Live().Executable);
+      break;
     }
+    case ConfigurationEditor::Edited::MediaTypes: ShowMediaTypes(); break;
+    case ConfigurationEditor::Edited::PlayComments: ShowComments(CommentKind::Play, -1); break;
+    case ConfigurationEditor::Edited::CatchComments: ShowComments(CommentKind::Catch, -1); break;
   }
-  Settings& s = services_.Live();
-  if (i >= int(s.MediaTypes.size())) return;
-  s.MediaTypes[size_t(i)].Player = player;
-  s.SelectedMediaType = i;
-  ShowMediaTypes();
-}
-
-// ---------------------------------------------------------------- remote lines
-
-std::string frmConfigure::RemoteLine(int n, const std::string& logFile) {
-  if (n == 1) return "on 1:NOSOUND:/write \"" + logFile + "\" NOSOUND $nick $filename";
-  return "on 1:GETFAIL:*:/write \"" + logFile + "\" GETFAIL $nick $filename";
-}
-
-void frmConfigure::WizardRemoteLines() {
-  // The file the program reads: a relative path is taken from the program's folder, as
-  // mIRC would otherwise take it from its own.
-  const std::string log = services_.LogFilePath();
-  const std::string line1 = RemoteLine(1, log), line2 = RemoteLine(2, log);
-  if (services_.Message("The following mIRC Remote Lines are needed by the Auto-Catch facility:\n" + line1 + "\n" +
-                            line2 + "\n\nCopy the above lines to the Clipboard?",
-                        MsgIcon::Question, "", MsgButtons::YesNo) != MsgAnswer::Yes)
-    return;
-  services_.Dialog().SetClipboardText(line1 + "\r\n" + line2);
-  services_.Message(std::string("Remote Lines copied to the Clipboard.\n\n") + "Go to mIRC, " +
-                        "select 'Remote...' on the 'Tools' menu and paste the lines into the text box.  " +
-                        "Also ensure that the 'Events' option is checked on the 'Listen' menu and " +
-                        "remember to save the changes.\n\n" + "It is recommended that " +
-                        "you set mIRC to automatically load the script containing these lines when it " + "starts.",
-                    MsgIcon::Information);
 }
 
 // ---------------------------------------------------------------- comments
@@ -451,14 +305,10 @@ ComboBox* frmConfigure::CommentList(CommentKind kind) const {
   return kind == CommentKind::Play ? cboPlayComments : cboCatchComments;
 }
 
-std::vector<std::string>& frmConfigure::Comments(CommentKind kind) {
-  return kind == CommentKind::Play ? services_.Live().PlayComments : services_.Live().CatchComments;
-}
-
 void frmConfigure::ShowComments(CommentKind kind, int select) {
   // The list shows the live comments in their order, which is kept sorted.
   ComboBox* list = CommentList(kind);
-  const std::vector<std::string>& comments = Comments(kind);
+  const std::vector<std::string>& comments = editor_.Comments(kind);
   EventsHeld held(showing_);
   {
     ListUpdate update(*list);
@@ -469,46 +319,29 @@ void frmConfigure::ShowComments(CommentKind kind, int select) {
 }
 
 void frmConfigure::AddComment(CommentKind kind) {
-  const std::string text = TrimSpaces(txtAddComment->Text());
-  txtAddComment->SetText(text);
-  if (text == kExampleComment) {
-    services_.Message("Unable to add the example comment.", MsgIcon::Exclamation);
-    return;
+  const std::string typed = txtAddComment->Text();
+  txtAddComment->SetText(TrimSpaces(typed));
+  if (const auto at = editor_.AddComment(kind, typed)) {
+    SelectComment(kind, int(*at));
+    SelectCommentText();
   }
-  std::vector<std::string>& comments = Comments(kind);
-  if (comments.size() >= kMaxComments) {
-    services_.Message(std::string("You have reached the maximum number of ") +
-                          (kind == CommentKind::Play ? "Play" : "Catch") + " Comments.",
-                      MsgIcon::Exclamation);
-    return;
-  }
-  const size_t at = InsertSorted(comments, text);
-  ShowComments(kind, int(at));
-  SelectCommentText();
 }
 
 void frmConfigure::AmendComment(CommentKind kind) {
-  const int i = CommentList(kind)->ListIndex();
-  std::vector<std::string>& comments = Comments(kind);
-  if (i < 0 || i >= int(comments.size())) {
-    services_.Dialog().Beep();
-    return;
+  if (const auto text = editor_.AmendComment(kind, CommentList(kind)->ListIndex())) {
+    txtAddComment->SetText(*text);
+    SelectCommentText();
   }
-  txtAddComment->SetText(comments[size_t(i)]);
-  comments.erase(comments.begin() + i);
-  ShowComments(kind, -1);
-  SelectCommentText();
 }
 
 void frmConfigure::RemoveComment(CommentKind kind) {
-  const int i = CommentList(kind)->ListIndex();
-  std::vector<std::string>& comments = Comments(kind);
-  if (i < 0 || i >= int(comments.size())) {
-    services_.Dialog().Beep();
-    return;
-  }
-  comments.erase(comments.begin() + i);
-  ShowComments(kind, comments.empty() ? -1 : 0);
+  if (editor_.RemoveComment(kind, CommentList(kind)->ListIndex())) SelectComment(kind, 0);
+}
+
+void frmConfigure::SelectComment(CommentKind kind, int index) {
+  ComboBox* list = CommentList(kind);
+  EventsHeld held(showing_);
+  list->SetListIndex(index < list->ListCount() ? index : -1);
 }
 
 void frmConfigure::SelectCommentText() {
@@ -520,7 +353,7 @@ void frmConfigure::SelectCommentText() {
 // ---------------------------------------------------------------- hotkeys
 
 std::string frmConfigure::HotkeyLine(const std::string& name) const {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   std::string what;
   if (name == "PLAY") what = "Play Random Sound";
   else if (name == "SELECT") what = "Select Sound to Play";
@@ -558,7 +391,7 @@ void frmConfigure::ShowHotkeys() {
 }
 
 std::string frmConfigure::HotkeyWarning(const std::string& name) {
-  const Settings& s = services_.Live();
+  const Settings& s = settings_.Live();
   const auto it = s.Hotkeys.find(name);
   if (it == s.Hotkeys.end()) return {};
   const Chord& chord = it->second;
@@ -569,7 +402,7 @@ std::string frmConfigure::HotkeyWarning(const std::string& name) {
       return text + " is also the hotkey of \"" + HotkeyLine(other).substr(0, HotkeyLine(other).rfind(": ")) +
              "\"; only one of them can have it.";
   }
-  if (services_.Hotkeys().HeldElsewhere(chord))
+  if (mainWindow_.Hotkeys().HeldElsewhere(chord))
     return text + " is in use by another program; this command will have no hotkey.";
   return {};
 }
@@ -580,10 +413,10 @@ void frmConfigure::lstHotkeys_Click() {
 
 void frmConfigure::ShowSelectedHotkey() {
   const std::string name = SelectedHotkey();
-  const auto it = services_.Live().Hotkeys.find(name);
+  const auto it = settings_.Live().Hotkeys.find(name);
   {
     EventsHeld held(showing_);
-    hkyHotkey->SetValue(it == services_.Live().Hotkeys.end() ? Chord{} : it->second);
+    hkyHotkey->SetValue(it == settings_.Live().Hotkeys.end() ? Chord{} : it->second);
   }
   hkyHotkey->SetEnabled(!name.empty());
   cmdClearHotkey->SetEnabled(!name.empty());
@@ -595,7 +428,7 @@ void frmConfigure::hkyHotkey_Change() {
   const std::string name = SelectedHotkey();
   if (name.empty()) return;
   const Chord chord = hkyHotkey->Value();
-  std::map<std::string, Chord>& bound = services_.Live().Hotkeys;
+  std::map<std::string, Chord>& bound = settings_.Live().Hotkeys;
   if (chord.Empty()) {
     bound.erase(name);
   } else if (!UsableChord(chord)) {
@@ -613,7 +446,7 @@ void frmConfigure::hkyHotkey_Change() {
 void frmConfigure::cmdClearHotkey_Click() {
   const std::string name = SelectedHotkey();
   if (name.empty()) return;
-  services_.Live().Hotkeys.erase(name);
+  settings_.Live().Hotkeys.erase(name);
   {
     EventsHeld held(showing_);
     hkyHotkey->SetValue(Chord{});
@@ -649,7 +482,7 @@ void frmConfigure::ApplyEnablingRules() {
 
 void frmConfigure::Form_Activate() {
   ApplyEnablingRules();
-  if (txtAddComment->Text().empty()) txtAddComment->SetText(kExampleComment);
+  if (txtAddComment->Text().empty()) txtAddComment->SetText(ConfigurationEditor::kExampleComment);
 }
 
 void frmConfigure::Form_KeyDown(int& keyCode, int shift) {
@@ -668,7 +501,7 @@ void frmConfigure::FilterBox(TextBox& box, int& keyAscii, bool refuseWildcards, 
   state.Text = text;
   state.SelStart = int(CharsBefore(text, size_t(box.SelStart())));
   state.SelLength = int(CharsBefore(text, size_t(selEnd))) - state.SelStart;
-  FilterKeyPress(state, refuseWildcards, translateFormatting, services_.Dialog());
+  FilterKeyPress(state, refuseWildcards, translateFormatting, ports_.Dialog());
   keyAscii = state.KeyAscii;
   if (state.Text != text) {
     box.SetText(state.Text);
@@ -683,7 +516,7 @@ void frmConfigure::txtPath_LostFocus(TextBox& box) {
 
 void frmConfigure::txtDelay_KeyPress(int& keyAscii) {
   if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8) return;
-  services_.Dialog().Beep();
+  ports_.Dialog().Beep();
   keyAscii = 0;
 }
 
@@ -696,26 +529,27 @@ void frmConfigure::txtDelay_LostFocus() {
 void frmConfigure::cmdOK_Click() {
   Hide();
   try {
-    services_.Registry().SaveSettings(services_.Live(), true);
+    settings_.Registry().SaveSettings(settings_.Live(), true);
   } catch (const PlatformError& e) {
-    services_.Message(e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 
 void frmConfigure::cmdCancel_Click() {
   Hide();
-  LoadSettings();
+  settings_.Registry().LoadSettings(settings_.Live());
+  ShowSettings();
 }
 
 void frmConfigure::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) {
+  if (messages_.RefuseAbnormalClose(reason)) {
     cancel = true;
     return;
   }
-  if (services_.ShuttingDown()) return;
+  if (state_.ShuttingDown()) return;
   // The window holds the live settings until the program ends: it is only ever hidden.
   cancel = true;
-  switch (services_.Message("Save any changed settings?", MsgIcon::Question, "", MsgButtons::YesNoCancel)) {
+  switch (messages_.Message("Save any changed settings?", MsgIcon::Question, "", MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes: cmdOK_Click(); break;
     case MsgAnswer::No: cmdCancel_Click(); break;
     default: break;

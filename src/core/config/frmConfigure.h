@@ -4,23 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "core/config/ConfigurationEditor.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Services;
-
 // "Configure": shows and edits the live settings on five pages. Every edit changes the
-// live settings at once; OK stores them, Cancel loads the stored ones back. Loaded
-// hidden at startup and only hidden between openings, so it keeps its page, its
-// selections and the comment being written. Its Wizard... operations also serve the
-// quick start wizard while the window stays hidden.
+// live settings at once, through the configuration editor for the media types, the
+// executable's folder, the comments and the remote lines; OK stores them, Cancel loads the
+// stored ones back. Made on first use, it shows the live settings and is only hidden
+// between openings, so it keeps its page, its selections and the comment being written.
 class frmConfigure : public Form {
  public:
-  explicit frmConfigure(Services& services);
+  frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+               StateRole& state, ConfigurationEditor& editor);
+  ~frmConfigure() override;
 
-  static constexpr const char* kExampleComment = "- Enter new comment here";
-  static constexpr size_t kMaxComments = 20;
+  using CommentKind = ConfigurationEditor::CommentKind;
 
   TabStrip* tbsConfigure;
   std::array<PictureBox*, 5> picConfigure{};
@@ -93,33 +94,14 @@ class frmConfigure : public Form {
   Button* cmdOK;
   Button* cmdCancel;
 
-  // --- the live settings
-  // Store -> live settings -> controls.
-  void LoadSettings();
-  // Shows the live settings in every control.
+  // Shows the live settings in every control (no comment chosen).
   void ShowSettings();
 
-  // --- used by the wizard too, with the window hidden
-  // Adds a media type; asks for its extension when predefined is empty.
-  void WizardAddMediaType(const std::string& predefined);
-  // The mIRC executable from a folder the user picks.
-  void WizardSelectEXEFolder();
-  // The selected type's folder from a folder the user picks.
-  void WizardSelectMediaFolder();
-  // The selected type's player; asks when predefined is empty.
-  void WizardSelectPlayerExecutable(const std::string& predefined);
-  // Shows the mIRC remote lines of auto-catch and offers to copy them to the clipboard.
-  void WizardRemoteLines();
-  // The two remote lines for a log file.
-  static std::string RemoteLine(int n, const std::string& logFile);
-
-  // --- the rest of the window's work
-  enum class CommentKind { Play, Catch };
+  // --- the comment box and lists, through the editor
   void AddComment(CommentKind kind);
   void AmendComment(CommentKind kind);
   void RemoveComment(CommentKind kind);
   void SelectCommentText();
-  void RemoveMediaType();
   void ShowPage(int page);
   void ApplyEnablingRules();
   // The line of the hotkeys' list for a command: what it does and its chord.
@@ -146,21 +128,27 @@ class frmConfigure : public Form {
   void FilterBox(TextBox& box, int& keyAscii, bool refuseWildcards, bool translateFormatting);
 
  private:
-  // The folder picker over whichever of our windows is up: the folder, or nothing.
+  // The folder picker over this window: the folder, or nothing.
   std::optional<std::string> PickFolder(const std::string& caption);
+  // What the editor changed, shown.
+  void ShowEdited(ConfigurationEditor::Edited what);
   ComboBox* CommentList(CommentKind kind) const;
-  std::vector<std::string>& Comments(CommentKind kind);
   void ShowMediaTypes();
   void ShowComments(CommentKind kind, int select);
+  // Chooses a comment of a list (-1 or past the end: none).
+  void SelectComment(CommentKind kind, int index);
   void ShowHotkeys();
   // The chosen command's chord in the hotkey box, and its warning.
   void ShowSelectedHotkey();
   // The command whose binding the page shows ("" when none is chosen).
   std::string SelectedHotkey() const;
-  // The selected media type's index, or -1 when none is.
-  int SelectedType() const;
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  MainWindowRole& mainWindow_;
+  StateRole& state_;
+  ConfigurationEditor& editor_;
   bool showing_ = false;  // the controls are being filled from the live settings
 };
 

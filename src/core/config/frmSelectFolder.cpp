@@ -4,7 +4,6 @@
 
 #include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
 #include "core/ui/Scopes.h"
 #include "text/Text.h"
 
@@ -36,7 +35,8 @@ std::string DriveCaption(const std::string& root) {
 
 }  // namespace
 
-frmSelectFolder::frmSelectFolder(Services& services) : Form(services.Windows(), "frmSelectFolder"), services_(services) {
+frmSelectFolder::frmSelectFolder(PortsRole& ports, MessagesRole& messages)
+    : Form(ports.Windows(), "frmSelectFolder"), ports_(ports), messages_(messages) {
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
   SetBackColor(kSystemWindow);
@@ -75,7 +75,7 @@ std::optional<std::string> frmSelectFolder::Choose(const std::string& caption, F
 }
 
 std::string frmSelectFolder::WindowsFolder() {
-  return WithBackslash(TrimAtNul(services_.Files().WindowsFolder()));
+  return WithBackslash(TrimAtNul(ports_.Files().WindowsFolder()));
 }
 
 void frmSelectFolder::ShowWindowsFolder() {
@@ -103,7 +103,7 @@ void frmSelectFolder::SetDrive(const std::string& path) {
 void frmSelectFolder::SetFolder(const std::string& path) {
   const std::string folder = FolderPath(path);
   // Read first: a folder that cannot be read leaves the list as it was.
-  std::vector<std::string> subFolders = services_.Files().SubFolders(folder);
+  std::vector<std::string> subFolders = ports_.Files().SubFolders(folder);
   std::sort(subFolders.begin(), subFolders.end(),
             [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
 
@@ -142,7 +142,7 @@ void frmSelectFolder::Form_Load() {
   drvSelect->Clear();
   driveRoots_.clear();
   try {
-    for (const std::string& root : services_.Files().Drives()) {
+    for (const std::string& root : ports_.Files().Drives()) {
       driveRoots_.push_back(root);
       drvSelect->AddItem(DriveCaption(root));
     }
@@ -153,7 +153,7 @@ void frmSelectFolder::Form_Load() {
 }
 
 void frmSelectFolder::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmSelectFolder::Form_Unload(bool& cancel) {
@@ -171,7 +171,7 @@ void frmSelectFolder::drvSelect_Change() {
   const std::string remembered = folSelect->Path;
   std::string message = "Unable to access the selected drive.";
   {
-    BusyPointer busy(services_.Dialog());
+    BusyPointer busy(ports_.Dialog());
     try {
       SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
       return;
@@ -189,7 +189,7 @@ void frmSelectFolder::drvSelect_Change() {
       }
     }
   }
-  services_.Message(message, MsgIcon::Exclamation);
+  messages_.Message(message, MsgIcon::Exclamation);
 }
 
 void frmSelectFolder::OpenHighlighted() {
@@ -199,7 +199,7 @@ void frmSelectFolder::OpenHighlighted() {
     SetFolder(folderPaths_[size_t(i)]);
   } catch (const PlatformError&) {
     // A folder that went away or cannot be read stays closed.
-    services_.Dialog().Beep();
+    ports_.Dialog().Beep();
   }
 }
 

@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
-
-class Services;
 
 // The folder picker: a drive list and a folder list. The caller gives the caption and
 // gets the chosen folder back; every use starts afresh at the Windows folder.
 class frmSelectFolder : public Form {
  public:
-  explicit frmSelectFolder(Services& services);
+  frmSelectFolder(PortsRole& ports, MessagesRole& messages);
 
   FolderListBox* folSelect;  // its Path is the folder shown open (a drive root ends with "\")
   Label* lblDrives;
@@ -52,7 +51,8 @@ class frmSelectFolder : public Form {
   // Opens the highlighted folder (the list's own navigation).
   void OpenHighlighted();
 
-  Services& services_;
+  PortsRole& ports_;
+  MessagesRole& messages_;
   std::vector<std::string> folderPaths_;
   std::vector<std::string> driveRoots_;  // beside each item of the drive list
   std::string selectedFolder_;

@@ -3,9 +3,8 @@
 #include <exception>
 
 #include "core/AppInfo.h"
-#include "core/config/frmConfigure.h"
+#include "core/config/frmSelectFolder.h"
 #include "core/ports/PlatformError.h"
-#include "core/services/Services.h"
 #include "core/ui/ResourceIds.h"
 
 namespace elark {
@@ -18,8 +17,14 @@ constexpr Colour kPageGrey = 0xE0E0E0;     // behind the steps
 
 }  // namespace
 
-frmWizard::frmWizard(Services& services, frmConfigure& configure, std::function<void(const std::string&)> startMirc)
-    : Form(services.Windows(), "frmWizard"), services_(services), configure_(configure), startMirc_(std::move(startMirc)) {
+frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, ConfigurationEditor& editor,
+                     std::function<void(const std::string&)> startMirc)
+    : Form(ports.Windows(), "frmWizard"),
+      ports_(ports),
+      messages_(messages),
+      settings_(settings),
+      editor_(editor),
+      startMirc_(std::move(startMirc)) {
   SetBorderStyle(BorderStyle::FixedSingle);
   SetIcon(ELARK_RES_ICON);
   SetMinButton(false);
@@ -109,7 +114,7 @@ void frmWizard::Form_Load() {
   CurrentStep = 0;
   createDatabase_ = false;
   MoveStep(+1);
-  services_.Message("Welcome to " + title + "!\n\n" + "The " + kWizardTitle +
+  messages_.Message("Welcome to " + title + "!\n\n" + "The " + kWizardTitle +
                         " will now be shown and will only appear the first time you " +
                         "start this application.  If you are a new user, it is extremely important that " +
                         "you complete the wizard.",
@@ -133,14 +138,20 @@ void frmWizard::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    services_.Message(e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(e.what(), MsgIcon::Stop, "Error");
   }
 }
 
+std::optional<std::string> frmWizard::PickFolder(const std::string& caption) {
+  frmSelectFolder picker(ports_, messages_);
+  return picker.Choose(caption, this);
+}
+
 void frmWizard::CompleteStep(int step) {
+  const auto pick = [this](const std::string& caption) { return PickFolder(caption); };
   switch (step) {
     case 1:
-      Guarded([this] { configure_.WizardSelectEXEFolder(); });
+      Guarded([&] { editor_.ChooseExecutableFolder(pick); });
       chkCreateDatabase->SetValue(1);
       break;
     case 2: {
@@ -150,16 +161,16 @@ void frmWizard::CompleteStep(int step) {
         if (chkUseType[size_t(i)]->Value() != 1) continue;
         const Use use = uses[i];
         Guarded([&] {
-          configure_.WizardAddMediaType(use.type);
-          configure_.WizardSelectMediaFolder();
-          configure_.WizardSelectPlayerExecutable(use.player);
+          editor_.AddMediaType(use.type);
+          editor_.ChooseMediaFolder(pick);
+          editor_.ChoosePlayer(use.player);
         });
       }
-      if (startMirc_) Guarded([this] { startMirc_(services_.Live().Executable); });
+      if (startMirc_) Guarded([this] { startMirc_(settings_.Live().Executable); });
       break;
     }
     case 3:
-      Guarded([this] { configure_.WizardRemoteLines(); });
+      Guarded([this] { editor_.OfferRemoteLines(); });
       break;
     default:
       break;
@@ -180,15 +191,15 @@ void frmWizard::cmdNext_Click() { MoveStep(+1); }
 void frmWizard::cmdFinish_Click() { Unload(CloseReason::ProgramClose); }
 
 void frmWizard::Form_QueryUnload(CloseReason reason, bool& cancel) {
-  if (services_.RefuseAbnormalClose(reason)) cancel = true;
+  if (messages_.RefuseAbnormalClose(reason)) cancel = true;
 }
 
 void frmWizard::Form_Unload(bool&) {
   // Whatever the step, what the steps passed so far have set is stored.
   try {
-    services_.Registry().SaveSettings(services_.Live(), true);
+    settings_.Registry().SaveSettings(settings_.Live(), true);
   } catch (const PlatformError& e) {
-    services_.Message(e.what(), MsgIcon::Stop, "Error");
+    messages_.Message(e.what(), MsgIcon::Stop, "Error");
   }
   Hide();
   createDatabase_ = chkCreateDatabase->Value() == 1;

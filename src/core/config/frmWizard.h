@@ -1,24 +1,25 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "core/config/ConfigurationEditor.h"
+#include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
 namespace elark {
 
-class Services;
-class frmConfigure;
-
 // The quick start wizard: four steps through the settings that matter most. Each step's
-// work runs when Next leaves it, through the configuration window's operations (that
-// window stays hidden); closing the wizard stores the whole configuration.
+// work runs when Next leaves it, through the configuration editor and the folder picker
+// (shown over the wizard); closing the wizard stores the whole configuration.
 class frmWizard : public Form {
  public:
   static constexpr int kSteps = 4;
 
   // startMirc starts mIRC at a path unless it runs already (the shell's StartMirc).
-  frmWizard(Services& services, frmConfigure& configure, std::function<void(const std::string&)> startMirc);
+  frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, ConfigurationEditor& editor,
+            std::function<void(const std::string&)> startMirc);
 
   Image* imgWizard;
   std::array<PictureBox*, kSteps + 1> picStep{};  // 1 to 4
@@ -61,8 +62,13 @@ class frmWizard : public Form {
   // Runs one piece of a step's work; a failure is told and the wizard goes on.
   void Guarded(const std::function<void()>& work);
 
-  Services& services_;
-  frmConfigure& configure_;
+  // The folder picker over the wizard: the folder, or nothing.
+  std::optional<std::string> PickFolder(const std::string& caption);
+
+  PortsRole& ports_;
+  MessagesRole& messages_;
+  SettingsRole& settings_;
+  ConfigurationEditor& editor_;
   std::function<void(const std::string&)> startMirc_;
   bool createDatabase_ = false;
 };

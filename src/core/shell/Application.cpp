@@ -7,7 +7,7 @@ namespace elark {
 Application::Application(Platform platform)
     : services_(std::move(platform)),
       database_(services_, services_, services_, services_, services_, services_),
-      config_(services_, database_),
+      config_(services_, services_, services_, services_, services_, database_),
       play_(services_, services_, services_, services_, services_, services_, database_),
       catch_(services_, services_, services_, services_, services_, play_),
       help_(services_, services_, services_, services_),
@@ -37,8 +37,8 @@ bool Application::Main() {
   shell_.ShowSplash();
   if (!shell_.ClaimSingleCopy()) return false;
 
-  // The configuration window holds the live settings from here on.
-  config_.LoadSettings();
+  // The live settings from here on; the configuration window is made when first wanted.
+  services_.Registry().LoadSettings(services_.Live());
   if (services_.Live().AutoStart == 1) shell_.StartMirc(services_.Live().Executable);
 
   // The hidden windows that hold live state: the Catch List, then the sound chooser.

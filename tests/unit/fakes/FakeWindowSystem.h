@@ -49,10 +49,14 @@ class FakeWindowSystem : public WindowSystem {
     for (;;) {
       Timer* next = nullptr;
       long long due = 0;
+      // Timers due at the same moment fire in the order their windows made them, whatever
+      // their addresses.
+      long long order = 0;
       for (auto& [timer, start] : timerStarts_) {
         if (!timer->Running()) continue;
         long long d = start + timer->Interval();
-        if (d <= end && (!next || d < due)) { next = timer; due = d; }
+        const long long o = timerOrder_[timer];
+        if (d <= end && (!next || d < due || (d == due && o < order))) { next = timer; due = d; order = o; }
       }
       if (!next) break;
       now = due;
@@ -69,14 +73,20 @@ class FakeWindowSystem : public WindowSystem {
     views_[&form] = std::move(view);
     loaded_.push_back(&form);
     for (auto& c : form.Controls())
-      if (c->Kind() == ControlKind::Timer) timerStarts_[static_cast<Timer*>(c.get())] = now;
+      if (c->Kind() == ControlKind::Timer) {
+        timerStarts_[static_cast<Timer*>(c.get())] = now;
+        timerOrder_[static_cast<Timer*>(c.get())] = ++timersMade_;
+      }
   }
   void DestroyWindowFor(Form& form) override {
     form.AttachView(nullptr);
     views_.erase(&form);
     loaded_.erase(std::remove(loaded_.begin(), loaded_.end(), &form), loaded_.end());
     for (auto& c : form.Controls())
-      if (c->Kind() == ControlKind::Timer) timerStarts_.erase(static_cast<Timer*>(c.get()));
+      if (c->Kind() == ControlKind::Timer) {
+        timerStarts_.erase(static_cast<Timer*>(c.get()));
+        timerOrder_.erase(static_cast<Timer*>(c.get()));
+      }
   }
   void RunModal(Form& form) override {
     modalShown.push_back(form.Name());
@@ -181,6 +191,8 @@ class FakeWindowSystem : public WindowSystem {
   std::map<Form*, std::unique_ptr<View>> views_;
   std::vector<Form*> loaded_;
   std::map<Timer*, long long> timerStarts_;
+  std::map<Timer*, long long> timerOrder_;  // when each was made, for timers due together
+  long long timersMade_ = 0;
 };
 
 }  // namespace elark::test
