@@ -147,12 +147,46 @@ echo "A copy of the clean prefix in $WINEPREFIX"
 elark_test_prefix || { echo "copying the Wine prefix failed"; exit 1; }
 win="$root/build/windows"
 pushd "$results" >/dev/null
+# The end-to-end scenarios mostly wait on the program (its splash, its timers, mIRC's replies),
+# so they run in shards side by side (ELARK_E2E_SHARDS, 3 by default): the first here after the
+# other Wine suites, the others from the start, each in a prefix and on a display of its own.
+shards=${ELARK_E2E_SHARDS:-3}
+e2e_shard() {
+  local index=$1 name=$2
+  ELARK_BUILD="$win" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
+    wine "$win/elark_e2e_tests.exe" --gtest_output="xml:$name.xml"
+}
+e2e_others=()
+if [ -f "$win/elark_e2e_tests.exe" ]; then
+  main_display=$DISPLAY main_xvfb=${ELARK_XVFB_PID:-}
+  for ((i = 1; i < shards; i++)); do
+    # Displays are started one after another, so that each finds a free number.
+    unset DISPLAY; ELARK_XVFB_PID=""
+    elark_start_display || { echo "no display for e2e shard $i"; exit 1; }
+    (
+      export WINEPREFIX
+      WINEPREFIX=$(mktemp -d /tmp/elark-test-wine.XXXXXX)
+      trap 'wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"; elark_stop_display' EXIT
+      elark_test_prefix && e2e_shard "$i" "wine-e2e-$((i + 1))"
+    ) > "$results/wine-e2e-$((i + 1)).log" 2>&1 &
+    e2e_others+=("$!")
+    runs+=("wine-e2e-$((i + 1))")
+  done
+  export DISPLAY=$main_display; ELARK_XVFB_PID=$main_xvfb
+fi
 stage wine-unit
 run_suite wine-unit wine "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
 stage wine-win32
 [ -f "$win/elark_win32_tests.exe" ] && run_suite wine-win32 wine "$win/elark_win32_tests.exe" --gtest_output=xml:wine-win32.xml
 stage wine-e2e
-[ -f "$win/elark_e2e_tests.exe" ] && ELARK_BUILD="$win" run_suite wine-e2e wine "$win/elark_e2e_tests.exe" --gtest_output=xml:wine-e2e.xml
+if [ -f "$win/elark_e2e_tests.exe" ]; then
+  run_suite wine-e2e e2e_shard 0 wine-e2e
+  for ((i = 1; i < shards; i++)); do
+    wait "${e2e_others[$((i - 1))]}" || status=1
+    echo; echo "=== wine-e2e-$((i + 1)) (run beside) ==="
+    cat "$results/wine-e2e-$((i + 1)).log"
+  done
+fi
 popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
