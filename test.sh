@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds what the tests need and runs every test: the native unit tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer, short runs of the store's crash campaign and of the catch log
-# fuzz, then under Wine in a copy of a clean prefix the Windows build of the unit tests, the
-# Win32 adapter tests and the end-to-end tests, then the installer's scenario.
+# fuzz, then under Wine in a copy of a clean prefix the Windows build of the unit tests and the
+# Win32 adapter tests, with the end-to-end tests (in shards) and the installer's scenario beside
+# them, each in a prefix and on a display of its own.
+
 #
 # Usage: ./test.sh           every test (what CI runs)
 #        ./test.sh --quick   the unit suites, sanitized, natively: for working between full runs
@@ -148,9 +150,9 @@ elark_test_prefix || { echo "copying the Wine prefix failed"; exit 1; }
 win="$root/build/windows"
 pushd "$results" >/dev/null
 # The end-to-end scenarios mostly wait on the program (its splash, its timers, mIRC's replies),
-# so they run in shards side by side (ELARK_E2E_SHARDS, 3 by default): the first here after the
+# so they run in shards side by side (ELARK_E2E_SHARDS, 4 by default): the first here after the
 # other Wine suites, the others from the start, each in a prefix and on a display of its own.
-shards=${ELARK_E2E_SHARDS:-3}
+shards=${ELARK_E2E_SHARDS:-4}
 e2e_shard() {
   local index=$1 name=$2
   ELARK_BUILD="$win" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
@@ -174,6 +176,12 @@ if [ -f "$win/elark_e2e_tests.exe" ]; then
   done
   export DISPLAY=$main_display; ELARK_XVFB_PID=$main_xvfb
 fi
+# The downloads: packaged, then installed, run and uninstalled in a Wine prefix of their own and
+# on a display of their own, beside the rest (started after the shards' displays).
+( unset DISPLAY; ELARK_XVFB_PID=""; "$root/scripts/test-install.sh" "$results/install.xml" ) \
+  > "$results/install.log" 2>&1 &
+install_pid=$!
+runs+=(install)
 stage wine-unit
 run_suite wine-unit wine "$win/elark_unit_tests.exe" --gtest_output=xml:wine-unit.xml
 stage wine-win32
@@ -190,9 +198,10 @@ fi
 popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
-# The downloads: packaged, then installed, run and uninstalled in a Wine prefix of their own.
 stage install
-run_suite install "$root/scripts/test-install.sh" "$results/install.xml"
+wait "$install_pid" || status=1
+echo; echo "=== install (run beside) ==="
+cat "$results/install.log"
 elark_stop_display
 
 summary
