@@ -4,7 +4,6 @@
 # fuzz, then under Wine in a copy of a clean prefix the Windows build of the unit tests and the
 # Win32 adapter tests, with the end-to-end tests (in shards) and the installer's scenario beside
 # them, each in a prefix and on a display of its own.
-
 #
 # Usage: ./test.sh           every test (what CI runs)
 #        ./test.sh --quick   the unit suites, sanitized, natively: for working between full runs
