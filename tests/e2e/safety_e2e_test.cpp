@@ -176,7 +176,10 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   ClientToScreen(dbList, &p);
   ASSERT_TRUE(ClickAt(p)) << InputError();
-  ASSERT_TRUE(Click(FindChildByText(maintain, "De&tails..."))) << InputError();
+  HWND details = FindChildByText(maintain, "De&tails...");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(details) != FALSE; }, 10000))  // set by the window's timer
+      << "\"Details...\" stayed disabled after a record was chosen";
+  ASSERT_TRUE(Click(details)) << InputError();
   editor = WaitCaptionStarting("Database Editor - Record: ");
   ASSERT_TRUE(editor) << "no record editor from the maintain window";
   EXPECT_FALSE(IsWindowVisible(main.form)) << "the editor brought the toolbar window back";
