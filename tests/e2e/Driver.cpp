@@ -3,8 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <thread>
+
+#include "Input.h"
 
 namespace e2e {
 
@@ -169,14 +172,13 @@ std::vector<HWND> Children(HWND parent) {
   return out;
 }
 
-void ClickControl(HWND control) {
+bool ClickControl(HWND control) { return BringForward(control) && Click(control); }
+
+bool RightClick(HWND control) { return BringForward(control) && RightClickCentre(control); }
+
+void PostClick(HWND control) {
   // BN_CLICKED and STN_CLICKED are both 0.
   PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED), LPARAM(control));
-}
-
-void RightClick(HWND control) {
-  PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
-  PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
 HWND FindChildByClass(HWND parent, const std::string& cls) {
@@ -192,19 +194,45 @@ HWND FindChildByClass(HWND parent, const std::string& cls) {
   return ctx.found;
 }
 
-void ClickChild(HWND button) {
-  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
+bool TypeText(HWND control, const std::string& text) { return FocusOn(control) && Type(text); }
+
+bool ReplaceText(HWND edit, const std::string& text) {
+  if (!FocusOn(edit) || !Key(VK_HOME, kCtrl) || !Key(VK_END, kCtrl | kShift)) return false;
+  return text.empty() ? Key(VK_DELETE) : Type(text);
 }
 
-void TypeText(HWND control, const std::string& text) {
-  for (wchar_t c : W(text)) PostMessageW(control, WM_CHAR, WPARAM(c), 1);
+bool PressKey(HWND control, int virtualKey) { return FocusOn(control) && Key(virtualKey); }
+
+bool ClickListEntry(HWND list, int index, bool twice, unsigned modifiers) {
+  if (!BringForward(list)) return false;
+  if (std::string why = WhyUnclickable(list); !why.empty()) return Refuse(why);
+  RECT item{}, client{};
+  if (SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item)) == LB_ERR)
+    return Refuse("the list has no entry " + std::to_string(index));
+  GetClientRect(list, &client);
+  POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  if (!PtInRect(&client, p)) return Refuse("entry " + std::to_string(index) + " is scrolled out of the list's sight");
+  ClientToScreen(list, &p);
+  if (HWND hit = WindowFromPoint(p); hit != list) return Refuse("entry " + std::to_string(index) + " is covered");
+  return ClickAt(p, twice, modifiers);
 }
 
-void PressKey(HWND control, int virtualKey) {
-  const UINT scan = MapVirtualKeyW(UINT(virtualKey), MAPVK_VK_TO_VSC);
-  PostMessageW(control, WM_KEYDOWN, WPARAM(virtualKey), LPARAM(1 | (scan << 16)));
-  PostMessageW(control, WM_KEYUP, WPARAM(virtualKey), LPARAM(1 | (scan << 16) | (3u << 30)));
+bool ChooseComboEntry(HWND combo, int index) {
+  if (!ClickControl(combo)) return false;
+  if (!WaitFor([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000))
+    return Refuse("a click did not open the drop-down list");
+  if (!Key(VK_HOME)) return false;
+  for (int i = 0; i < index; ++i)
+    if (!Key(VK_DOWN)) return false;
+  if (!Key(VK_RETURN)) return false;
+  if (!WaitFor([&] {
+        return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0 && SendMessageW(combo, CB_GETCURSEL, 0, 0) == index;
+      }, 5000))
+    return Refuse("the drop-down list did not take entry " + std::to_string(index));
+  return true;
 }
+
+bool CloseByKeyboard(HWND window) { return BringForward(window) && Key(VK_F4, kAlt); }
 
 int ListIndexOf(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
 
@@ -221,9 +249,7 @@ bool MainWindow::Enabled(int n) const { return SendMessageW(toolbar, TB_ISBUTTON
 bool MainWindow::Pressed(int n) const { return SendMessageW(toolbar, TB_ISBUTTONCHECKED, n, 0) != 0; }
 bool MainWindow::Present(int n) const { return SendMessageW(toolbar, TB_COMMANDTOINDEX, n, 0) >= 0; }
 int MainWindow::ButtonCount() const { return int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0)); }
-void MainWindow::Click(int n) const {
-  PostMessageW(GetParent(toolbar), WM_COMMAND, MAKEWPARAM(n, BN_CLICKED), LPARAM(toolbar));
-}
+bool MainWindow::Click(int n) const { return BringForward(toolbar) && ClickToolbarButton(toolbar, n); }
 
 std::optional<MainWindow> WaitMainWindow(DWORD pid, int ms) {
   MainWindow m;
@@ -264,15 +290,24 @@ std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, int ms) {
   return info;
 }
 
-void Answer(const MessageBoxInfo& box, const std::string& caption) {
+bool Answer(const MessageBoxInfo& box, const std::string& caption) {
   auto plain = [](std::string s) { s.erase(std::remove(s.begin(), s.end(), '&'), s.end()); return s; };
   for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO}) {
     HWND b = GetDlgItem(box.h, id);
-    if (b && plain(TextOf(b)) == plain(caption)) {
-      PostMessageW(box.h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(b));
-      return;
-    }
+    if (!b || !IsWindowVisible(b) || plain(TextOf(b)) != plain(caption)) continue;
+    // From the keyboard, which goes to the box while it is active whatever window is drawn
+    // over it: the button's access key, Escape for Cancel, Enter for the default button.
+    if (!BringForward(box.h)) return false;
+    if (!IsWindowEnabled(b)) return Refuse("the message box's button \"" + caption + "\" is disabled");
+    const std::string text = TextOf(b);
+    const size_t amp = text.find('&');
+    if (amp != std::string::npos && amp + 1 < text.size() && std::isalnum(static_cast<unsigned char>(text[amp + 1])))
+      return AltKey(text[amp + 1]);
+    if (id == IDCANCEL) return Key(VK_ESCAPE);
+    if ((GetWindowLongW(b, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) return Key(VK_RETURN);
+    return Click(b);
   }
+  return Refuse("the message box has no button \"" + caption + "\"");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Works the real Elark32.exe from outside, as a user would: starts it, finds its
-// windows, clicks toolbar buttons, answers message boxes, reads the registry.
+// windows, clicks toolbar buttons and controls and answers message boxes through the input
+// queue, reads the registry.
 #include <windows.h>
 
 #include <functional>
@@ -58,22 +59,38 @@ bool ShowsAs(const std::string& text, const std::string& caption);
 HWND FindChildByText(HWND parent, const std::string& text);
 // The first child (any depth) of a window class ("Edit", "ListBox", ...).
 HWND FindChildByClass(HWND parent, const std::string& cls);
-// Clicks a button of a window (posted, like a user's click).
-void ClickChild(HWND button);
-// Types text into a control, one character at a time, as the keyboard would.
-void TypeText(HWND control, const std::string& text);
-// Presses and releases a key (a virtual key code) in a control.
-void PressKey(HWND control, int virtualKey);
+// The helpers below that work a control go through the input queue (see Input.h): they bring
+// the control's window forward, then click it or give it the keyboard. Each returns false, with
+// the reason in InputError(), when a user could not reach the control (hidden, disabled, covered,
+// or in a window a modal one is in front of); use them as ASSERT_TRUE(ClickControl(b)) << InputError().
+// Clicks a button, check box or notifying label at its centre.
+[[nodiscard]] bool ClickControl(HWND control);
+// Types text into a control, giving it the keyboard first.
+[[nodiscard]] bool TypeText(HWND control, const std::string& text);
+// Replaces the whole text of an edit box: the keyboard to it, all its text selected with
+// Ctrl+Home and Ctrl+Shift+End, then the new text typed over it (Delete when it is empty).
+[[nodiscard]] bool ReplaceText(HWND edit, const std::string& text);
+// Presses and releases a key (a virtual key code) in a control, giving it the keyboard first.
+[[nodiscard]] bool PressKey(HWND control, int virtualKey);
+// Clicks an entry of a list box (twice for a double click), with modifiers held (kShift,
+// kCtrl of Input.h); false when the entry is out of the list's sight or the list out of reach.
+[[nodiscard]] bool ClickListEntry(HWND list, int index, bool twice = false, unsigned modifiers = 0);
+// Chooses the entry of this place in a drop-down list: a click opens it, Home and Down reach
+// the entry and Enter takes it.
+[[nodiscard]] bool ChooseComboEntry(HWND combo, int index);
+// Closes a window with Alt+F4, as its close box would, after bringing it forward.
+[[nodiscard]] bool CloseByKeyboard(HWND window);
 // The selected entry of a single-selection list box, -1 when none, and an entry's text.
 int ListIndexOf(HWND list);
 std::string ListText(HWND list, int index);
 
 // Every child window (any depth), in the order the system lists them.
 std::vector<HWND> Children(HWND parent);
-// Clicks a button, check box or notifying label the way its parent hears of it (posted).
-void ClickControl(HWND control);
-// Presses and releases the right mouse button over a control (posted).
-void RightClick(HWND control);
+// Presses and releases the right mouse button over the centre of a control.
+[[nodiscard]] bool RightClick(HWND control);
+// Tells a control's parent of a click by a posted message, past the input queue: it reaches
+// even a disabled or covered button, as no user's click would. Only for showing that difference.
+void PostClick(HWND control);
 
 // The program's main toolbar window and its buttons, addressed by their place in the
 // full toolbar (1 "CONFIG" ... 30 "CLEAR", separators counted) whichever are present.
@@ -82,7 +99,8 @@ struct MainWindow {
   HWND toolbar = nullptr;
   bool Enabled(int n) const;
   bool Pressed(int n) const;
-  void Click(int n) const;  // posted, so a message box it opens does not block the test
+  // Clicks the button of place n with the mouse, the window brought forward first.
+  [[nodiscard]] bool Click(int n) const;
   int ButtonCount() const;
   // Whether the button of place n is on the toolbar.
   bool Present(int n) const;
@@ -96,8 +114,10 @@ struct MessageBoxInfo {
   std::vector<std::string> buttons;  // button captions
 };
 std::optional<MessageBoxInfo> WaitMessageBox(DWORD pid, int ms);
-// Presses the button with this caption ("OK", "&Yes", "&No"...; '&' may be left out).
-void Answer(const MessageBoxInfo& box, const std::string& caption);
+// Presses the button with this caption ("OK", "&Yes", "&No"...; '&' may be left out) from the
+// keyboard, the box brought forward: its access key, Escape for Cancel, Enter for the default
+// button; any other is clicked.
+[[nodiscard]] bool Answer(const MessageBoxInfo& box, const std::string& caption);
 
 // The program's settings below HKCU\Software\Echolark\Elark32.
 std::string RegRead(const std::string& section, const std::string& key);

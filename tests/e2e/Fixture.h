@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Driver.h"
+#include "Input.h"
 #include "PcmWav.h"
 
 namespace e2e {
@@ -125,7 +126,7 @@ class ProgramE2E : public ::testing::Test {
   void CloseTipOfTheDay() {
     HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
     ASSERT_TRUE(tip) << "no tip of the day";
-    ClickControl(FindChildByText(tip, "OK"));
+    ASSERT_TRUE(ClickControl(FindChildByText(tip, "OK"))) << InputError();
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
   }
   // Answers the welcome of a first start and closes the quick start wizard at its first
@@ -138,13 +139,13 @@ class ProgramE2E : public ::testing::Test {
     ASSERT_TRUE(wizard) << "no quick start wizard";
     HWND finish = FindChildByText(wizard, "&Finish");
     ASSERT_TRUE(finish);
-    ClickControl(finish);
+    ASSERT_TRUE(ClickControl(finish)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || !IsWindowVisible(wizard); }, 5000));
   }
   void CloseNormally() {
     auto m = WaitMainWindow(program.Id(), 5000);
     ASSERT_TRUE(m);
-    PostMessageW(m->form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(CloseByKeyboard(m->form)) << InputError();
     ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end after its window closed";
   }
   // Waits for a message box, checks it, runs whileShown and presses a button; the box must go away.
@@ -155,7 +156,7 @@ class ProgramE2E : public ::testing::Test {
     EXPECT_EQ(box->text, text);
     EXPECT_EQ(box->title, title);
     if (whileShown) whileShown();
-    Answer(*box, press);
+    ASSERT_TRUE(Answer(*box, press)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
   }
   // A box with the application title, answered with OK.

@@ -109,6 +109,7 @@ bool ClickWith(HWND window, DWORD down, DWORD up, int times) {
 }  // namespace
 
 const std::string& InputError() { return LastError(); }
+bool Refuse(const std::string& why) { return Fail(why); }
 
 bool MoveTo(POINT p) {
   (void)kPixelAware;
@@ -131,13 +132,18 @@ bool MoveTo(POINT p) {
   return true;
 }
 
-bool ClickAt(POINT p, bool twice) {
+bool ClickAt(POINT p, bool twice, unsigned modifiers) {
   if (!MoveTo(p)) return false;
+  const WORD mods[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
   std::vector<INPUT> in;
+  for (int i = 0; i < 3; ++i)
+    if (modifiers & (1u << i)) in.push_back(KeyInput(mods[i], false));
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
     in.push_back(Mouse(MOUSEEVENTF_LEFTDOWN));
     in.push_back(Mouse(MOUSEEVENTF_LEFTUP));
   }
+  for (int i = 2; i >= 0; --i)
+    if (modifiers & (1u << i)) in.push_back(KeyInput(mods[i], true));
   return Send(in);
 }
 
@@ -161,6 +167,32 @@ std::string WhyUnclickable(HWND window) {
   if (hit != window && !IsChild(window, hit))
     return Describe(window) + " is covered at its centre by " + (hit ? Describe(hit) : std::string("nothing"));
   return "";
+}
+
+bool BringForward(HWND window) {
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (!root || !IsWindow(root)) return Fail("no such window");
+  // As a user waits for a window a moment busy (a progress window or a question just going
+  // away) to take input again; one that stays hidden or disabled is out of reach.
+  WaitFor([&] { return IsWindowVisible(root) && IsWindowEnabled(root); }, 5000);
+  if (!IsWindowVisible(root)) return Fail(Describe(window) + " is in a hidden window " + Describe(root));
+  if (!IsWindowEnabled(root))
+    return Fail(Describe(window) + " is in a disabled window " + Describe(root) + " (a window in front of it is modal)");
+  if (ActiveWindow() == root) return true;
+  SetForegroundWindow(root);
+  if (!WaitFor([&] { return ActiveWindow() == root; }, 5000))
+    return Fail(Describe(root) + " did not come forward; active: " +
+                (ActiveWindow() ? Describe(ActiveWindow()) : std::string("nothing")));
+  return true;
+}
+
+bool FocusOn(HWND control) {
+  if (!BringForward(control)) return false;
+  if (KeyboardFocus() != control && !Click(control)) return false;
+  if (!WaitFor([&] { return KeyboardFocus() == control; }, 5000))
+    return Fail(Describe(control) + " did not get the keyboard; it is on " +
+                (KeyboardFocus() ? Describe(KeyboardFocus()) : std::string("nothing")));
+  return true;
 }
 
 bool Click(HWND window) { return ClickWith(window, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 1); }

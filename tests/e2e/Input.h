@@ -15,18 +15,24 @@ namespace e2e {
 
 // Why the last helper that returned false did so.
 const std::string& InputError();
+// Records why a helper built on these gives up, for InputError(); returns false.
+bool Refuse(const std::string& why);
 
 // Moves the pointer to a point of the screen; false when it did not get there.
 bool MoveTo(POINT screen);
-// Moves the pointer to a point and clicks the left button there (twice for a double click),
-// whatever is under it. For a test that must click where nothing should answer.
-bool ClickAt(POINT screen, bool twice = false);
 
 // The centre of a window on the screen.
 POINT CentreOf(HWND window);
 // Why a click at a window's centre would not reach it ("" when it would): hidden, disabled
 // (itself or a window it sits in), outside every monitor, or covered there by another window.
 std::string WhyUnclickable(HWND window);
+// Brings the top-level window holding a window forward, as a user's click on its caption or
+// Alt+Tab would, and waits until it is the active window. False when it stays hidden or
+// disabled (a window of its own is in front of it) for 5 s, or does not become active.
+bool BringForward(HWND window);
+// Gives a control the keyboard as a user would: its window forward, then a click on it when
+// the keyboard is elsewhere; waits until the control has it.
+bool FocusOn(HWND control);
 // Clicks the centre of a window or control with the left button, moving the pointer there.
 bool Click(HWND window);
 bool DoubleClick(HWND window);
@@ -37,6 +43,11 @@ bool ClickToolbarButton(HWND toolbar, int command);
 
 // Modifier keys held while a key is pressed.
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// Moves the pointer to a point and clicks the left button there (twice for a double click),
+// with modifiers held, whatever is under it. For a test that must click where nothing should
+// answer, or a point inside a control (a list's entry).
+bool ClickAt(POINT screen, bool twice = false, unsigned modifiers = kNoModifier);
 
 // Presses and releases a key (VK_TAB, VK_RETURN, VK_ESCAPE, VK_DOWN, 'A'...) with modifiers
 // held; false when no window is active, so that the key would go nowhere.

@@ -29,11 +29,13 @@ std::vector<int> SelectedIndices(HWND list) {
   return out;
 }
 
-// Selects every entry the way a user's Shift+click is heard by the program. The program hears
-// of it before a toolbar click posted after it: posted messages reach its one thread in order.
-void SelectAll(HWND list) {
-  SendMessageW(list, LB_SETSEL, TRUE, LPARAM(-1));
-  PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list));
+// Selects every entry as a user does: a click on the first, then Shift+End; waits until all are.
+bool SelectAll(HWND list) {
+  if (!ClickListEntry(list, 0) || !Key(VK_END, kShift)) return false;
+  std::vector<int> all(size_t(ListCount(list)));
+  for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+  if (!WaitFor([&] { return SelectedIndices(list) == all; }, 5000)) return Refuse("Shift+End did not select them all");
+  return true;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -60,11 +62,11 @@ class CatchE2E : public ProgramE2E, protected StandInLines {
       RegWriteWavFolder(wav, "WaveAudio:MCI");
     });
     EXPECT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
-    main.Click(kCreate);
+    EXPECT_TRUE(main.Click(kCreate)) << InputError();
     ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
-    main.Click(kMode);
+    EXPECT_TRUE(main.Click(kMode)) << InputError();
     EXPECT_TRUE(WaitFor([&] { return main.Enabled(kShow); }, 10000)) << "play mode did not start";
-    main.Click(kShow);
+    EXPECT_TRUE(main.Click(kShow)) << InputError();
     catchList = nullptr;
     EXPECT_TRUE(WaitFor([&] {
       for (HWND h : TopWindows(program.Id()))
@@ -117,7 +119,7 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   EXPECT_EQ(SelectedIndices(list), std::vector<int>{0});
 
   // "CATCH" with the first entry selected.
-  main.Click(kCatch);
+  ASSERT_TRUE(main.Click(kCatch)) << InputError();
   EXPECT_EQ(Next(1), std::vector<std::string>{"!alice ding.wav"});
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1; }, 5000));
   EXPECT_EQ(ListText(list, 0), "bob ding.wav");
@@ -125,15 +127,15 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   // Eight selected: five requests, then the question; No keeps the other three.
   for (int i = 1; i <= 7; ++i) Ctl("nosound", "n" + std::to_string(i), "s" + std::to_string(i) + ".wav");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 8; }, 12000)) << ListCount(list);
-  SelectAll(list);
-  main.Click(kCatch);
+  ASSERT_TRUE(SelectAll(list)) << InputError();
+  ASSERT_TRUE(main.Click(kCatch)) << InputError();
   auto box = WaitMessageBox(program.Id(), 15000);
   ASSERT_TRUE(box) << "no flood question";
   EXPECT_EQ(box->text, "Are you sure you want to flood the channel?");
   EXPECT_EQ(box->title, "Flood Confirmation");
   EXPECT_EQ(Next(5), (std::vector<std::string>{"!bob ding.wav", "!n1 s1.wav", "!n2 s2.wav", "!n3 s3.wav",
                                                 "!n4 s4.wav"}));
-  Answer(*box, "No");
+  ASSERT_TRUE(Answer(*box, "No")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
   EXPECT_EQ(Items(list), (std::vector<std::string>{"n5 s5.wav", "n6 s6.wav", "n7 s7.wav"}));
   EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
@@ -145,8 +147,8 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   EXPECT_EQ(ListCount(list), 3);
 
   // "SKIP" drops the selected entries and sends nothing.
-  SelectAll(list);
-  main.Click(kSkip);
+  ASSERT_TRUE(SelectAll(list)) << InputError();
+  ASSERT_TRUE(main.Click(kSkip)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 0; }, 5000));
   EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
   EXPECT_TRUE(WaitFor([&] { return EndsWith(TextOf(main.form), "Catch List: Empty"); }, 3000));
@@ -167,14 +169,14 @@ TEST_F(CatchE2E, HostileLinesAndALogWrittenWhileItIsRead) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->title, "Configuration Problem Detected");
   EXPECT_NE(box->text.find("the file win.ini due to"), std::string::npos) << box->text;
-  Answer(*box, "OK");
+  ASSERT_TRUE(Answer(*box, "OK")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1 && !Exists(log); }, 8000));
   EXPECT_EQ(ListText(list, 0), "eve b.wav");  // looked up in the WAV folder, where there is none
   EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));
 
   // 500 lines written in small bursts while the program reads: none lost, none twice.
-  main.Click(kClear);
+  ASSERT_TRUE(main.Click(kClear)) << InputError();
   ExpectBox("Clear the Catch List?", "Echolark", "Yes");
   FakeMircCtl("burst 500 0 15 \"" + log + "\"");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) >= 500; }, 90000)) << ListCount(list);

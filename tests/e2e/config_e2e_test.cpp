@@ -47,31 +47,8 @@ HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) 
   return nullptr;
 }
 
-// A button, as its parent hears of a click (posted: what it opens must not block us).
-void Press(HWND button) {
-  ASSERT_TRUE(button);
-  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
-}
-
-// The window holding the keyboard focus in the thread of this window.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
-// A mouse click inside a control: it takes the focus, as under the user's hand.
-bool ClickInside(HWND control) {
-  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-  return WaitFor([&] { return FocusOf(control) == control; }, 5000);
-}
-
-// Types into the focused text box through its window's messages.
-void Type(HWND edit, const std::string& text) {
-  for (char c : text) PostMessageW(edit, WM_CHAR, WPARAM((unsigned char)c), 1);
-}
+// Clicks a button with the mouse.
+[[nodiscard]] bool Press(HWND button) { return button ? ClickControl(button) : Refuse("no such button"); }
 
 std::string Trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(' '));
@@ -134,20 +111,24 @@ struct Picker {
     const auto items = ListItems(folders);
     return i >= 0 && i < int(items.size()) ? Trimmed(items[size_t(i)]) : "";
   }
-  // Opens one entry of the folder list as a double-click does.
+  // Opens one entry of the folder list from the keyboard: arrows to it, then Enter.
   bool Open(const std::string& name) {
     const auto items = ListItems(folders);
     for (size_t i = 0; i < items.size(); ++i) {
       if (lstrcmpiW(W(Trimmed(items[i])).c_str(), W(name).c_str()) != 0) continue;
-      // A double-click: the entry is chosen (the list tells its parent), then opened.
-      SendMessageW(folders, LB_SETCURSEL, WPARAM(i), 0);
-      DWORD_PTR r = 0;
-      for (WORD code : {WORD(LBN_SELCHANGE), WORD(LBN_DBLCLK)})
-        SendMessageTimeoutW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(folders), code), LPARAM(folders),
-                            SMTO_NORMAL, 5000, &r);
-      return WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000);
+      if (!FocusOn(folders)) return false;
+      const int want = int(i);
+      const int now = int(SendMessageW(folders, LB_GETCURSEL, 0, 0));
+      for (int step = 0; step < (want > now ? want - now : now - want); ++step)
+        if (!Key(want > now ? VK_DOWN : VK_UP)) return false;
+      if (!WaitFor([&] { return int(SendMessageW(folders, LB_GETCURSEL, 0, 0)) == want; }, 5000))
+        return Refuse("the arrows did not reach " + name);
+      if (!Key(VK_RETURN)) return false;
+      if (!WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000))
+        return Refuse("Enter did not open " + name);
+      return true;
     }
-    return false;
+    return Refuse("the folder list has no entry " + name);
   }
   // Opens a folder from the root of the drive shown.
   bool OpenPath(const std::string& path) {
@@ -160,7 +141,7 @@ struct Picker {
     }
     return true;
   }
-  void PressOK() const { Press(FindChildByText(form, "OK")); }
+  [[nodiscard]] bool PressOK() const { return Press(FindChildByText(form, "OK")); }
 };
 
 class ConfigE2E : public ProgramE2E {
@@ -207,7 +188,7 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   ASSERT_TRUE(welcome);
   EXPECT_EQ(welcome->text.substr(0, 22), "Welcome to Echolark!\n\n");
   EXPECT_FALSE(FindTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)")));
-  Answer(*welcome, "OK");
+  ASSERT_TRUE(Answer(*welcome, "OK")) << InputError();
 
   HWND wizard = WaitTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)"), 15000);
   ASSERT_TRUE(wizard);
@@ -218,12 +199,12 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   EXPECT_TRUE(VisibleChild(wizard, "Static", "Click 'Next' and select the location of the mIRC executable."));
 
   // Step 1: the executable's folder.
-  Press(next);
+  ASSERT_TRUE(Press(next)) << InputError();
   Picker exePicker = WaitPicker("Select mIRC32.exe Location");
   ASSERT_TRUE(exePicker.form);
   EXPECT_EQ(exePicker.Drive(), "c:");
   EXPECT_EQ(exePicker.Current(), "windows");
-  exePicker.PressOK();
+  ASSERT_TRUE(exePicker.PressOK()) << InputError();
   WaitGone(exePicker.form);
   ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 2 of 4)"; }, 5000));
   HWND createDatabase = FindChildByText(wizard, "Create the database.");
@@ -231,19 +212,19 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   EXPECT_EQ(SendMessageW(createDatabase, BM_GETCHECK, 0, 0), BST_CHECKED);
 
   // Step 2: both types, two pickers, then mIRC is looked for where the executable now points.
-  Press(next);
+  ASSERT_TRUE(Press(next)) << InputError();
   for (const char* type : {"WAV", "MID"}) {
     Picker p = WaitPicker(std::string("Select .") + type + " File Folder");
     ASSERT_TRUE(p.form);
     ASSERT_TRUE(p.OpenPath(sounds)) << type << " " << Joined(ListItems(p.folders)) << " at " << p.Current();
-    p.PressOK();
+    ASSERT_TRUE(p.PressOK()) << InputError();
     WaitGone(p.form);
   }
   ExpectBox("The file " + WindowsFolder() + "\\mIRC32.exe does not exist", "mIRC Auto-Start", "OK");
   ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 3 of 4)"; }, 5000));
 
   // Step 3: the remote lines, onto the clipboard.
-  Press(next);
+  ASSERT_TRUE(Press(next)) << InputError();
   const std::string log = BuildDir() + "\\Elark32.cat";
   const std::string line1 = "on 1:NOSOUND:/write \"" + log + "\" NOSOUND $nick $filename";
   const std::string line2 = "on 1:GETFAIL:*:/write \"" + log + "\" GETFAIL $nick $filename";
@@ -254,13 +235,13 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied->text.substr(0, 37), "Remote Lines copied to the Clipboard.");
   EXPECT_EQ(ClipboardText(), line1 + "\r\n" + line2);
-  Answer(*copied, "OK");
+  ASSERT_TRUE(Answer(*copied, "OK")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 4 of 4)"; }, 5000));
-  EXPECT_FALSE(IsWindowEnabled(next));
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(next); }, 5000)) << "Next stayed enabled at the last step";
   EXPECT_TRUE(IsWindowEnabled(back));
 
   // Finish: the configuration is stored and the database made from the chosen folders.
-  Press(finish);
+  ASSERT_TRUE(Press(finish)) << InputError();
   ExpectBox("Media files added to new database: 3.", "Echolark", "OK");
   WaitGone(wizard);
   CloseTipOfTheDay();  // the tip of a first start comes after the wizard
@@ -286,7 +267,7 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   EXPECT_TRUE(main.Enabled(1));
 
   auto openConfigure = [&] {
-    main.Click(1);  // "CONFIG"
+    EXPECT_TRUE(main.Click(1)) << InputError();  // "CONFIG"
     HWND f = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
     EXPECT_TRUE(f) << "no configuration window";
     return f;
@@ -297,9 +278,12 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   ASSERT_EQ(tabs.size(), 1u);
   HWND tab = tabs[0];
   auto showTab = [&](int want) {
-    while (int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != want) {
+    // Ctrl+Tab turns to the next page, from the last to the first.
+    ASSERT_TRUE(BringForward(configure)) << InputError();
+    for (int turns = 0; int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != want; ++turns) {
+      ASSERT_LT(turns, 10) << "Ctrl+Tab never reached page " << want;
       const int now = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
-      PostMessageW(tab, WM_KEYDOWN, now < want ? VK_RIGHT : VK_LEFT, 1);
+      ASSERT_TRUE(Key(VK_TAB, kCtrl)) << InputError();
       ASSERT_TRUE(WaitFor([&] { return int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != now; }, 5000));
     }
   };
@@ -311,15 +295,13 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   HWND playCommand = VisibleChild(configure, "Edit", "/sound");
   ASSERT_TRUE(playCommand);
   EXPECT_FALSE(IsWindowEnabled(delay));  // until timed play is ticked
-  Press(VisibleChild(configure, "Button", "Automatically play random sounds."));
+  ASSERT_TRUE(Press(VisibleChild(configure, "Button", "Automatically play random sounds."))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(delay) != FALSE; }, 5000));
-  ASSERT_TRUE(ClickInside(delay));
-  SendMessageW(delay, EM_SETSEL, 0, -1);
-  Type(delay, "9a");  // the letter is refused
+  ASSERT_TRUE(ReplaceText(delay, "9a")) << InputError();  // the letter is refused
   ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "9"; }, 5000)) << Shown(delay);
-  ASSERT_TRUE(ClickInside(playCommand));
+  ASSERT_TRUE(FocusOn(playCommand)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "15"; }, 5000)) << Shown(delay);
-  Press(FindChildByText(configure, "OK"));
+  ASSERT_TRUE(Press(FindChildByText(configure, "OK"))) << InputError();
   WaitGone(configure);
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "TimedDelay") == "15"; }, 5000));
 
@@ -327,11 +309,9 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   configure = openConfigure();
   ASSERT_TRUE(configure);
   ASSERT_EQ(int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)), 2);  // it kept its page
-  ASSERT_TRUE(ClickInside(delay));
-  SendMessageW(delay, EM_SETSEL, 0, -1);
-  Type(delay, "300");
+  ASSERT_TRUE(ReplaceText(delay, "300")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return Shown(delay) == "300"; }, 5000));
-  Press(FindChildByText(configure, "Cancel"));
+  ASSERT_TRUE(Press(FindChildByText(configure, "Cancel"))) << InputError();
   WaitGone(configure);
   EXPECT_EQ(RegRead("Options", "TimedDelay"), "15");
   configure = openConfigure();
@@ -343,14 +323,15 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   HWND add = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (add = VisibleChild(configure, "Button", "+")) != nullptr; }, 5000));
   auto addType = [&](const std::string& answer) {
-    Press(add);
+    ASSERT_TRUE(Press(add)) << InputError();
     HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Add Media Type"), 10000);
     ASSERT_TRUE(box);
     ASSERT_TRUE(FindChildByText(box, "Enter the new media file extension:"));
     auto edits = ChildrenOfClass(box, "Edit");
     ASSERT_EQ(edits.size(), 1u);
-    SendMessageW(edits[0], WM_SETTEXT, 0, LPARAM(W(answer).c_str()));
-    Press(FindChildByText(box, "OK"));
+    ASSERT_TRUE(ReplaceText(edits[0], answer)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return Shown(edits[0]) == answer; }, 5000)) << Shown(edits[0]);
+    ASSERT_TRUE(Press(FindChildByText(box, "OK"))) << InputError();
     WaitGone(box);
   };
   addType("mpeg");
@@ -372,11 +353,11 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
     if (TextOf(b) == "?" && rb.top == rc.top) folderButton = b;
   }
   ASSERT_TRUE(folderButton);
-  Press(folderButton);
+  ASSERT_TRUE(Press(folderButton)) << InputError();
   Picker picker = WaitPicker("Select .MPE File Folder");
   ASSERT_TRUE(picker.form);
   EXPECT_EQ(picker.Drive(), "c:");
-  picker.PressOK();
+  ASSERT_TRUE(picker.PressOK()) << InputError();
   WaitGone(picker.form);
   ASSERT_TRUE(WaitFor([&] { return Shown(combos[1]) == WindowsFolder() + "\\"; }, 5000)) << Shown(combos[1]);
 
@@ -388,7 +369,7 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   ASSERT_TRUE(letter);
   const std::wstring device = std::wstring(1, letter) + L":";
   ASSERT_TRUE(DefineDosDeviceW(DDD_RAW_TARGET_PATH, device.c_str(), L"\\??\\Z:\\elark-no-such-folder"));
-  Press(folderButton);
+  ASSERT_TRUE(Press(folderButton)) << InputError();
   picker = WaitPicker("Select .MPE File Folder");
   ASSERT_TRUE(picker.form);
   ASSERT_TRUE(picker.OpenPath(WindowsFolder() + "\\system32"));
@@ -397,30 +378,33 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   const std::string bad = std::string(1, char(towlower(letter))) + ":";
   const auto at = std::find(drives.begin(), drives.end(), bad);
   ASSERT_NE(at, drives.end()) << "the drive list does not offer " << bad;
-  SendMessageW(picker.drives, CB_SETCURSEL, WPARAM(at - drives.begin()), 0);
-  PostMessageW(picker.form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(picker.drives), CBN_SELCHANGE), LPARAM(picker.drives));
+  // "Dri&ves:" gives the drive list the keyboard; the drive's letter chooses it.
+  ASSERT_TRUE(BringForward(picker.form)) << InputError();
+  ASSERT_TRUE(AltKey('V')) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return KeyboardFocus() == picker.drives; }, 5000)) << "Alt+V did not reach the drives";
+  ASSERT_TRUE(Key(int(towupper(letter)))) << InputError();
   ExpectBox("Unable to access the selected drive.", "Echolark", "OK");
   EXPECT_EQ(picker.Drive(), "c:");
   EXPECT_EQ(ListItems(picker.folders), before);
   EXPECT_EQ(picker.Current(), "system32");
-  Press(FindChildByText(picker.form, "Cancel"));
+  ASSERT_TRUE(Press(FindChildByText(picker.form, "Cancel"))) << InputError();
   WaitGone(picker.form);
   DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, device.c_str(),
                    L"\\??\\Z:\\elark-no-such-folder");
   EXPECT_EQ(Shown(combos[1]), WindowsFolder() + "\\");  // a cancelled pick changes nothing
 
   // OK stores the type; the close box asks.
-  Press(FindChildByText(configure, "OK"));
+  ASSERT_TRUE(Press(FindChildByText(configure, "OK"))) << InputError();
   WaitGone(configure);
   EXPECT_TRUE(WaitFor([] { return RegRead("Media Files", "NumFiles") == "1"; }, 5000));
   EXPECT_EQ(RegRead("Media Files", "0Type"), "MPE");
   EXPECT_EQ(RegRead("Media Files", "0Folder"), WindowsFolder() + "\\");
   configure = openConfigure();
   ASSERT_TRUE(configure);
-  PostMessageW(configure, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(CloseByKeyboard(configure)) << InputError();
   ExpectBox("Save any changed settings?", "Echolark", "Cancel");
   EXPECT_TRUE(IsWindowVisible(configure));
-  PostMessageW(configure, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(CloseByKeyboard(configure)) << InputError();
   ExpectBox("Save any changed settings?", "Echolark", "No");
   WaitGone(configure);
 

@@ -56,13 +56,13 @@ TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
   ASSERT_TRUE(main.form);
 
   // Maintain without a database.
-  main.Click(8);
+  ASSERT_TRUE(main.Click(8)) << InputError();
   ExpectBox("The database does not exist.  Use the Create Database icon to prepare a new database before using "
             "this icon.",
             "Error", "OK");
 
   // Create: the five ordinary sound files, with the toolbar window disabled meanwhile.
-  main.Click(7);
+  ASSERT_TRUE(main.Click(7)) << InputError();
   ExpectBox("Media files added to new database: 5.", "Echolark", "OK",
             [&] { EXPECT_FALSE(IsWindowEnabled(main.form)); });
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main.form) != FALSE; }, 5000));
@@ -70,23 +70,23 @@ TEST_F(DatabaseE2E, CreateRefuseDeleteAndMaintainFromTheToolbar) {
   const auto size = std::filesystem::file_size(std::filesystem::path(W(database)));
 
   // A second create only says the database is there.
-  main.Click(7);
+  ASSERT_TRUE(main.Click(7)) << InputError();
   ExpectBox("The database already exists.  Please use the Delete Database icon to remove the existing database "
             "first.",
             "Error", "OK");
   EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(W(database))), size);
 
   // Delete: No keeps it, Yes removes it.
-  main.Click(9);
+  ASSERT_TRUE(main.Click(9)) << InputError();
   ExpectBox("Delete the existing database (this operation cannot be undone)?", "Echolark", "No");
   EXPECT_TRUE(DatabaseExists());
-  main.Click(9);
+  ASSERT_TRUE(main.Click(9)) << InputError();
   ExpectBox("Delete the existing database (this operation cannot be undone)?", "Echolark", "Yes");
   EXPECT_TRUE(WaitFor([&] { return !DatabaseExists(); }, 5000));
   EXPECT_FALSE(WaitMessageBox(program.Id(), 500)) << "deleting reported a failure";
 
   // Nothing left to delete.
-  main.Click(9);
+  ASSERT_TRUE(main.Click(9)) << InputError();
   ExpectBox("The database does not exist.  Use the Create Database icon to prepare a new database.", "Error", "OK");
 
   CloseNormally();
@@ -107,7 +107,7 @@ TEST_F(DatabaseE2E, DeleteSparesOtherFilesAndAKilledCreateLeavesNothingBehind) {
     RegWriteWavFolder(wav, "");
   });
   ASSERT_TRUE(main.form);
-  main.Click(9);
+  ASSERT_TRUE(main.Click(9)) << InputError();
   ExpectBox("The file " + letter + " is not a sound database.  It has not been deleted.", "Error", "OK");
   EXPECT_EQ(ReadFile(letter), "Dear diary");
   CloseNormally();
@@ -115,7 +115,7 @@ TEST_F(DatabaseE2E, DeleteSparesOtherFilesAndAKilledCreateLeavesNothingBehind) {
   // Killed while the progress window shows: no database at the path.
   RegWrite("Data Files", "Database", database);
   main = StartAndWaitMain();
-  main.Click(7);
+  ASSERT_TRUE(main.Click(7)) << InputError();
   auto progressShown = [&] {
     for (HWND h : TopWindows(program.Id()))
       if (TextOf(h) == "Working...") return true;
@@ -128,7 +128,7 @@ TEST_F(DatabaseE2E, DeleteSparesOtherFilesAndAKilledCreateLeavesNothingBehind) {
 
   // The next creation needs no clearing up first.
   main = StartAndWaitMain();
-  main.Click(7);
+  ASSERT_TRUE(main.Click(7)) << InputError();
   ExpectBox("Media files added to new database: " + std::to_string(kFiles) + ".", "Echolark", "OK");
   EXPECT_TRUE(DatabaseExists());
   CloseNormally();

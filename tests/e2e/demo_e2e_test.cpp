@@ -31,9 +31,9 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(2); }, 10000)) << "not linked to the stand-in";
   EXPECT_FALSE(main.Enabled(kPlay));
 
-  main.Click(kMode);
+  ASSERT_TRUE(main.Click(kMode)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
-  main.Click(kPlay);
+  ASSERT_TRUE(main.Click(kPlay)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() >= 2; }, 15000));
   auto lines = ReceivedLines(outFile);
   EXPECT_EQ(lines[0], "/splay stop");
@@ -43,7 +43,7 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   // the catch log lists it.
   ASSERT_TRUE(WaitFor([&] { return TextOf(main.form) == "Echolark - Catch List: 1 File Listed"; }, 40000))
       << TextOf(main.form);
-  main.Click(kShow);
+  ASSERT_TRUE(main.Click(kShow)) << InputError();
   HWND catchList = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     for (HWND w : TopWindows(program.Id()))
@@ -54,7 +54,7 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
   ASSERT_TRUE(list);
   EXPECT_EQ(ListText(list, 0), "dave applause.wav");
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kCatch); }, 5000));
-  main.Click(kCatch);
+  ASSERT_TRUE(main.Click(kCatch)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() >= 3; }, 15000));
   EXPECT_EQ(ReceivedLines(outFile)[2], "!dave applause.wav");
 }

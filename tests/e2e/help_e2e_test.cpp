@@ -72,18 +72,18 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main.form); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return !Topmost(main.form); }, 3000));
 
-  ClickControl(FindChildByText(tip, "&Next Tip"));
+  ASSERT_TRUE(ClickControl(FindChildByText(tip, "&Next Tip"))) << InputError();
   EXPECT_TRUE(WaitFor([&] { return FindChildByText(tip, kTip2) != nullptr; }, 5000));
   EXPECT_EQ(RegRead("Options", "CurrentTip"), "3");
 
   HWND box = FindChildByText(tip, "&Show Tips at Startup.");
   ASSERT_TRUE(box);
   EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  ClickControl(box);
+  ASSERT_TRUE(ClickControl(box)) << InputError();
   EXPECT_TRUE(WaitFor([] { return RegRead("Options", "Show Tips at Startup") == "0"; }, 5000));
   EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 
-  ClickControl(FindChildByText(tip, "OK"));
+  ASSERT_TRUE(ClickControl(FindChildByText(tip, "OK"))) << InputError();
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
   EXPECT_TRUE(WaitFor([&] { return Topmost(main.form) && IsWindowEnabled(main.form); }, 5000));
   CloseNormally();
@@ -101,17 +101,17 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   EXPECT_FALSE(WaitTip(5000)) << "the tip showed although it was switched off";
   EXPECT_EQ(RegRead("Options", "CurrentTip"), "3");
 
-  main.Click(kTip);
+  ASSERT_TRUE(main.Click(kTip)) << InputError();
   tip = WaitTip(10000);
   ASSERT_TRUE(tip);
   EXPECT_TRUE(FindChildByText(tip, kTip3));
   EXPECT_EQ(RegRead("Options", "CurrentTip"), "4");
   EXPECT_EQ(SendMessageW(FindChildByText(tip, "&Show Tips at Startup."), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  ClickControl(FindChildByText(tip, "OK"));
+  ASSERT_TRUE(ClickControl(FindChildByText(tip, "OK"))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
 
   // --- About: the texts, the greetings on a right click, OK.
-  main.Click(kAbout);
+  ASSERT_TRUE(main.Click(kAbout)) << InputError();
   HWND about = WaitTop(program.Id(), "ElarkForm", std::string("About Echolark"), 10000);
   ASSERT_TRUE(about);
   EXPECT_TRUE(FindChildByText(about, "Echolark"));
@@ -133,15 +133,15 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   HWND icon = FindStaticWithStyle(about, SS_ICON);
   ASSERT_TRUE(icon) << "no icon on the about window";
   EXPECT_TRUE(IsWindowVisible(icon));
-  RightClick(icon);
+  ASSERT_TRUE(RightClick(icon)) << InputError();
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(icon); }, 5000));
   EXPECT_TRUE(FindChildByText(about, "Greetings to all our friends in the chat channels - thanks for every sound you "
                                      "played!"));
-  ClickControl(FindChildByText(about, "OK"));
+  ASSERT_TRUE(ClickControl(FindChildByText(about, "OK"))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 5000));
 
   // --- Help: the HTML Help viewer shows the program's help file (its title) for the toolbar window.
-  main.Click(kHelp);
+  ASSERT_TRUE(main.Click(kHelp)) << InputError();
   HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
   EXPECT_TRUE(viewer) << "no help viewer with the help file's title";
   if (viewer) EXPECT_EQ(GetWindow(viewer, GW_OWNER), main.form);
@@ -149,12 +149,12 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
 
   // --- Notes: play mode on, then Notepad with the notes file beside the program.
   std::ofstream(std::filesystem::path(W(appFolder + "\\Elark32.txt"))) << "nick alice: ding.wav";
-  main.Click(kCreate);
+  ASSERT_TRUE(main.Click(kCreate)) << InputError();
   ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
   EXPECT_FALSE(main.Enabled(kNotes));
-  main.Click(kMode);
+  ASSERT_TRUE(main.Click(kMode)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kNotes); }, 10000)) << "play mode did not start";
-  main.Click(kNotes);
+  ASSERT_TRUE(main.Click(kNotes)) << InputError();
   HWND notepad = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (notepad = FindTop(0, "Notepad")) != nullptr; }, 20000)) << "no Notepad";
   if (notepad) {

@@ -50,9 +50,9 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
   EXPECT_FALSE(RegisterHotKey(nullptr, 8, MOD_CONTROL | MOD_ALT, 'P'));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_HOTKEY_ALREADY_REGISTERED));
 
-  main.Click(kCreate);
+  ASSERT_TRUE(main.Click(kCreate)) << InputError();
   ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
-  main.Click(kMode);
+  ASSERT_TRUE(main.Click(kMode)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
 
   // The user clicks into mIRC and types the chord there.
@@ -69,7 +69,7 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
   EXPECT_TRUE(main.Enabled(kPlay));
 
   // Inside a question of the program the chord is refused, as the toolbar would be.
-  main.Click(kDelete);
+  ASSERT_TRUE(main.Click(kDelete)) << InputError();
   ExpectBox("Delete " + wav + "\\beep.wav?", "Echolark", "&No", [&] {
     ASSERT_TRUE(Key('P', kCtrl | kAlt)) << InputError();
     Sleep(1500);

@@ -35,11 +35,11 @@ TEST_F(InputE2E, AClickOnADisabledButtonDoesNothingWhereAPostedClickWouldWork) {
   // messages cannot see.
   ASSERT_TRUE(Click(autoCatch)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(remote); }, 5000));
-  ClickControl(remote);
+  PostClick(remote);
   auto box = WaitMessageBox(program.Id(), 10000);
   ASSERT_TRUE(box) << "the posted click did not run the disabled button";
   EXPECT_EQ(box->text.substr(0, 24), "The following mIRC Remot");
-  Answer(*box, "No");
+  ASSERT_TRUE(Answer(*box, "No")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
 
   // Keys: Escape cancels the window it reaches.

@@ -29,16 +29,14 @@ HWND ListHolding(HWND form, const std::string& entry) {
   return nullptr;
 }
 
-// Chooses an entry of a single-selection list the way a click does: the list tells its parent.
+// Clicks the entry of a single-selection list and waits until it is the chosen one.
 bool Choose(HWND list, const std::string& entry) {
   const auto items = Items(list);
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i] != entry) continue;
-    SendMessageW(list, LB_SETCURSEL, WPARAM(i), 0);
-    PostMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list));
-    return true;
+    return ClickListEntry(list, int(i)) && WaitFor([&] { return ListIndexOf(list) == int(i); }, 5000);
   }
-  return false;
+  return Refuse("the list has no entry " + entry);
 }
 
 // The label that follows the one with this caption (the number beside it).
@@ -63,9 +61,9 @@ class MaintainE2E : public ProgramE2E {
     ASSERT_TRUE(box) << "no rename question";
     HWND edit = FindChildByClass(box, "Edit");
     ASSERT_TRUE(edit);
-    TypeText(edit, text);
+    ASSERT_TRUE(TypeText(edit, text)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return EditText(edit) == text; }, 5000)) << EditText(edit);
-    ClickControl(FindChildByText(box, "OK"));
+    ASSERT_TRUE(ClickControl(FindChildByText(box, "OK"))) << InputError();
   }
   std::string wav, database;
 };
@@ -79,7 +77,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
     RegWriteWavFolder(wav, "WaveAudio:MCI");
   });
   ASSERT_TRUE(main.form);
-  main.Click(kCreate);
+  ASSERT_TRUE(main.Click(kCreate)) << InputError();
   ExpectBox("Media files added to new database: 3.", "Echolark", "OK");
 
   // On disk one file goes and two come.
@@ -87,7 +85,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   WriteTone(wav + "\\New One.wav", 800);
   WriteTone(wav + "\\Second.WAV", 40000);  // five seconds: long enough to watch it play
 
-  main.Click(kMaintain);
+  ASSERT_TRUE(main.Click(kMaintain)) << InputError();
   ExpectBox(std::string("The file gone.wav listed in the database is missing.  This file will be removed from the ") +
                 "database.\n\nAutomatically delete any other missing files?",
             "Echolark", "Yes");
@@ -101,7 +99,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav"}));
 
   // A click previews the file: its position moves on.
-  ASSERT_TRUE(Choose(review, "second.wav"));
+  ASSERT_TRUE(Choose(review, "second.wav")) << InputError();
   HWND position = LabelAfter(w, "Position:");
   ASSERT_TRUE(position);
   EXPECT_TRUE(WaitFor([&] { return std::atof(TextOf(position).c_str()) > 0.0; }, 10000))
@@ -112,11 +110,13 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   // Add without the editor.
   HWND edit = FindChildByText(w, "Ed&it.");
   ASSERT_TRUE(edit);
-  SendMessageW(edit, BM_SETCHECK, BST_UNCHECKED, 0);
-  ClickControl(edit);
-  ASSERT_TRUE(Choose(review, "new one.wav"));
+  if (SendMessageW(edit, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+    ASSERT_TRUE(ClickControl(edit)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(edit, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 5000));
+  }
+  ASSERT_TRUE(Choose(review, "new one.wav")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(FindChildByText(w, "&Add")) != FALSE; }, 5000));
-  ClickControl(FindChildByText(w, "&Add"));
+  ASSERT_TRUE(ClickControl(FindChildByText(w, "&Add"))) << InputError();
   EXPECT_TRUE(WaitFor([&] { return Items(found).size() == 3; }, 5000));
   EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
   EXPECT_EQ(Items(review), std::vector<std::string>{"second.wav"});
@@ -124,24 +124,24 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
 
   // Rename: a slash is refused; a plain name keeps the extension.
   ASSERT_TRUE(WaitFor([&] { return ListIndexOf(review) == 0; }, 5000));
-  ClickControl(FindChildByText(w, "R&ename"));
+  ASSERT_TRUE(ClickControl(FindChildByText(w, "R&ename"))) << InputError();
   AnswerRename("a/b");
   ExpectBox("A file name cannot hold any of the characters / : * ? \" < > | or a control character.", "Error", "OK");
   EXPECT_TRUE(Exists(wav + "\\Second.WAV"));
-  ClickControl(FindChildByText(w, "R&ename"));
+  ASSERT_TRUE(ClickControl(FindChildByText(w, "R&ename"))) << InputError();
   AnswerRename("newname");
   EXPECT_TRUE(WaitFor([&] { return Items(review) == std::vector<std::string>{"newname.wav"}; }, 5000));
   EXPECT_TRUE(Exists(wav + "\\newname.wav"));
   EXPECT_FALSE(Exists(wav + "\\Second.WAV"));
 
   // Delete asks, then removes the file.
-  ClickControl(FindChildByText(w, "&Delete"));
+  ASSERT_TRUE(ClickControl(FindChildByText(w, "&Delete"))) << InputError();
   ExpectBox("Delete " + wav + "\\newname.wav?", "Echolark", "Yes");
   EXPECT_TRUE(WaitFor([&] { return !Exists(wav + "\\newname.wav"); }, 5000));
   EXPECT_TRUE(WaitFor([&] { return Items(review).empty(); }, 5000));
 
   // Closing rebuilds: found and added records, the missing one gone; the toolbar is back.
-  PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(CloseByKeyboard(w)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main.form) != FALSE; }, 20000)) << "no toolbar window";
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000));
   {
@@ -154,24 +154,23 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   }
 
   // The chooser's search replaces the play list.
-  main.Click(kMode);
+  ASSERT_TRUE(main.Click(kMode)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
-  main.Click(kSelect);
+  ASSERT_TRUE(main.Click(kSelect)) << InputError();
   HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
   ASSERT_TRUE(chooser);
   HWND playList = FindChildByClass(chooser, "ListBox");
   ASSERT_TRUE(WaitFor([&] { return Items(playList).size() == 3; }, 5000));
-  ClickControl(FindChildByText(chooser, "&Search"));
+  ASSERT_TRUE(ClickControl(FindChildByText(chooser, "&Search"))) << InputError();
   HWND search = WaitTop(program.Id(), "ElarkForm", std::string("Database Search"), 10000);
   ASSERT_TRUE(search);
   HWND fields = FindChildByClass(search, "ComboBox");
   ASSERT_TRUE(fields);
-  SendMessageW(fields, CB_SETCURSEL, 0, 0);  // "[All Fields]" sorts first
-  PostMessageW(GetParent(fields), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fields), CBN_SELCHANGE), LPARAM(fields));
+  ASSERT_TRUE(ChooseComboEntry(fields, 0)) << InputError();  // "[All Fields]" sorts first
   HWND find = FindChildByClass(search, "Edit");
-  TypeText(find, "ET");
+  ASSERT_TRUE(TypeText(find, "ET")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return EditText(find) == "ET"; }, 5000));
-  ClickControl(FindChildByText(search, "Create &Play List"));
+  ASSERT_TRUE(ClickControl(FindChildByText(search, "Create &Play List"))) << InputError();
   EXPECT_TRUE(WaitFor([&] { return Items(playList) == std::vector<std::string>{"beta.wav"}; }, 5000))
       << ::testing::PrintToString(Items(playList));
   EXPECT_TRUE(WaitFor([&] { return TextOf(LabelAfter(chooser, "Files:")) == "1"; }, 5000));

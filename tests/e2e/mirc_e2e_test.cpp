@@ -32,7 +32,7 @@ TEST_F(MircE2E, WithoutMircStartIsSilentAndConnectSaysItIsNotRunning) {
   // A link check runs every two seconds: none in this time says anything.
   EXPECT_FALSE(WaitMessageBox(program.Id(), 2500));
   EXPECT_FALSE(main.Pressed(2));
-  main.Click(2);
+  ASSERT_TRUE(main.Click(2)) << InputError();
   ExpectMessage(kNotRunning);
   EXPECT_FALSE(main.Pressed(2));
 }
@@ -41,17 +41,17 @@ TEST_F(MircE2E, ServerOffThenOnThenConnectedOnce) {
   StartMirc("-ddeoff");
   auto main = StartConfigured();
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0));  // the silent attempt at start said nothing
-  main.Click(2);
+  ASSERT_TRUE(main.Click(2)) << InputError();
   ExpectMessage(kServerOff);
   EXPECT_FALSE(main.Pressed(2));
 
   FakeMircCtl("on");
-  main.Click(2);
+  ASSERT_TRUE(main.Click(2)) << InputError();
   EXPECT_TRUE(WaitFor([&] { return main.Pressed(2); }, 1500)) << "button 2 not pressed at once";
   EXPECT_FALSE(WaitMessageBox(program.Id(), 500));
 
   // Connecting again while linked: no message, no second conversation.
-  main.Click(2);
+  ASSERT_TRUE(main.Click(2)) << InputError();
   EXPECT_FALSE(WaitMessageBox(program.Id(), 1000));
   EXPECT_TRUE(main.Pressed(2));
   EXPECT_EQ(Count(ReadFile(outFile), "*** CONNECT"), 1u);
@@ -73,7 +73,7 @@ TEST_F(MircE2E, ClosingWhileLinkedWaitsWithTheProgressWindowAndEndsTheConversati
   auto main = StartConfigured();
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(2); }, 4000));
   DWORD start = GetTickCount();
-  PostMessageW(main.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(CloseByKeyboard(main.form)) << InputError();
   HWND progress = WaitTop(program.Id(), "ElarkForm", std::string("Working..."), 3000);
   ASSERT_TRUE(progress) << "no progress window while closing";
   EXPECT_TRUE(FindChildByText(progress, "Please wait while Echolark closes"));

@@ -54,25 +54,26 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     });
   }
   void CreateDatabaseAndPlay(const MainWindow& main, int files) {
-    main.Click(kCreate);
+    ASSERT_TRUE(main.Click(kCreate)) << InputError();
     ExpectBox("Media files added to new database: " + std::to_string(files) + ".", "Echolark", "OK");
-    main.Click(kMode);
+    ASSERT_TRUE(main.Click(kMode)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
   }
   void LockOnto(const MainWindow& main, const std::string& channel) {
-    main.Click(kLock);
+    ASSERT_TRUE(main.Click(kLock)) << InputError();
     HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Channel Lock"), 10000);
     ASSERT_TRUE(box) << "no channel question";
     HWND edit = FindChildByClass(box, "Edit");
     ASSERT_TRUE(edit);
-    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(W(channel).c_str()));
-    ClickChild(FindChildByText(box, "OK"));
+    ASSERT_TRUE(ReplaceText(edit, channel)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return EditText(edit) == channel; }, 5000)) << EditText(edit);
+    ASSERT_TRUE(ClickControl(FindChildByText(box, "OK"))) << InputError();
     ASSERT_TRUE(WaitFor([&] { return main.Pressed(kLock); }, 5000));
   }
   HWND Chooser(const MainWindow& main) {
     HWND chooser = FindTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"));
     if (!chooser) {
-      main.Click(kSelect);
+      EXPECT_TRUE(main.Click(kSelect)) << InputError();
       chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
     }
     return chooser;
@@ -83,11 +84,10 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     ASSERT_TRUE(chooser);
     HWND edit = FindChildByClass(chooser, "Edit");
     HWND list = FindChildByClass(chooser, "ListBox");
-    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(L""));
-    TypeText(edit, prefix);
+    ASSERT_TRUE(ReplaceText(edit, prefix)) << InputError();
     ASSERT_TRUE(WaitFor([&] { int i = ListIndexOf(list); return i >= 0 && ListText(list, i) == entry; }, 5000))
         << "typing " << prefix << " did not choose " << entry;
-    PressKey(edit, VK_RETURN);
+    ASSERT_TRUE(PressKey(edit, VK_RETURN)) << InputError();
   }
 
   std::string wav, mp3;
@@ -117,7 +117,7 @@ TEST_F(PlayE2E, BroadcastLockedLocalAndUnlockedThenDeleteTheLastSound) {
 
   // Details: the record editor on the chosen record.
   HWND chooser = Chooser(main);
-  ClickChild(FindChildByText(chooser, "De&tails..."));
+  ASSERT_TRUE(ClickControl(FindChildByText(chooser, "De&tails..."))) << InputError();
   HWND editor = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     for (HWND h : TopWindows(program.Id()))
@@ -126,30 +126,30 @@ TEST_F(PlayE2E, BroadcastLockedLocalAndUnlockedThenDeleteTheLastSound) {
   }, 10000));
   HWND fileBox = FindChildByClass(editor, "Edit");  // the first box holds the file name
   EXPECT_TRUE(WaitFor([&] { return EditText(fileBox) == "a long sound name.wav"; }, 5000)) << EditText(fileBox);
-  ClickChild(FindChildByText(editor, "Close"));
+  ASSERT_TRUE(ClickControl(FindChildByText(editor, "Close"))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
 
   // Local play: the local command and the short name, nothing more.
-  main.Click(kLocal);
+  ASSERT_TRUE(main.Click(kLocal)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(kLocal); }, 5000));
   ChooseAndPlay(main, "a l", "a long sound name.wav");
   EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/splay " + shortName}));
-  main.Click(kLocal);
+  ASSERT_TRUE(main.Click(kLocal)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLocal); }, 5000));
 
   // "LOCK" again releases the lock without a question; the next play has no channel.
-  main.Click(kLock);
+  ASSERT_TRUE(main.Click(kLock)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLock); }, 5000));
   EXPECT_FALSE(WaitTop(program.Id(), "ElarkForm", std::string("Channel Lock"), 500));
   ChooseAndPlay(main, "a l", "a long sound name.wav");
   EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + shortName + kWeb + " - File: " + shortName}));
 
   // Deleting the last sound played.
-  main.Click(kDelete);
+  ASSERT_TRUE(main.Click(kDelete)) << InputError();
   ExpectBox("Delete " + wav + "\\a long sound name.wav?", "Echolark", "Yes");
   EXPECT_TRUE(WaitFor([&] { return !Exists(longName); }, 5000));
   EXPECT_TRUE(Exists(wav + "\\beep.wav"));
-  main.Click(kDelete);
+  ASSERT_TRUE(main.Click(kDelete)) << InputError();
   ExpectMessage("There is no sound to delete.");
 
   CloseNormally();
@@ -183,7 +183,7 @@ TEST_F(PlayE2E, SizeAndLengthAndAnExternalPlayer) {
   EXPECT_TRUE(WaitFor([&] { return ReadFile(playerLog) == started; }, 5000)) << ReadFile(playerLog);
 
   // Without a channel the player still plays it, and the user is asked to lock one.
-  main.Click(kLock);
+  ASSERT_TRUE(main.Click(kLock)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kLock); }, 5000));
   ChooseAndPlay(main, "so", "song.mp3");
   ExpectMessage("Please lock onto a channel to broadcast the file " + mp3 + "\\song.mp3");
@@ -208,12 +208,12 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
     RegWrite("Options", "TimedDelay", "15");
   });
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
-  main.Click(kCreate);
+  ASSERT_TRUE(main.Click(kCreate)) << InputError();
   ExpectBox("Media files added to new database: 1.", "Echolark", "OK");
 
   // The first random play about five seconds after play mode starts.
   DWORD start = GetTickCount();
-  main.Click(kMode);
+  ASSERT_TRUE(main.Click(kMode)) << InputError();
   std::vector<std::string> got = Next(2, 15000);
   DWORD took = GetTickCount() - start;
   ASSERT_EQ(got.size(), 2u);
@@ -222,11 +222,11 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   EXPECT_LE(took, kLatestPlay);
 
   // Paused, nothing plays even after the delay; resumed, the next play comes 5 s later.
-  main.Click(kPause);
+  ASSERT_TRUE(main.Click(kPause)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(kPause); }, 5000));
   EXPECT_EQ(Next(1, 17000), std::vector<std::string>{});
   start = GetTickCount();
-  main.Click(kPause);
+  ASSERT_TRUE(main.Click(kPause)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !main.Pressed(kPause); }, 5000));
   got = Next(2, 15000);
   took = GetTickCount() - start;
@@ -238,7 +238,7 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   FakeMircCtl("quit");
   ASSERT_TRUE(mirc.WaitExit(10000));
   const DWORD clicked = GetTickCount();
-  main.Click(kPlay);
+  ASSERT_TRUE(main.Click(kPlay)) << InputError();
   HWND error = WaitTop(program.Id(), "ElarkForm", std::string("Play Error:"), 10000);
   ASSERT_TRUE(error) << "no play-error window";
   const DWORD failed = GetTickCount();
@@ -249,7 +249,7 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
 
   // mIRC is back and linked: timed play tries again 5 s after the failure.
   StartMirc();
-  main.Click(kConnect);
+  ASSERT_TRUE(main.Click(kConnect)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
   got = Next(2, 15000);
   const DWORD arrived = GetTickCount();

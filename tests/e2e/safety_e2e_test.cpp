@@ -176,9 +176,9 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   ClientToScreen(dbList, &p);
   ASSERT_TRUE(ClickAt(p)) << InputError();
-  // The window enables its buttons on its next tick after the scan, as a user sees it.
   HWND details = FindChildByText(maintain, "De&tails...");
-  ASSERT_TRUE(WaitFor([&] { return details && IsWindowEnabled(details); }, 5000)) << "Details stayed disabled";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(details) != FALSE; }, 10000))  // set by the window's timer
+      << "\"Details...\" stayed disabled after a record was chosen";
   ASSERT_TRUE(Click(details)) << InputError();
   editor = WaitCaptionStarting("Database Editor - Record: ");
   ASSERT_TRUE(editor) << "no record editor from the maintain window";

@@ -92,7 +92,7 @@ TEST_F(ShellE2E, SecondCopyIsRefusedAndTheFirstKeepsRunning) {
   auto still = WaitMessageBox(second.Id(), 0);
   ASSERT_TRUE(still);
   EXPECT_EQ(still->text, "Echolark is already running.");
-  Answer(*still, "OK");
+  ASSERT_TRUE(Answer(*still, "OK")) << InputError();
   EXPECT_TRUE(second.WaitExit(10000));
   EXPECT_TRUE(program.Running());
   EXPECT_TRUE(WaitMainWindow(program.Id(), 1000));
@@ -101,19 +101,19 @@ TEST_F(ShellE2E, SecondCopyIsRefusedAndTheFirstKeepsRunning) {
 TEST_F(ShellE2E, PlayModeWithoutDatabaseShowsTheOpenFailure) {
   auto main = StartConfigured();
   RegWrite("Data Files", "Auto-Catch", "0");
-  main.Click(11);  // "MODE"
+  ASSERT_TRUE(main.Click(11)) << InputError();  // "MODE"
   auto box = WaitMessageBox(program.Id(), 10000);
   ASSERT_TRUE(box);
   EXPECT_EQ(box->text, "The database does not exist - open attempt failed.");
   EXPECT_EQ(box->title, "Error");
-  Answer(*box, "OK");
+  ASSERT_TRUE(Answer(*box, "OK")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !WaitMessageBox(program.Id(), 0); }, 5000));
   // Play mode stayed off: the next press tries to switch it on again and fails the same way.
-  main.Click(11);
+  ASSERT_TRUE(main.Click(11)) << InputError();
   auto again = WaitMessageBox(program.Id(), 10000);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->text, "The database does not exist - open attempt failed.");
-  Answer(*again, "OK");
+  ASSERT_TRUE(Answer(*again, "OK")) << InputError();
 }
 
 TEST_F(ShellE2E, ClosingSavesThePositionAndEndsTheProgram) {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "Driver.h"
+#include "Input.h"
 
 using namespace e2e;
 
@@ -18,6 +19,13 @@ namespace {
 
 std::string g_out;
 int g_failures = 0;
+
+// Counts a click or key that could not reach its window, and says why.
+void Check(bool reached) {
+  if (reached) return;
+  std::printf("input went nowhere: %s\n", InputError().c_str());
+  ++g_failures;
+}
 
 enum Button { kConfig = 1, kMaintain = 8, kMode = 11, kSelect = 15, kCategories = 23, kComments = 24, kShow = 26 };
 
@@ -94,7 +102,7 @@ void ShootAndClose(DWORD pid, const std::string& caption, const std::string& nam
   HWND w = WaitCaptionStart(pid, caption, 10000);
   Place(w, x, y);
   Shoot(w, name);
-  if (HWND close = VisibleChild(w, closeText)) ClickChild(close);
+  if (HWND close = VisibleChild(w, closeText)) Check(ClickControl(close));
   WaitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 5000);
 }
 
@@ -107,7 +115,7 @@ void ShootOpened(DWORD pid, HWND from, const std::string& button, const std::str
     ++g_failures;
     return;
   }
-  ClickChild(b);
+  Check(ClickControl(b));
   ShootAndClose(pid, caption, name, closeText, x, y);
 }
 
@@ -145,15 +153,15 @@ int main(int argc, char** argv) {
   WaitFor([&] { return main->Pressed(2); }, 10000);
 
   // Play mode, with a sound played into the stand-in.
-  main->Click(kMode);
+  Check(main->Click(kMode));
   WaitFor([&] { return main->Enabled(13); }, 10000);
-  main->Click(13);
+  Check(main->Click(13));
   Sleep(1500);
   Shoot(main->form, "toolbar");
   Shoot(mircWindow, "standin");
 
   // The sound chooser.
-  main->Click(kSelect);
+  Check(main->Click(kSelect));
   HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
   Place(chooser, 20, 110);
   Shoot(chooser, "chooser");
@@ -164,62 +172,62 @@ int main(int argc, char** argv) {
     DWORD_PTR r = 0;
     SendMessageTimeoutW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list),
                         SMTO_NORMAL, 5000, &r);
-    if (HWND details = FindChildByText(chooser, "De&tails...")) ClickChild(details);
+    if (HWND details = FindChildByText(chooser, "De&tails...")) Check(ClickControl(details));
     HWND editor = WaitCaptionStart(program.Id(), "Database Editor", 10000);
     Place(editor, 320, 110);
     Shoot(editor, "editor");
     ShootOpened(program.Id(), editor, "...", "Select Category", "category", "Cancel", 320, 110);
-    if (HWND close = editor ? FindChildByText(editor, "Close") : nullptr) ClickChild(close);
+    if (HWND close = editor ? FindChildByText(editor, "Close") : nullptr) Check(ClickControl(close));
     WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000);
   }
   ShootOpened(program.Id(), chooser, "&Search", "Database Search", "search", "Close", 320, 110);
-  main->Click(kSelect);
+  Check(main->Click(kSelect));
   WaitFor([&] { return !IsWindowVisible(chooser); }, 5000);
 
   // The choice of categories to play, and of the comments to show.
-  main->Click(kCategories);
+  Check(main->Click(kCategories));
   ShootAndClose(program.Id(), "Select Categories", "select-categories", "Cancel", 20, 110);
-  main->Click(kComments);
+  Check(main->Click(kComments));
   ShootAndClose(program.Id(), "Select Play or Catch Comments?", "comments", "Close", 20, 110);
 
   // The catch list, once the stand-in's other user has played a sound the library lacks.
   if (main->Present(kShow)) {
     Sleep(22000);
-    main->Click(kShow);
+    Check(main->Click(kShow));
     HWND catchList = WaitCaptionStart(program.Id(), "Catch List", 10000);
     Place(catchList, 20, 110);
     Shoot(catchList, "catchlist");
-    main->Click(kShow);
+    Check(main->Click(kShow));
     Sleep(500);
   }
 
   // The configuration window, each of its pages.
-  main->Click(kConfig);
+  Check(main->Click(kConfig));
   HWND config = WaitTop(program.Id(), "ElarkForm", std::string("Configure"), 10000);
   Place(config, 20, 110);
   Shoot(config, "config-data-files");
   if (HWND tabs = config ? FindChildByClass(config, "SysTabControl32") : nullptr) {
     for (const char* page : {"config-media-files", "config-options", "config-display", "config-hotkeys"}) {
-      PressKey(tabs, VK_RIGHT);
+      Check(BringForward(config) && Key(VK_TAB, kCtrl));  // the next page
       Sleep(500);
       Place(config, 20, 110);  // above the stand-in, whatever came up meanwhile
       Shoot(config, page);
     }
   }
-  if (HWND cancel = config ? FindChildByText(config, "Cancel") : nullptr) ClickControl(cancel);
+  if (HWND cancel = config ? FindChildByText(config, "Cancel") : nullptr) Check(ClickControl(cancel));
   WaitFor([&] { return !IsWindow(config) || !IsWindowVisible(config); }, 5000);
 
   // The tip of the day and the about window.
   for (auto [button, caption, name] : {std::tuple{4, "Tip of the Day", "tip"}, std::tuple{5, "About Echolark", "about"}}) {
-    main->Click(button);
+    Check(main->Click(button));
     ShootAndClose(program.Id(), caption, name, "OK", 20, 110);
   }
 
   // The maintain window (the toolbar window hides while it is open).
   if (main->Present(kMaintain)) {
-    main->Click(kMaintain);
+    Check(main->Click(kMaintain));
     // It first asks the user to leave the channels.
-    if (auto box = WaitMessageBox(program.Id(), 10000)) Answer(*box, "OK");
+    if (auto box = WaitMessageBox(program.Id(), 10000)) Check(Answer(*box, "OK"));
     HWND maintain = WaitCaptionStart(program.Id(), "Maintain Database", 15000);
     Place(maintain, 20, 20);
     if (!maintain)
@@ -232,12 +240,12 @@ int main(int argc, char** argv) {
   // The wizard, as a first start shows it: its welcome, then its first two steps.
   RegWrite("Options", "Display Wizard", "1");
   Process again = Process::Start(BuildDir() + "\\Elark32.exe");
-  if (auto box = WaitMessageBox(again.Id(), 20000)) Answer(*box, "OK");
+  if (auto box = WaitMessageBox(again.Id(), 20000)) Check(Answer(*box, "OK"));
   HWND wizard = WaitCaptionStart(again.Id(), "Quick Start Wizard", 10000);
   Place(wizard, 20, 20);
   Shoot(wizard, "wizard-1");
   if (HWND next = VisibleChild(wizard, "&Next >")) {
-    ClickChild(next);
+    Check(ClickControl(next));
     Sleep(500);
     Shoot(wizard, "wizard-2");
   }
