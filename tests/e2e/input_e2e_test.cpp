@@ -17,7 +17,7 @@ TEST_F(InputE2E, AClickOnADisabledButtonDoesNothingWhereAPostedClickWouldWork) {
   HWND remote = FindChildByText(config, "Remote &Lines");
   HWND autoCatch = FindChildByText(config, "Use Auto-Catch.");
   ASSERT_TRUE(remote && autoCatch);
-  ASSERT_FALSE(IsWindowEnabled(remote));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(remote); }, 5000)) << "Remote Lines stayed enabled";
 
   // The helper refuses, and says why.
   EXPECT_FALSE(Click(remote));

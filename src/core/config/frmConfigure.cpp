@@ -249,6 +249,9 @@ void frmConfigure::ShowSettings() {
     chkComment->SetValue(s.DisplayComment);
     ShowHotkeys();
   }
+  // The boxes that depend on a check box follow it at once, so the window never shows them
+  // out of step, not even before it is first activated.
+  ApplyEnablingRules();
 }
 
 void frmConfigure::ShowMediaTypes() {
