@@ -25,7 +25,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kHelp = 3, kCreate = 7;  // toolbar buttons by their place in the full toolbar
+constexpr int kHelp = 3, kCreate = 7, kMode = 11, kPlay = 13;  // toolbar buttons by their place in the full toolbar
 const char* const kProgramFiles[] = {"Elark32.exe", "Elark32.chm", "README.txt", "LICENSE.txt",
                                      "THIRD-PARTY-NOTICES.txt", "Uninstall.exe"};
 const wchar_t* const kEntry = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Echolark";
@@ -129,6 +129,19 @@ HWND BoxButton(const MessageBoxInfo& box, const std::string& caption) {
   return nullptr;
 }
 
+
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+// The place of a folder in the folder picker's list (its entries are indented), -1 when absent.
+int EntryIndex(HWND folders, const std::string& name) {
+  const int n = int(SendMessageW(folders, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i)
+    if (lstrcmpiW(W(Trimmed(ListText(folders, i))).c_str(), W(name).c_str()) == 0) return i;
+  return -1;
+}
 
 uintmax_t Size(const std::string& path) {
   std::error_code ec;
@@ -248,6 +261,17 @@ class Setup : public ProgramE2E {
     ASSERT_TRUE(ClickAt(gap)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000)) << "a click did not bring it forward";
   }
+  // Waits for the folder picker (its caption is the caller's: "Select ...").
+  HWND WaitPicker() {
+    HWND found = nullptr;
+    WaitFor([&] {
+      for (HWND h : TopWindows(program.Id()))
+        if (ClassOf(h) == "ElarkForm" && TextOf(h).rfind("Select ", 0) == 0 && FindChildByText(h, "Dri&ves:"))
+          return (found = h) != nullptr;
+      return false;
+    }, 15000);
+    return found;
+  }
   // Closes the program's toolbar window; the program ends.
   void CloseProgram() {
     auto main = WaitMainWindow(program.Id(), 5000);
@@ -335,6 +359,119 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Echolark\\Elark32"));
   EXPECT_EQ(RegRead("Data Files", "Database"), database);
   EXPECT_EQ(RegRead("Media Files", "0Folder"), wav + "\\");
+}
+
+// A new user's first hour, from the installer to a sound in the channel, with nothing set up
+// by hand: mIRC (the stand-in, installed as mIRC installs itself) runs with its DDE server on;
+// the sounds are in a folder beside another; the wizard is walked with the mouse, its folder
+// chosen with a single click and OK.
+TEST_F(Setup, ANewUserGetsFromTheInstallerToASoundInTheChannel) {
+  InstallSilently();
+
+  // mIRC as it installs itself, running; it writes each command line it gets to a file.
+  const std::string mircDir = "C:\\Program Files\\mIRC";
+  std::filesystem::create_directories(std::filesystem::path(W(mircDir)));
+  ASSERT_TRUE(CopyFileW(W(FakeMircExe()).c_str(), W(mircDir + "\\mirc.exe").c_str(), FALSE));
+  StandInLines channel;
+  channel.outFile = folder + "\\channel.txt";
+  mirc = Process::Start(mircDir + "\\mirc.exe", "-mirc -out \"" + channel.outFile + "\"");
+  ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000)) << "the stand-in mIRC did not start";
+
+  // The user's sounds, in a folder that has a sibling: the picker must take the one clicked.
+  const std::string music = "C:\\elark-first-hour\\Music";
+  const std::vector<std::string> sounds = {"applause.wav", "hello.wav", "tada.wav"};
+  std::filesystem::create_directories(std::filesystem::path(W(music + "\\Other")));
+  std::filesystem::create_directories(std::filesystem::path(W(music + "\\Sounds")));
+  for (const std::string& name : sounds) WriteTone(music + "\\Sounds\\" + name, 800);
+
+  // Started from the installed folder, as the Start menu starts it.
+  MainWindow main = StartAndWaitMain();
+  ASSERT_TRUE(main.form);
+  ASSERT_NO_FATAL_FAILURE(ExpectProgramBox(kWelcome, "OK"));
+  HWND wizard = WaitTop(program.Id(), "ElarkForm", std::string("Quick Start Wizard (step 1 of 4)"), 15000);
+  ASSERT_TRUE(wizard) << "no quick start wizard";
+  HWND next = FindChildByText(wizard, "&Next >"), finish = FindChildByText(wizard, "&Finish");
+  ASSERT_TRUE(next && finish);
+  auto atStep = [&](int step) {
+    return WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step " + std::to_string(step) + " of 4)"; },
+                   10000);
+  };
+
+  // Step 1: the picker opens where the running mIRC is; OK takes it.
+  ASSERT_TRUE(ClickWhenReady(next)) << InputError();
+  HWND picker = WaitPicker();
+  ASSERT_TRUE(picker);
+  HWND folders = FindChildByClass(picker, "ListBox");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(Trimmed(ListText(folders, ListIndexOf(folders))), "mIRC") << "the picker did not open at mIRC's folder";
+  ASSERT_TRUE(ClickWhenReady(FindChildByText(picker, "OK"))) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 5000));
+  ASSERT_TRUE(atStep(2));
+
+  // Step 2: WAV files only; the folder is opened by double-clicks down to Music, then
+  // "Sounds" is chosen with one click and OK.
+  HWND mid = FindChildByText(wizard, "I would like to play and organise .MID files.");
+  ASSERT_TRUE(mid);
+  ASSERT_TRUE(ClickWhenReady(mid)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(mid, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 5000));
+  ASSERT_TRUE(ClickWhenReady(next)) << InputError();
+  picker = WaitPicker();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(TextOf(picker), "Select .WAV File Folder");
+  folders = FindChildByClass(picker, "ListBox");
+  for (const char* open : {"C:\\", "elark-first-hour", "Music"}) {
+    const int at = EntryIndex(folders, open);
+    ASSERT_GE(at, 0) << "no folder " << open;
+    ASSERT_TRUE(ClickListEntry(folders, at, true)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return Trimmed(ListText(folders, ListIndexOf(folders))) == open; }, 5000))
+        << "a double click did not open " << open;
+  }
+  const int soundsAt = EntryIndex(folders, "Sounds");
+  ASSERT_GE(soundsAt, 0);
+  ASSERT_TRUE(ClickListEntry(folders, soundsAt)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ListIndexOf(folders) == soundsAt; }, 5000));
+  ASSERT_TRUE(ClickWhenReady(FindChildByText(picker, "OK"))) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 5000));
+  ASSERT_TRUE(atStep(3));
+
+  // Step 3: the remote lines are offered; this user copies them.
+  ASSERT_TRUE(ClickWhenReady(next)) << InputError();
+  auto offer = WaitMessageBox(program.Id(), 15000);
+  ASSERT_TRUE(offer) << "the remote lines were not offered";
+  EXPECT_NE(offer->text.find("Copy the above lines to the Clipboard?"), std::string::npos) << offer->text;
+  ASSERT_NO_FATAL_FAILURE(Press(*offer, "Yes"));
+  auto copied = WaitMessageBox(program.Id(), 15000);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->text.substr(0, 37), "Remote Lines copied to the Clipboard.");
+  ASSERT_NO_FATAL_FAILURE(Press(*copied, "OK"));
+  ASSERT_TRUE(atStep(4));
+
+  // Finish: the database holds every file of the folder clicked.
+  ASSERT_TRUE(ClickWhenReady(finish)) << InputError();
+  ASSERT_NO_FATAL_FAILURE(ExpectProgramBox("Media files added to new database: 3.", "OK"));
+  HWND tip = WaitTop(program.Id(), "ElarkForm", std::string("Tip of the Day"), 15000);
+  ASSERT_TRUE(tip) << "no tip of the day";
+  ASSERT_TRUE(ClickWhenReady(FindChildByText(tip, "OK"))) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(tip) || !IsWindowVisible(tip); }, 5000));
+  EXPECT_EQ(RegRead("Data Files", "Executable"), mircDir + "\\mirc.exe");
+  EXPECT_EQ(RegRead("Media Files", "0Folder"), music + "\\Sounds\\");
+
+  // Play mode, then a random sound: its line reaches the channel.
+  ASSERT_NO_FATAL_FAILURE(ClickTool(main, kMode));
+  ASSERT_TRUE(WaitFor([&] { return main.Enabled(kPlay); }, 10000)) << "play mode did not start";
+  ASSERT_NO_FATAL_FAILURE(ClickTool(main, kPlay));
+  const auto lines = channel.Next(2, 20000);
+  ASSERT_EQ(lines.size(), 2u) << "the play did not reach mIRC";
+  EXPECT_EQ(lines[0], "/splay stop");
+  EXPECT_EQ(lines[1].rfind("/sound ", 0), 0u) << lines[1];
+  const bool known = std::any_of(sounds.begin(), sounds.end(), [&](const std::string& name) {
+    return lines[1].find(" " + name + " ") != std::string::npos;
+  });
+  EXPECT_TRUE(known) << "not one of the user's sounds: " << lines[1];
+
+  ASSERT_NO_FATAL_FAILURE(CloseProgram());
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(W("C:\\elark-first-hour")), ec);
 }
 
 TEST_F(Setup, UninstallWaitsWhileTheProgramRuns) {
