@@ -13,7 +13,7 @@ report="$(cd "$(dirname "$report")" && pwd)/$(basename "$report")"
 rm -f "$report"
 
 "$root/scripts/package.sh" || { echo "test-install: packaging failed"; exit 1; }
-"$root/scripts/build.sh" windows elark_install_tests || { echo "test-install: build failed"; exit 1; }
+"$root/scripts/build.sh" windows elark_install_tests fakemirc || { echo "test-install: build failed"; exit 1; }
 version=$(python3 "$root/scripts/pe-version.py" "$root/build/windows/Elark32.exe" ProductVersion) || exit 1
 setup="$root/dist/Echolark-$version-setup.exe"
 
@@ -32,5 +32,6 @@ elark_test_prefix || { echo "test-install: no Wine prefix"; exit 1; }
 
 # The report is written in its own folder (a Windows path through Z:).
 cd "$(dirname "$report")"
-ELARK_SETUP=$(winepath -w "$setup") \
+# The stand-in mIRC comes from the build (the new user's scenario installs it as mIRC would be).
+ELARK_SETUP=$(winepath -w "$setup") ELARK_BUILD_WIN=$(winepath -w "$root/build/windows") \
   wine "$root/build/windows/tests/install/elark_install_tests.exe" --gtest_output="xml:$(basename "$report")"
