@@ -144,4 +144,8 @@ inline constexpr const char* kTestPrefixMarker = "C:\\.elark-test-prefix";
 // Why the tests must not run here ("" when they may): the marker is missing.
 std::string ForeignPrefixReason();
 
+// Copies a rectangle of the screen (the whole screen when none is given) into a 24-bit BMP
+// file; false when the file could not be written.
+bool SaveScreen(const std::string& path, const RECT* area = nullptr);
+
 }  // namespace e2e

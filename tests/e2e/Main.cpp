@@ -5,8 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "Driver.h"
+
+namespace {
+
+// A scenario that fails leaves a picture of the screen as it was at its first failure,
+// "failed-Suite.Test.bmp" in the folder the suite runs in.
+class ScreenOnFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return;
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (!shot_.insert(name).second) return;
+    const std::string file = "failed-" + name + ".bmp";
+    if (e2e::SaveScreen(file)) std::fprintf(stderr, "the screen at the failure: %s\n", file.c_str());
+  }
+  std::set<std::string> shot_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -17,5 +37,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure);
   return RUN_ALL_TESTS();
 }

@@ -41,32 +41,11 @@ void Shoot(HWND w, const std::string& name) {
   RECT r;
   GetWindowRect(w, &r);
   const int cx = r.right - r.left, cy = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cx;
-  bi.bmiHeader.biHeight = cy;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = DWORD((cx * 3 + 3) & ~3), size = stride * DWORD(cy);
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + size;
-  std::ofstream f(std::filesystem::path(W(g_out + "\\" + name + ".bmp")), std::ios::binary);
-  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-  f.write(static_cast<const char*>(bits), size);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  if (!SaveScreen(g_out + "\\" + name + ".bmp", &r)) {
+    std::printf("could not write %s\n", name.c_str());
+    ++g_failures;
+    return;
+  }
   std::printf("%s: %dx%d\n", name.c_str(), cx, cy);
 }
 
