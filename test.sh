@@ -72,6 +72,11 @@ summary() {
   [ $quick = 1 ] || echo "store crash campaign: $campaign"
   [ $quick = 1 ] || echo "catch log fuzz: $fuzz"
   echo "$total_pass passed, $total_fail failed, $total_skip skipped"
+  local shot
+  for shot in "$results"/failed-*.bmp; do
+    [ -f "$shot" ] && echo "the screen at a failure: $shot"
+  done
+  return 0
 }
 
 stage deps
