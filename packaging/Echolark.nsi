@@ -61,25 +61,29 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}."
 !define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} plays your sounds into mIRC's channels, catches the sounds others play that you lack, and keeps your collection in order.$\r$\n$\r$\nIt installs for you alone, without administrator rights. Installing over an earlier release keeps your settings and your sound database.$\r$\n$\r$\nIf ${PRODUCT} is running, close it (its toolbar window) first.$\r$\n$\r$\nClick Next to go on."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "${PRODUCT} goes into the folder below. Its sound database and catch log are kept beside the program unless you choose other places later, so take a folder you may write to (not $\"Program Files$\")."
-!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is installed"
-!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Click Next for the last page."
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is ready"
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} is installed, with an entry in the Start menu.$\r$\n$\r$\nOn its first start the Quick Start Wizard asks where mIRC is and where your sounds are, and makes the sound database."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} is installed, with an entry in the Start menu. At its first start the Quick Start Wizard sets it up with you."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the README"
-!define MUI_FINISHPAGE_BUTTON "Finish"
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} will be removed from the folder below: the program, its help, the Start-menu entry and the uninstall entry.$\r$\n$\r$\nYour settings, sound database, catch log and notes are kept."
 !define MUI_UNABORTWARNING
 !define MUI_UNABORTWARNING_TEXT "Stop removing ${PRODUCT}?"
 
+; A page's own texts are defined just before it: each page takes and forgets them.
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_HEADER_TEXT "Where ${PRODUCT} goes"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder for ${PRODUCT} ${VERSION}."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_HEADER_TEXT "Remove ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "Remove ${PRODUCT} ${VERSION} from this computer."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The program, its help, its Start-menu entry and its uninstall entry are removed from the folder below. Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is removed"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
