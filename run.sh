@@ -38,6 +38,22 @@ window_manager_runs() {
   id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-fA-F]*' | head -1)
   [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -qi "$id"
 }
+# A program started in a Wine desktop that is already there (the stand-in's) runs on after
+# wine returns: this waits for its Unix process, the one whose first word is the exe and whose
+# environment names this prefix.
+wait_for_program() {
+  local exe=$1 pid="" p
+  for _ in $(seq 150); do
+    for p in /proc/[0-9]*; do
+      [ "$({ tr '\0' '\n' < "$p/cmdline"; } 2>/dev/null | head -1)" = "$exe" ] || continue
+      if { tr '\0' '\n' < "$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then pid=${p#/proc/}; break; fi
+    done
+    [ -n "$pid" ] && break
+    sleep 0.2
+  done
+  [ -n "$pid" ] || return 0
+  while [ -e "/proc/$pid" ]; do sleep 1; done
+}
 desk=()
 if [ -n "${ELARK_XVFB_PID:-}" ] || ! window_manager_runs; then
   desk=(explorer /desktop=Echolark,1024x768)
@@ -83,5 +99,8 @@ fi
 echo "Starting Echolark (display $DISPLAY, prefix $WINEPREFIX)"
 wine "${desk[@]}" "$win/Elark32.exe"
 if [ "$demo" = 1 ] || [ "$standin" = 1 ]; then
-  wine "$win/tools/fakemirc/fakemirc.exe" -mirc -ctl quit >/dev/null 2>&1 || true
+  # The stand-in's desktop was there first: wine returned at once.
+  [ ${#desk[@]} -gt 0 ] && wait_for_program "$win/Elark32.exe"
+  # The stand-in is told to quit from its own desktop, where its window is found.
+  wine "${desk[@]}" "$win/tools/fakemirc/fakemirc.exe" -mirc -ctl quit >/dev/null 2>&1 || true
 fi
