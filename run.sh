@@ -91,8 +91,8 @@ if [ "$standin" = 1 ] && [ "$demo" = 0 ]; then
   cat <<'EOF'
 
 The stand-in mIRC runs beside Echolark: its window lists every command line Echolark sends.
-Click the network plug ("Connect to mIRC") to link to it (the plug stays pressed), then play
-sounds as usual. The stand-in ends with Echolark.
+Echolark links to it as it starts (the network plug is pressed; if not, click it, "Connect to
+mIRC"); then play sounds as usual. The stand-in ends with Echolark.
 
 EOF
 fi
