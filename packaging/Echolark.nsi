@@ -76,12 +76,16 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}."
 !define MUI_PAGE_HEADER_TEXT "Where ${PRODUCT} goes"
 !define MUI_PAGE_HEADER_SUBTEXT "Choose the folder for ${PRODUCT} ${VERSION}."
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Installing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "The program, its help and its Start-menu entry are put in place."
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !define MUI_PAGE_HEADER_TEXT "Remove ${PRODUCT}"
 !define MUI_PAGE_HEADER_SUBTEXT "Remove ${PRODUCT} ${VERSION} from this computer."
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "The program, its help, its Start-menu entry and its uninstall entry are removed from the folder below. Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "Removing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "Your settings, sound database, catch log and notes are kept."
 !define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is removed"
 !define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_INSTFILES
