@@ -47,23 +47,54 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}."
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The program's own pictures (tools/art/make-art.sh), never the installer tool's stock ones.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\installer-side.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${__FILEDIR__}\installer-side.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${__FILEDIR__}\installer-header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${__FILEDIR__}\installer-header.bmp"
 !define MUI_ABORTWARNING
+!define MUI_ABORTWARNING_TEXT "Stop installing ${PRODUCT}?"
+
+; The program's wording on each page.
+!define MUI_WELCOMEPAGE_TITLE "Welcome to ${PRODUCT} ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "${PRODUCT} plays your sounds into mIRC's channels, catches the sounds others play that you lack, and keeps your collection in order.$\r$\n$\r$\nIt installs for you alone, without administrator rights. Installing over an earlier release keeps your settings and your sound database.$\r$\n$\r$\nIf ${PRODUCT} is running, close it (its toolbar window) first.$\r$\n$\r$\nClick Next to go on."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "${PRODUCT} goes into the folder below. Its sound database and catch log are kept beside the program unless you choose other places later, so take a folder you may write to (not $\"Program Files$\")."
+!define MUI_FINISHPAGE_TITLE "${PRODUCT} is ready"
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} ${VERSION} is installed, with an entry in the Start menu. At its first start the Quick Start Wizard sets it up with you."
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the README"
+!define MUI_UNABORTWARNING
+!define MUI_UNABORTWARNING_TEXT "Stop removing ${PRODUCT}?"
 
+; A page's own texts are defined just before it: each page takes and forgets them.
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_HEADER_TEXT "Where ${PRODUCT} goes"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder for ${PRODUCT} ${VERSION}."
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Installing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "The program, its help and its Start-menu entry are put in place."
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_HEADER_TEXT "Remove ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "Remove ${PRODUCT} ${VERSION} from this computer."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The program, its help, its Start-menu entry and its uninstall entry are removed from the folder below. Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "Removing ${PRODUCT}"
+!define MUI_PAGE_HEADER_SUBTEXT "Your settings, sound database, catch log and notes are kept."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "${PRODUCT} is removed"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Your settings, sound database, catch log and notes are kept."
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
 ; The program's files: the one list that is installed, counted and removed. The user's
 ; database (Elark32.sdb), catch log (Elark32.cat) and notes (Elark32.txt) are not on it.
+; The help's pages in help\ (for a browser where the help viewer cannot show them) are
+; installed, counted and removed beside them.
 !macro ProgramFiles Op
   !insertmacro ${Op} "Elark32.exe"
   !insertmacro ${Op} "Elark32.chm"
@@ -110,6 +141,10 @@ Section "${PRODUCT}" SecProgram
   Call WaitWhileRunning
   SetOutPath "$INSTDIR"
   !insertmacro ProgramFiles InstallFile
+  SetOutPath "$INSTDIR\help"
+  File "${STAGE}\help\*.htm"
+  File "${STAGE}\help\*.css"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   SetShellVarContext current
@@ -131,6 +166,8 @@ Section "${PRODUCT}" SecProgram
   StrCpy $0 0
   !insertmacro ProgramFiles CountFile
   !insertmacro CountFile "${UNINSTALLER}"
+  ${GetSize} "$INSTDIR\help" "/S=0B /G=0" $1 $2 $3
+  IntOp $0 $0 + $1
   IntOp $0 $0 + 1023
   IntOp $0 $0 / 1024
   WriteRegDWORD HKCU "${UNINST_KEY}" "EstimatedSize" $0
@@ -143,6 +180,9 @@ FunctionEnd
 Section "Uninstall"
   Call un.WaitWhileRunning
   !insertmacro ProgramFiles RemoveFile
+  Delete "$INSTDIR\help\*.htm"
+  Delete "$INSTDIR\help\*.css"
+  RMDir "$INSTDIR\help"
   Delete "$INSTDIR\${UNINSTALLER}"
   SetShellVarContext current
   Delete "${SHORTCUT}"

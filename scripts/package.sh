@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Release exe and its help file and makes the two downloads for Windows users in dist/:
-#   Echolark-<version>-portable.zip   the program, its help, README, LICENSE and third-party notices
+#   Echolark-<version>-portable.zip   the program, its help (the .chm and its pages in help\),
+#                                     README, LICENSE and third-party notices
 #   Echolark-<version>-setup.exe      the per-user installer (NSIS; packaging/Echolark.nsi)
 # <version> is read from the exe's version information (src/core/VersionInfo.h, the same
 # numbers the about window shows); the zip's, the installer's and its uninstall entry's
@@ -18,7 +19,7 @@ fi
 win="$root/build/windows"
 exe="$win/Elark32.exe"
 chm="$win/Elark32.chm"
-for f in "$exe" "$chm"; do [ -f "$f" ] || { echo "package: $f is missing; build it first" >&2; exit 1; }; done
+for f in "$exe" "$chm" "$win/help/index.htm"; do [ -f "$f" ] || { echo "package: $f is missing; build it first" >&2; exit 1; }; done
 
 fail() { echo "package: $*" >&2; exit 1; }
 field() { python3 "$root/scripts/pe-version.py" "$1" "$2"; }
@@ -45,6 +46,10 @@ rm -f "$zip" "$setup"
 # The files of both downloads: the exe without its symbols, text files with Windows line ends.
 x86_64-w64-mingw32-strip -o "$stage/Elark32.exe" "$exe"
 cp "$chm" "$stage/"
+# The help's pages as files too: a browser shows them where the help viewer cannot (Wine
+# without an HTML engine).
+mkdir "$stage/help"
+cp "$win"/help/*.htm "$win"/help/*.css "$stage/help/"
 text() {
   sed -e "s|@VERSION@|$version|g" -e "s|@SQLITE_VERSION@|$sqlite_version|g" -e "s|@COPYRIGHT@|$copyright|g" \
       -e 's/\r$//' -e 's/$/\r/' "$root/packaging/$1" > "$stage/$1"
@@ -52,9 +57,10 @@ text() {
 }
 for t in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do text "$t"; done
 files=(Elark32.exe Elark32.chm README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+pages=$(cd "$stage" && ls help/*)
 
 # The portable zip: the files at its top, to be unpacked into a folder of the user's choice.
-(cd "$stage" && zip -q -X "$zip" "${files[@]}")
+(cd "$stage" && zip -q -X -D "$zip" "${files[@]}" $pages)
 
 # The installer.
 makensis -V2 -NOCD \
@@ -64,7 +70,7 @@ makensis -V2 -NOCD \
 
 # What was made carries that version.
 listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-wanted=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
+wanted=$(printf '%s\n' "${files[@]}" $pages | sort | tr '\n' ' ')
 [ "$listed" = "$wanted" ] || fail "the zip holds \"$listed\", not \"$wanted\""
 check=$(mktemp -d); trap 'rm -rf "$check"' EXIT
 unzip -q "$zip" Elark32.exe -d "$check"

@@ -65,4 +65,11 @@ elark_test_prefix() {
   rm -f "$WINEPREFIX/.elark-template"
   echo "made by Echolark's test runner; the tests may delete Echolark's settings here" \
     > "$WINEPREFIX/drive_c/.elark-test-prefix"
+  # A stand-in for the desktop's browser: Wine's winebrowser hands pages and addresses to
+  # xdg-open, which here only writes what it was given, one line each, to ELARK_BROWSER_LOG.
+  mkdir -p "$WINEPREFIX/elark-bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "$ELARK_BROWSER_LOG"\n' > "$WINEPREFIX/elark-bin/xdg-open"
+  chmod +x "$WINEPREFIX/elark-bin/xdg-open"
+  export ELARK_BROWSER_LOG="$WINEPREFIX/elark-browser.log"
+  export PATH="$WINEPREFIX/elark-bin:$PATH"
 }

@@ -11,6 +11,8 @@ inline const std::string kAppKey = "Elark32";  // settings key and the stem of t
 inline const std::string kWebAddress = "https://echolark.example.org/";
 // The description of the program's version information.
 inline const std::string kAppDescription = ELARK_FILE_DESCRIPTION;
+// The platform the program is built for, named by the splash and the about window.
+inline const std::string kPlatformName = sizeof(void*) == 8 ? "Windows 64-bit" : "Windows 32-bit";
 constexpr int kVersionMajor = ELARK_VERSION_MAJOR;
 constexpr int kVersionMinor = ELARK_VERSION_MINOR;
 constexpr int kVersionStamp = kVersionMajor * 1000 + kVersionMinor;  // 3040

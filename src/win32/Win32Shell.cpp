@@ -78,6 +78,58 @@ void Win32Shell::QuitHelp(const std::string&) {
   if (htmlHelp_) htmlHelp_(nullptr, nullptr, kCloseAll, 0);
 }
 
+bool Win32Shell::UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+namespace {
+bool FolderHasEntries(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool any = false;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") any = true;
+  } while (!any && FindNextFileW(find, &data));
+  FindClose(find);
+  return any;
+}
+
+std::wstring SystemFolder() {
+  wchar_t dir[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  return n && n < MAX_PATH ? std::wstring(dir, n) : std::wstring(L"C:\\windows\\system32");
+}
+}  // namespace
+
+bool Win32Shell::HelpViewerShowsPages() {
+  if (!UnderWine()) return true;
+  // The viewer draws its pages with mshtml, which under Wine needs Wine's Gecko. mshtml may
+  // be switched off altogether (WINEDLLOVERRIDES="mshtml=", as the project's scripts do: no
+  // offer to download Gecko); otherwise Gecko is either installed into the prefix
+  // (system32\gecko) or unpacked where Wine's own files are (/usr/share/wine/gecko); these are
+  // looked at: starting the engine could bring up Wine's offer to download Gecko.
+  const std::wstring system = SystemFolder();
+  HMODULE mshtml = LoadLibraryExW(L"mshtml.dll", nullptr, kSearchSystem32);
+  if (!mshtml) return false;
+  FreeLibrary(mshtml);
+  return FolderHasEntries(system + L"\\gecko") || FolderHasEntries(L"\\\\?\\unix\\usr\\share\\wine\\gecko");
+}
+
+void Win32Shell::OpenInBrowser(const std::string& page) {
+  std::wstring file = Widen(page);
+  if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) ThrowLastError();
+  if (!UnderWine()) {
+    OpenDocument(page, "");
+    return;
+  }
+  // winebrowser turns the Windows path into a file: URL of the Linux path and starts the first
+  // browser of HKCU\Software\Wine\WineBrowser "Browsers" that it finds (xdg-open by default).
+  Start("\"" + Narrow(SystemFolder()) + "\\winebrowser.exe\" \"" + page + "\"", SW_SHOWNORMAL);
+}
+
 void Win32Random::SeedFromTimeOfDay() {
   SYSTEMTIME t;
   GetLocalTime(&t);

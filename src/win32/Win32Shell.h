@@ -19,6 +19,14 @@ class Win32Shell : public Shell {
   // The HTML Help viewer of the system (hhctrl.ocx), loaded on first use.
   void OpenHelpContents(const std::string& helpFile) override;
   void QuitHelp(const std::string& helpFile) override;
+  // On Windows, yes. Under Wine only when its HTML engine (mshtml with Wine's Gecko) is there.
+  bool HelpViewerShowsPages() override;
+  // Under Wine through winebrowser, which hands the page to the Linux desktop's browser
+  // (xdg-open first); on Windows the page's default action.
+  void OpenInBrowser(const std::string& page) override;
+
+  // Whether this program runs under Wine (ntdll exports wine_get_version).
+  static bool UnderWine();
 
  private:
   using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);

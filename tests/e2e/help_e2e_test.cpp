@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -36,9 +37,10 @@ class HelpE2E : public ProgramE2E {
     // The program runs from a folder with a space in its name, with its help file beside it.
     appFolder = folder + "\\Echo lark";
     std::filesystem::create_directories(std::filesystem::path(W(appFolder)));
-    for (const char* name : {"Elark32.exe", "Elark32.chm"})
-      std::filesystem::copy_file(std::filesystem::path(W(BuildDir() + "\\" + name)),
-                                 std::filesystem::path(W(appFolder + "\\" + name)));
+    for (const char* name : {"Elark32.exe", "Elark32.chm", "help"})
+      std::filesystem::copy(std::filesystem::path(W(BuildDir() + "\\" + name)),
+                            std::filesystem::path(W(appFolder + "\\" + name)),
+                            std::filesystem::copy_options::recursive);
     exe = appFolder + "\\Elark32.exe";
   }
   void TearDown() override {
@@ -116,6 +118,7 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   ASSERT_TRUE(about);
   EXPECT_TRUE(FindChildByText(about, "Echolark"));
   EXPECT_TRUE(FindChildByText(about, "Version 3.40"));
+  EXPECT_TRUE(FindChildByText(about, "Windows 64-bit"));  // the exe is built for x64
   EXPECT_TRUE(FindChildByText(about, "Sound player and organiser for mIRC"));
   EXPECT_TRUE(FindChildByText(about, "https://echolark.example.org/"));
   EXPECT_TRUE(FindChildByText(about, "Design and code: the Echolark authors\nTesting and support: the Echolark "
@@ -140,11 +143,27 @@ TEST_F(HelpE2E, TipsAboutNotesAndHelpFromAFreshStart) {
   ASSERT_TRUE(ClickControl(FindChildByText(about, "OK"))) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }, 5000));
 
-  // --- Help: the HTML Help viewer shows the program's help file (its title) for the toolbar window.
+  // --- Help: under Wine without an HTML engine (the test prefix has mshtml switched off) the
+  // help viewer would stay empty, so the help's first page, from the help folder beside the
+  // program, goes to the desktop's browser: winebrowser hands it to xdg-open, here a stand-in
+  // on the PATH that writes what it was given to ELARK_BROWSER_LOG (scripts/wine-env.sh).
+  const char* browserLog = std::getenv("ELARK_BROWSER_LOG");
+  ASSERT_TRUE(browserLog && *browserLog) << "no stand-in browser: run the suite through scripts/test-wine.sh";
+  const std::string log = std::string("Z:") + browserLog;
+  const size_t logged = ReadFile(log).size();
   ASSERT_TRUE(main.Click(kHelp)) << InputError();
-  HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
-  EXPECT_TRUE(viewer) << "no help viewer with the help file's title";
-  if (viewer) EXPECT_EQ(GetWindow(viewer, GW_OWNER), main.form);
+  std::string opened;
+  EXPECT_TRUE(WaitFor([&] {
+    opened = ReadFile(log).substr(logged);
+    return opened.find('\n') != std::string::npos;
+  }, 20000)) << "the browser was not asked to open anything";
+  opened = opened.substr(0, opened.find('\n'));
+  // A file: address of the page's Linux path (its space written %20).
+  EXPECT_EQ(opened.rfind("file:///", 0), 0u) << opened;
+  const std::string page = "/Echo%20lark/help/index.htm";
+  EXPECT_TRUE(opened.size() > page.size() && opened.compare(opened.size() - page.size(), page.size(), page) == 0)
+      << opened;
+  EXPECT_FALSE(FindTop(program.Id(), "HH Parent")) << "the empty help viewer opened as well";
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
 
   // --- Notes: play mode on, then Notepad with the notes file beside the program.

@@ -20,7 +20,7 @@ TEST_F(ShellE2E, FirstStartWritesDefaultsShowsSplashThenToolbarWindow) {
   HWND splash = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     for (HWND h : TopWindows(program.Id()))
-      if (ClassOf(h) == "ElarkForm" && FindChildByText(h, "Version 3.40") && FindChildByText(h, "Windows 32-bit"))
+      if (ClassOf(h) == "ElarkForm" && FindChildByText(h, "Version 3.40") && FindChildByText(h, "Windows 64-bit"))
         return (splash = h) != nullptr;
     return false;
   }, 15000));

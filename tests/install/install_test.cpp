@@ -288,6 +288,7 @@ class Setup : public ProgramE2E {
 TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   InstallSilently();
   for (const char* name : kProgramFiles) EXPECT_TRUE(Exists(dir + "\\" + name)) << name << " not installed";
+  EXPECT_TRUE(Exists(dir + "\\help\\index.htm")) << "the help's pages not installed";
   const std::string version = VersionField(exe, "ProductVersion");
   EXPECT_EQ(version, ELARK_VERSION_TEXT) << "the installed program is not of this build's version";
 
@@ -307,6 +308,8 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   EXPECT_TRUE(Same(EntryText("QuietUninstallString"), "\"" + dir + "\\Uninstall.exe\" /S"));
   uintmax_t bytes = 0;
   for (const char* name : kProgramFiles) bytes += Size(dir + "\\" + name);
+  for (const auto& page : std::filesystem::directory_iterator(std::filesystem::path(W(dir + "\\help"))))
+    bytes += page.file_size();
   EXPECT_EQ(EntryNumber("EstimatedSize"), DWORD((bytes + 1023) / 1024)) << "size in KB of " << bytes << " bytes";
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kEntry)) << "an entry for all users";
 
@@ -314,11 +317,17 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   MainWindow main = StartAndWaitMain();
   ASSERT_TRUE(main.form);
   ASSERT_NO_FATAL_FAILURE(AnswerFirstStart());
+  // Wine here has no HTML engine: the help's first page goes to the desktop's browser, a
+  // stand-in that writes what it was given to ELARK_BROWSER_LOG (scripts/wine-env.sh).
+  const std::string browserLog = "Z:" + Env(L"ELARK_BROWSER_LOG");
+  ASSERT_NE(browserLog, "Z:") << "no stand-in browser: run this through scripts/test-install.sh";
+  const size_t logged = ReadFile(browserLog).size();
   ASSERT_NO_FATAL_FAILURE(ClickTool(main, kHelp));
-  HWND viewer = WaitTop(program.Id(), "HH Parent", std::string("Echolark Help"), 15000);
-  ASSERT_TRUE(viewer) << "the help file did not open in the help viewer";
+  std::string opened;
+  EXPECT_TRUE(WaitFor([&] { return (opened = ReadFile(browserLog).substr(logged)).find('\n') != std::string::npos; },
+                      20000)) << "the browser was not asked to open the help";
+  EXPECT_NE(opened.find("/Programs/Echolark/help/index.htm\n"), std::string::npos) << opened;
   EXPECT_FALSE(WaitMessageBox(program.Id(), 0)) << "opening the help reported a failure";
-  ASSERT_NO_FATAL_FAILURE(CloseWithAltF4(viewer));
   ASSERT_NO_FATAL_FAILURE(CloseProgram());
   // The database's default place is beside the installed program.
   EXPECT_EQ(RegRead("Data Files", "Database"), dir + "\\Elark32.sdb");
@@ -353,6 +362,7 @@ TEST_F(Setup, InstallsRunsAndUninstallsKeepingTheUsersData) {
   // The silent uninstall removes the program's files, shortcut and entry, and nothing else.
   Uninstall();
   for (const char* name : kProgramFiles) EXPECT_FALSE(Exists(dir + "\\" + name)) << name << " left behind";
+  EXPECT_FALSE(Exists(dir + "\\help")) << "the help's pages left behind";
   EXPECT_FALSE(Exists(Shortcut()));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kEntry));
   EXPECT_TRUE(ReadFile(database) == records) << "the user's database went or changed";

@@ -272,5 +272,20 @@ TEST_F(HelpTest, HelpOpensTheContentsOrShowsThePlatformDescription) {
   EXPECT_EQ(shell.helpQuits, std::vector<std::string>{"C:\\Echolark\\Elark32.chm"});
 }
 
+TEST_F(HelpTest, WhereTheViewerCannotShowPagesTheFirstPageGoesToTheBrowser) {
+  shell.viewerShowsPages = false;
+  Press("HELP");
+  EXPECT_TRUE(shell.helpOpened.empty());
+  EXPECT_EQ(shell.browsed, std::vector<std::string>{"C:\\Echolark\\help\\index.htm"});
+  EXPECT_TRUE(dialogs.messages.empty());
+  // A missing page or browser is reported as the viewer's failures are.
+  shell.browserFailure = "The system cannot find the path specified.";
+  Press("HELP");
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The system cannot find the path specified.");
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::None);
+  EXPECT_EQ(dialogs.messages[0].title, "Echolark");
+}
+
 }  // namespace
 }  // namespace elark

@@ -53,7 +53,7 @@ TEST_F(AppTest, StartupShowsSplashThenMainWindowOnTopNoEarlierThanThreeSeconds) 
   EXPECT_EQ(shownAt, -1);  // not shown while the splash was up
   EXPECT_GE(windows.now, 3000);
   EXPECT_EQ(app->shell().startup()->lblVersion->Caption(), "Version 3.40");
-  EXPECT_EQ(app->shell().startup()->lblPlatform->Caption(), "Windows 32-bit");
+  EXPECT_EQ(app->shell().startup()->lblPlatform->Caption(), "Windows 64-bit");
   ASSERT_FALSE(windows.topmostCalls.empty());
   EXPECT_EQ(windows.topmostCalls.back().form, "frmMain");
   EXPECT_TRUE(windows.topmostCalls.back().onTop);

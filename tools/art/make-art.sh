@@ -4,11 +4,36 @@
 # for larger display scales), the splash logo, the quick start wizard's picture and the
 # program icon.
 # Run once; the results under src/app/res are committed.
+#
+# The installer's two pictures are composed from that art (the logo and the icon) into
+# packaging/: the side picture of its welcome and finish pages (164x314) and the header
+# picture of its other pages (150x57), 24-bit BMP files as the installer wants them.
+# `make-art.sh --installer` makes only those, from the art already in src/app/res.
 set -eu
-out=${1:-$(dirname "$0")/../../src/app/res}
+here=$(cd "$(dirname "$0")" && pwd)
+installer_only=0
+if [ "${1:-}" = "--installer" ]; then installer_only=1; shift; fi
+out=${1:-$here/../../src/app/res}
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+installer_art() {
+  pkg=$here/../../packaging
+  # The side picture: the splash logo on the logo's dark blue, the product's name below it.
+  convert -size 164x314 gradient:'#102060'-'#3060C0' \
+    \( "$out/logo.bmp" -bordercolor '#8898C8' -border 1 \) -gravity north -geometry +0+34 -composite \
+    -fill white -font DejaVu-Sans-Bold -pointsize 20 -gravity north -annotate +0+236 "Echolark" \
+    -fill '#C8D0E0' -font DejaVu-Sans -pointsize 10 -annotate +0+266 "Sound player and organiser" \
+    -annotate +0+280 "for mIRC" \
+    -type TrueColor BMP3:"$pkg/installer-side.bmp"
+  # The header picture: the program's icon at 48 pixels, right-aligned on the header's white.
+  convert "$out/Elark32.ico[3]" -background white -flatten "$tmp/icon48-white.png"
+  convert -size 150x57 xc:white "$tmp/icon48-white.png" -gravity east -geometry +6+0 -composite \
+    -type TrueColor BMP3:"$pkg/installer-header.bmp"
+  echo "installer pictures written to $pkg"
+}
+if [ $installer_only = 1 ]; then installer_art; exit 0; fi
 
 # The splash logo: a loudspeaker with sound waves on a dark blue panel.
 convert -size 106x180 gradient:'#102060'-'#3060C0' \
@@ -106,3 +131,4 @@ actions/edit-clear.png"
 done
 
 echo "art written to $out"
+installer_art

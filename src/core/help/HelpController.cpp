@@ -14,6 +14,7 @@ HelpController::HelpController(PortsRole& ports, MessagesRole& messages, Setting
       settings_(settings),
       mainWindow_(mainWindow),
       helpFile_(ports.AppFolder() + "\\" + kAppKey + ".chm"),
+      helpPage_(ports.AppFolder() + "\\help\\index.htm"),
       notesFile_(ports.AppFolder() + "\\" + kAppKey + ".txt") {}
 
 HelpController::~HelpController() = default;
@@ -62,7 +63,11 @@ void HelpController::OpenWebPage(const std::string& address) {
 
 void HelpController::OpenHelp() {
   try {
-    ports_.ShellPort().OpenHelpContents(helpFile_);
+    Shell& shell = ports_.ShellPort();
+    if (shell.HelpViewerShowsPages())
+      shell.OpenHelpContents(helpFile_);
+    else
+      shell.OpenInBrowser(helpPage_);
   } catch (const PlatformError& e) {
     messages_.Message(e.what(), MsgIcon::None);
   }

@@ -30,12 +30,15 @@ class HelpController {
   void OpenNotes();
   // Opens an address with the platform shell, with the progress window meanwhile.
   void OpenWebPage(const std::string& address);
-  // The contents of the help file in the help viewer.
+  // The contents of the help file in the help viewer; where the viewer cannot show pages,
+  // the help's first page (the same pages, in the help folder beside the program) in the
+  // desktop's web browser.
   void OpenHelp();
   // The program is ending: the help viewer may close.
   void QuitHelp();
 
   const std::string& HelpFile() const { return helpFile_; }
+  const std::string& HelpPage() const { return helpPage_; }
   const std::string& NotesFile() const { return notesFile_; }
   // The windows, once opened.
   frmTip* tip() const { return tip_.get(); }
@@ -47,6 +50,7 @@ class HelpController {
   SettingsRole& settings_;
   MainWindowRole& mainWindow_;
   std::string helpFile_;
+  std::string helpPage_;
   std::string notesFile_;
   std::unique_ptr<frmTip> tip_;
   std::unique_ptr<frmAbout> about_;

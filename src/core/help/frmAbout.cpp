@@ -20,7 +20,8 @@ frmAbout::frmAbout(PortsRole& ports, std::function<void(const std::string&)> ope
   picIcon->SetPicture(ELARK_RES_ICON);
   lblTitle = Add<Label>("lblTitle", 1050, 240, 3885, 481);
   lblTitle->SetFont("MS Sans Serif", 12, true);
-  lblVersion = Add<Label>("lblVersion", 1050, 780, 3885, 226);
+  lblVersion = Add<Label>("lblVersion", 1050, 780, 1380, 226);
+  lblPlatform = Add<Label>("lblPlatform", 2430, 780, 2505, 226);
   lblDescription = Add<Label>("lblDescription", 1050, 1200, 3885, 226);
   lblDescription->SetFont("MS Sans Serif", 8.25, true);
   lblHomepage = Add<Label>("lblHomepage", 1080, 1680, 3885, 226);
@@ -60,6 +61,7 @@ void frmAbout::Form_Load() {
   SetCaption("About " + kAppTitle);
   lblTitle->SetCaption(kAppTitle);
   lblVersion->SetCaption("Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
+  lblPlatform->SetCaption(kPlatformName);
   lblDescription->SetCaption(kAppDescription);  // the FileDescription of the version information
   lblHomepage->SetCaption(kWebAddress);
   // Each opening starts with the icon and the credits, whatever the last one showed.

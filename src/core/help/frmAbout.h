@@ -7,7 +7,7 @@
 
 namespace elark {
 
-// The about window: title, version, description, the web address as a link, credits.
+// The about window: title, version and platform, description, the web address as a link, credits.
 class frmAbout : public Form {
  public:
   // openWebPage opens an address for the link.
@@ -16,6 +16,7 @@ class frmAbout : public Form {
   PictureBox* picIcon;
   Label* lblTitle;
   Label* lblVersion;
+  Label* lblPlatform;  // the platform the program is built for, beside the version
   Label* lblDescription;
   Label* lblHomepage;
   Line* lineDivider1;  // lineDivider(1): upper, grey half of the etched divider

@@ -21,6 +21,12 @@ class Shell {
   virtual void OpenHelpContents(const std::string& helpFile) = 0;
   // Tells the help viewer to quit (it closes when no other program uses it).
   virtual void QuitHelp(const std::string& helpFile) = 0;
+  // Whether the help viewer can show a help file's pages here: under Wine without an HTML
+  // engine it opens an empty window.
+  virtual bool HelpViewerShowsPages() = 0;
+  // Opens a page on disk in the desktop's web browser, not waited for. Throws PlatformError
+  // when the page is missing or the browser cannot be asked.
+  virtual void OpenInBrowser(const std::string& page) = 0;
 };
 
 // Random numbers in [0, 1).

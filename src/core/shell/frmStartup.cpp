@@ -39,7 +39,7 @@ frmStartup::frmStartup(WindowSystem& windows) : Form(windows, "frmStartup") {
 void frmStartup::Form_Load() {
   lblProductName->SetCaption(kAppTitle);
   lblVersion->SetCaption("Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor));
-  lblPlatform->SetCaption("Windows 32-bit");
+  lblPlatform->SetCaption(kPlatformName);
   lblCopyright->SetCaption(ELARK_LEGAL_NOTICE);  // the LegalCopyright of the version information
 }
 

@@ -29,11 +29,17 @@ class FakeShell : public Shell {
     helpOpened.push_back(helpFile);
   }
   void QuitHelp(const std::string& helpFile) override { helpQuits.push_back(helpFile); }
+  bool HelpViewerShowsPages() override { return viewerShowsPages; }
+  void OpenInBrowser(const std::string& page) override {
+    if (!browserFailure.empty()) throw PlatformError(browserFailure);
+    browsed.push_back(page);
+  }
 
-  std::vector<std::string> started, startedNoFocus, helpOpened, helpQuits;
+  std::vector<std::string> started, startedNoFocus, helpOpened, helpQuits, browsed;
+  bool viewerShowsPages = true;
   std::vector<std::string> opened;  // "target | working folder"
   std::function<void()> onOpenDocument;
-  std::string startFailure, helpFailure, openFailure;
+  std::string startFailure, helpFailure, openFailure, browserFailure;
   bool lastMinimized = false;
 };
 
