@@ -233,8 +233,8 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   // Step 3 has tested the link: mIRC runs, its DDE server is off. Once it is on, "Test Link".
   EXPECT_TRUE(WaitFor([&] {
     return VisibleChild(wizard, "Static",
-                        "mIRC runs, but its DDE server does not answer.  Type /ddeserver on mIRC in the mIRC Status "
-                        "window, then click 'Test Link'.") != nullptr;
+                        "mIRC runs, but its DDE server does not answer.  Type this line in the mIRC Status "
+                        "window, then click 'Test Link':\n/ddeserver on mIRC") != nullptr;
   }, 5000));
   FakeMircCtl("on");
   ASSERT_TRUE(Press(VisibleChild(wizard, "Button", "&Test Link"))) << InputError();

@@ -228,8 +228,8 @@ TEST_F(WizardTest, StepOneStartsAtTheFolderOfMirc) {
 // "Test Link" tries again.
 TEST_F(WizardTest, StepThreeTellsWhetherTheLinkToMircWorks) {
   const std::string works = "The link to mIRC works.";
-  const std::string serverOff = "mIRC runs, but its DDE server does not answer.  Type /ddeserver on mIRC in the mIRC "
-                                "Status window, then click 'Test Link'.";
+  const std::string serverOff = "mIRC runs, but its DDE server does not answer.  Type this line in the mIRC Status "
+                                "window, then click 'Test Link':\n/ddeserver on mIRC";
   const std::string notRunning = "mIRC is not running, so the link cannot be tested.  Start mIRC, then click "
                                  "'Test Link'.";
   const struct {

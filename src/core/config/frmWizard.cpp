@@ -31,13 +31,12 @@ frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& set
   SetMinButton(false);
   SetMaxButton(false);
   SetStartUpPosition(StartUpPosition::CenterScreen);
-  // The steps' pages are taller than the picture beside them: step 3 also holds the
-  // test of the link to mIRC.
+  // Step 3 also holds the test of the link to mIRC.
   constexpr int kPageHeight = 4695;
   constexpr int kBelowPages = 120 + kPageHeight;
-  Move(0, 0, 7890, kBelowPages + 1275);
+  Move(0, 0, 7890, kBelowPages + 1155);
 
-  imgWizard = Add<Image>("imgWizard", 120, 120, 2160, 3855);
+  imgWizard = Add<Image>("imgWizard", 120, 120, 2160, kPageHeight);
   imgWizard->SetPicture(ELARK_RES_WIZARD);
   imgWizard->SetStretch(true);
   for (int i = 1; i <= kSteps; ++i) {
@@ -70,7 +69,7 @@ frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& set
   for (int i = 0; i < 3; ++i) lblmIRCConfig[size_t(i)]->SetIndex(i);
   lblDDEInfo = label("lblDDEInfo", 3, 2580, 840, true);
   cmdTestLink = Add<Button>("cmdTestLink", 120, 3540, 1215, 375, "&Test Link", picStep[3]);
-  lblDDEState = label("lblDDEState", 3, 4020, 600, false);
+  lblDDEState = label("lblDDEState", 3, 4020, 630, false);
 
   lblStructureInfo = label("lblStructureInfo", 4, 240, 1800, true);
   lblConclusion = label("lblConclusion", 4, 2280, 600, false);
@@ -165,8 +164,8 @@ void frmWizard::TestLink() {
       lblDDEState->SetCaption("The link to mIRC works.");
       break;
     case MircLink::Outcome::ServerOff:
-      lblDDEState->SetCaption(std::string("mIRC runs, but its DDE server does not answer.  Type ") +
-                              "/ddeserver on mIRC in the mIRC Status window, then click 'Test Link'.");
+      lblDDEState->SetCaption(std::string("mIRC runs, but its DDE server does not answer.  Type this line in ") +
+                              "the mIRC Status window, then click 'Test Link':\n/ddeserver on mIRC");
       break;
     case MircLink::Outcome::NotRunning:
       lblDDEState->SetCaption("mIRC is not running, so the link cannot be tested.  Start mIRC, then click "
