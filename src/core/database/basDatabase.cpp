@@ -44,7 +44,7 @@ std::string DatabaseFileName(const std::string& name) { return LowerCaseName(nam
 std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
   std::vector<std::string> lines;
   for (const MediaType& type : empty) {
-    const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+    const std::string folder = !type.Folder.empty() && type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
     const std::string line = "No ." + type.Type + " files are in " + folder + ".";
     if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
   }
