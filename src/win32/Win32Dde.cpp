@@ -8,6 +8,7 @@
 
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32WindowSystem.h"
 
 namespace elark {
 namespace {
@@ -258,6 +259,10 @@ void Win32DdeClient::Close() {
 
 bool Win32MircWindowFinder::TopLevelWindowExists(const std::string& className) {
   return FindWindowW(Widen(className).c_str(), nullptr) != nullptr;
+}
+
+std::string Win32MircWindowFinder::TopLevelWindowProgram(const std::string& className) {
+  return win32::ProgramOfWindowClass(className);
 }
 
 }  // namespace elark

@@ -58,6 +58,7 @@ class Win32DdeClient : public DdeClient {
 class Win32MircWindowFinder : public MircWindowFinder {
  public:
   bool TopLevelWindowExists(const std::string& className) override;
+  std::string TopLevelWindowProgram(const std::string& className) override;
 };
 
 }  // namespace elark

@@ -119,6 +119,24 @@ std::string Win32FileSystem::WindowsFolder() {
   return Narrow(buf);
 }
 
+std::vector<std::string> Win32FileSystem::ProgramFolders() {
+  // A 32-bit program sees "ProgramFiles" as the folder of 32-bit programs; the one of
+  // 64-bit programs is "ProgramW6432" (absent on a 32-bit Windows).
+  std::vector<std::string> out;
+  for (const wchar_t* name : {L"ProgramW6432", L"ProgramFiles(x86)", L"ProgramFiles"}) {
+    wchar_t buf[MAX_PATH] = {};
+    const DWORD len = GetEnvironmentVariableW(name, buf, MAX_PATH);
+    if (len == 0 || len >= MAX_PATH) continue;
+    std::string folder = Narrow(std::wstring(buf, len));
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    const bool known = std::any_of(out.begin(), out.end(), [&](const std::string& f) {
+      return CompareStringOrdinal(Widen(f).c_str(), -1, Widen(folder).c_str(), -1, TRUE) == CSTR_EQUAL;
+    });
+    if (!known) out.push_back(folder);
+  }
+  return out;
+}
+
 bool Win32FileSystem::CanOpenForRead(const std::string& path) {
   // Share everything: mIRC may hold the file open while it writes to it.
   HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -17,6 +17,7 @@ class Win32FileSystem : public FileSystem {
   std::uint64_t Size(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
   std::string WindowsFolder() override;
+  std::vector<std::string> ProgramFolders() override;
   bool CanOpenForRead(const std::string& path) override;
   void CreateEmptyFile(const std::string& path) override;
   std::string ReadBytes(const std::string& path, std::uint64_t offset, std::size_t maxCount) override;

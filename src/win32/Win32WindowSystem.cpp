@@ -87,6 +87,34 @@ bool Win32WindowSystem::TopLevelWindowExists(const std::string& className) {
   return FindWindowW(Widen(className).c_str(), nullptr) != nullptr;
 }
 
+std::string ProgramOfWindowClass(const std::string& className) {
+  const HWND window = FindWindowW(Widen(className).c_str(), nullptr);
+  if (!window) return "";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (!pid) return "";
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return "";
+  std::wstring buf(MAX_PATH, L'\0');
+  std::string program;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    DWORD size = DWORD(buf.size());
+    if (QueryFullProcessImageNameW(process, 0, buf.data(), &size)) {
+      buf.resize(size);
+      program = Narrow(buf);
+      break;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    buf.resize(buf.size() * 4);
+  }
+  CloseHandle(process);
+  return program;
+}
+
+std::string Win32WindowSystem::TopLevelWindowProgram(const std::string& className) {
+  return ProgramOfWindowClass(className);
+}
+
 bool Win32WindowSystem::ClaimSingleInstance(const std::string& name) {
   if (instanceMutex_) return true;
   HANDLE m = CreateMutexW(nullptr, FALSE, Widen("Local\\" + name + ".SingleInstance").c_str());

@@ -17,6 +17,10 @@ namespace elark::win32 {
 
 class FormWindow;
 
+// The full path of the program file that owns the first top-level window of a class; ""
+// when there is none or the process cannot be asked.
+std::string ProgramOfWindowClass(const std::string& className);
+
 // The window manager on Win32: every Form becomes a real top-level window whose child
 // controls the generic renderer (FormWindow) keeps in step with the models.
 class Win32WindowSystem : public WindowSystem {
@@ -34,6 +38,7 @@ class Win32WindowSystem : public WindowSystem {
   int RunMessageLoop() override;
   void Quit(int exitCode) override;
   bool TopLevelWindowExists(const std::string& className) override;
+  std::string TopLevelWindowProgram(const std::string& className) override;
   bool ClaimSingleInstance(const std::string& name) override;
   void Sleep(int milliseconds) override;
   void SetBusyPointer(bool busy) override;

@@ -180,6 +180,10 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   for (const char* name : {"bell.wav", "gong.WAV", "tune.mid"}) std::ofstream(soundsPath / name) << "sound";
   const std::filesystem::path database(W(BuildDir() + "\\Elark32.sdb"));
   std::filesystem::remove(database);
+  // mIRC runs, with its DDE server off: the wizard finds its folder and tests the link.
+  mirc = Process::Start(FakeMircExe(), "-mirc -ddeoff -out \"" + folder + "\\mirc-received.txt\"");
+  ASSERT_TRUE(WaitTop(mirc.Id(), "mIRC", std::nullopt, 10000));
+  const std::string mircFolder = BuildDir() + "\\tools\\fakemirc\\";
 
   program = Process::Start(Exe());
   ASSERT_TRUE(WaitMainWindow(program.Id(), 20000));
@@ -197,13 +201,15 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   ASSERT_TRUE(back && next && finish);
   EXPECT_FALSE(IsWindowEnabled(back));
   EXPECT_TRUE(VisibleChild(wizard, "Static", "Click 'Next' and select the location of the mIRC executable."));
+  EXPECT_TRUE(VisibleChild(wizard, "Static",
+                           "mIRC was found in " + mircFolder + ".  Click 'Next', then 'OK' to use this folder."));
 
-  // Step 1: the executable's folder.
+  // Step 1: the executable's folder; the picker opens at the running mIRC's, highlighted.
   ASSERT_TRUE(Press(next)) << InputError();
-  Picker exePicker = WaitPicker("Select mIRC32.exe Location");
+  Picker exePicker = WaitPicker("Select mIRC Location");
   ASSERT_TRUE(exePicker.form);
-  EXPECT_EQ(exePicker.Drive(), "c:");
-  EXPECT_EQ(exePicker.Current(), "windows");
+  EXPECT_EQ(exePicker.Drive(), std::string(1, char(towlower(mircFolder[0]))) + ":");
+  EXPECT_EQ(exePicker.Current(), "fakemirc");
   ASSERT_TRUE(exePicker.PressOK()) << InputError();
   WaitGone(exePicker.form);
   ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 2 of 4)"; }, 5000));
@@ -220,8 +226,19 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
     ASSERT_TRUE(p.PressOK()) << InputError();
     WaitGone(p.form);
   }
-  ExpectBox("The file " + WindowsFolder() + "\\mIRC32.exe does not exist", "mIRC Auto-Start", "OK");
+  // Neither mirc.exe nor mIRC32.exe is in the stand-in's folder.
+  ExpectBox("The file " + mircFolder + "mirc.exe does not exist", "mIRC Auto-Start", "OK");
   ASSERT_TRUE(WaitFor([&] { return TextOf(wizard) == "Quick Start Wizard (step 3 of 4)"; }, 5000));
+
+  // Step 3 has tested the link: mIRC runs, its DDE server is off. Once it is on, "Test Link".
+  EXPECT_TRUE(WaitFor([&] {
+    return VisibleChild(wizard, "Static",
+                        "mIRC runs, but its DDE server does not answer.  Type this line in the mIRC Status "
+                        "window, then click 'Test Link':\n/ddeserver on mIRC") != nullptr;
+  }, 5000));
+  FakeMircCtl("on");
+  ASSERT_TRUE(Press(VisibleChild(wizard, "Button", "&Test Link"))) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return VisibleChild(wizard, "Static", "The link to mIRC works.") != nullptr; }, 5000));
 
   // Step 3: the remote lines, onto the clipboard.
   ASSERT_TRUE(Press(next)) << InputError();
@@ -246,7 +263,7 @@ TEST_F(ConfigE2E, FirstStartWalksTheWizardAndCreatesTheDatabase) {
   WaitGone(wizard);
   CloseTipOfTheDay();  // the tip of a first start comes after the wizard
   EXPECT_EQ(RegRead("Options", "Display Wizard"), "0");
-  EXPECT_EQ(RegRead("Data Files", "Executable"), WindowsFolder() + "\\mIRC32.exe");
+  EXPECT_EQ(RegRead("Data Files", "Executable"), mircFolder + "mirc.exe");
   EXPECT_EQ(RegRead("Media Files", "NumFiles"), "2");
   EXPECT_EQ(RegRead("Media Files", "0Type"), "WAV");
   EXPECT_EQ(RegRead("Media Files", "0Player"), "WaveAudio:MCI");
@@ -361,6 +378,21 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   WaitGone(picker.form);
   ASSERT_TRUE(WaitFor([&] { return Shown(combos[1]) == WindowsFolder() + "\\"; }, 5000)) << Shown(combos[1]);
 
+  // One click highlights a folder without opening it; OK takes the highlighted one.
+  ASSERT_TRUE(Press(folderButton)) << InputError();
+  picker = WaitPicker("Select .MPE File Folder");
+  ASSERT_TRUE(picker.form);
+  const auto entries = ListItems(picker.folders);
+  ASSERT_GT(entries.size(), 2u) << Joined(entries);  // the root, the Windows folder, its folders
+  const std::string clicked = Trimmed(entries[2]);
+  ASSERT_TRUE(ClickListEntry(picker.folders, 2)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return picker.Current() == clicked; }, 5000)) << picker.Current();
+  EXPECT_EQ(ListItems(picker.folders), entries);  // highlighted only: the list did not open it
+  ASSERT_TRUE(picker.PressOK()) << InputError();
+  WaitGone(picker.form);
+  const std::string highlighted = WindowsFolder() + "\\" + clicked + "\\";
+  ASSERT_TRUE(WaitFor([&] { return Shown(combos[1]) == highlighted; }, 5000)) << Shown(combos[1]);
+
   // A drive that maps to nothing: the message, and both lists stay where they were.
   wchar_t letter = 0;
   const DWORD used = GetLogicalDrives();
@@ -391,14 +423,14 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   WaitGone(picker.form);
   DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, device.c_str(),
                    L"\\??\\Z:\\elark-no-such-folder");
-  EXPECT_EQ(Shown(combos[1]), WindowsFolder() + "\\");  // a cancelled pick changes nothing
+  EXPECT_EQ(Shown(combos[1]), highlighted);  // a cancelled pick changes nothing
 
   // OK stores the type; the close box asks.
   ASSERT_TRUE(Press(FindChildByText(configure, "OK"))) << InputError();
   WaitGone(configure);
   EXPECT_TRUE(WaitFor([] { return RegRead("Media Files", "NumFiles") == "1"; }, 5000));
   EXPECT_EQ(RegRead("Media Files", "0Type"), "MPE");
-  EXPECT_EQ(RegRead("Media Files", "0Folder"), WindowsFolder() + "\\");
+  EXPECT_EQ(RegRead("Media Files", "0Folder"), highlighted);
   configure = openConfigure();
   ASSERT_TRUE(configure);
   ASSERT_TRUE(CloseByKeyboard(configure)) << InputError();

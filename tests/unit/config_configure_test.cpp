@@ -167,12 +167,12 @@ TEST_F(ConfigureTest, FoldersComeFromThePickerAndCancelChangesNothing) {
   form().cmdSelectEXEFolder->RaiseClick();
 
   EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select .MID File Folder", "Select .MID File Folder",
-                                                      "Select mIRC32.exe Location", "Select mIRC32.exe Location"}));
+                                                      "Select mIRC Location", "Select mIRC Location"}));
   EXPECT_EQ(MediaRows(), (std::vector<std::string>{"WAV|D:\\wav\\|", "MID|D:\\sounds\\|"}));
   EXPECT_EQ(pickerOwners, std::vector<std::string>(4, "frmConfigure"));
   ExpectListsInStep();
-  EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mIRC32.exe");
-  EXPECT_EQ(form().txtExecutable->Text(), "C:\\WINDOWS\\mIRC32.exe");
+  EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mirc.exe");
+  EXPECT_EQ(form().txtExecutable->Text(), "C:\\WINDOWS\\mirc.exe");
   // Each use of the picker was a window of its own, closed again.
   for (Form* f : windows.LoadedForms()) EXPECT_NE(f->Name(), "frmSelectFolder");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "core/config/ConfigurationEditor.h"
 #include "fakes/AppFixture.h"
@@ -21,7 +22,7 @@ class ConfigEditorTest : public test::ServicesFixture {
   void SetUp() override {
     ServicesFixture::SetUp();
     LoadDefaults();
-    editor = std::make_unique<ConfigurationEditor>(*services, *services, services->Dialog());
+    editor = std::make_unique<ConfigurationEditor>(*services, *services, services->Dialog(), services->Files());
     editor->OnEdited = [this](Edited what) { edits.push_back(what); };
   }
   Settings& live() { return services->Live(); }
@@ -119,10 +120,25 @@ TEST_F(ConfigEditorTest, TheExecutableComesFromThePickedFolder) {
   editor->ChooseExecutableFolder(Picks(std::nullopt));
   EXPECT_EQ(live().Executable, "C:\\mIRC\\mIRC32.exe");
   EXPECT_TRUE(edits.empty());
-  editor->ChooseExecutableFolder(Picks("D:\\irc\\"));
-  EXPECT_EQ(live().Executable, "D:\\irc\\mIRC32.exe");
-  EXPECT_EQ(edits, std::vector<Edited>{Edited::Executable});
-  EXPECT_EQ(captions, std::vector<std::string>(2, "Select mIRC32.exe Location"));
+  // Whichever of mIRC's two program files the folder holds; "mirc.exe" when both or neither.
+  const struct {
+    const char* folder;
+    std::vector<std::string> files;
+    std::string executable;
+  } cases[] = {
+      {"D:\\new\\", {"mirc.exe"}, "D:\\new\\mirc.exe"},
+      {"D:\\old\\", {"MIRC32.EXE"}, "D:\\old\\mIRC32.exe"},
+      {"D:\\both\\", {"mIRC32.exe", "mirc.exe"}, "D:\\both\\mirc.exe"},
+      {"D:\\none\\", {"mirc.ini"}, "D:\\none\\mirc.exe"},
+      {"E:\\", {"mIRC32.exe"}, "E:\\mIRC32.exe"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& f : c.files) files.AddFile(c.folder + f);
+    editor->ChooseExecutableFolder(Picks(c.folder));
+    EXPECT_EQ(live().Executable, c.executable) << c.folder;
+  }
+  EXPECT_EQ(edits, std::vector<Edited>(std::size(cases), Edited::Executable));
+  EXPECT_EQ(captions, std::vector<std::string>(std::size(cases) + 1, "Select mIRC Location"));
 }
 
 TEST_F(ConfigEditorTest, CommentsGoToTheirSortedPlaceAndOnlyNamedOnesAreTakenOut) {

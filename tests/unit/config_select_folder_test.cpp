@@ -49,6 +49,46 @@ TEST_F(SelectFolderTest, EnterAndDoubleClickOpenTheHighlightedFolder) {
   EXPECT_EQ(result, "C:\\");  // a root keeps its single backslash
 }
 
+// OK takes the folder the user highlighted with one click, not the one open above it.
+TEST_F(SelectFolderTest, OkTakesTheHighlightedFolder) {
+  const struct {
+    int highlighted;
+    std::string chosen;
+  } cases[] = {{3, "C:\\WINDOWS\\system32\\"}, {1, "C:\\WINDOWS\\"}, {0, "C:\\"}};
+  for (const auto& c : cases) {
+    auto result = Use([&](frmSelectFolder& p) {
+      p.folSelect->SelectFromUser(c.highlighted);
+      EXPECT_EQ(p.folSelect->Path, "C:\\WINDOWS");  // highlighted, not opened
+      p.cmdOK->RaiseClick();
+    });
+    EXPECT_EQ(result, c.chosen) << c.highlighted;
+  }
+}
+
+// A caller may name the folder to open at: it is open and highlighted, so OK takes it; a
+// folder that cannot be read leaves the picker at the Windows folder.
+TEST_F(SelectFolderTest, OpensAtAGivenFolderHighlighted) {
+  windows.OnModal("frmSelectFolder", [](Form& f) {
+    auto& p = static_cast<frmSelectFolder&>(f);
+    EXPECT_EQ(p.drvSelect->Text(), "d:");
+    EXPECT_EQ(p.folSelect->Path, "D:\\sounds\\wav");
+    EXPECT_EQ(p.folSelect->List(p.folSelect->ListIndex()), "    wav");  // highlighted
+    p.cmdOK->RaiseClick();
+  });
+  frmSelectFolder picker(*services, *services);
+  EXPECT_EQ(picker.Choose("Pick", nullptr, "D:\\sounds\\wav\\"), "D:\\sounds\\wav\\");
+
+  windows.OnModal("frmSelectFolder", [](Form& f) {
+    auto& p = static_cast<frmSelectFolder&>(f);
+    EXPECT_EQ(p.drvSelect->Text(), "c:");
+    EXPECT_EQ(p.folSelect->Path, "C:\\WINDOWS");
+    p.cmdOK->RaiseClick();
+  });
+  frmSelectFolder again(*services, *services);
+  EXPECT_EQ(again.Choose("Pick", nullptr, "E:\\gone\\"), "C:\\WINDOWS\\");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(SelectFolderTest, ChoosingADriveShowsItsRoot) {
   auto result = Use([&](frmSelectFolder& p) {
     p.drvSelect->SelectFromUser(1);

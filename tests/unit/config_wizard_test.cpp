@@ -78,7 +78,7 @@ TEST_F(WizardTest, EachStepWorksWhenNextLeavesIt) {
     PickNext("");  // the Windows folder
     w.cmdNext->RaiseClick();
     ExpectStep(w, 2);
-    EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mIRC32.exe");
+    EXPECT_EQ(live().Executable, "C:\\WINDOWS\\mirc.exe");
     EXPECT_EQ(w.chkCreateDatabase->Value(), 1);
     EXPECT_TRUE(w.chkCreateDatabase->Enabled());
 
@@ -100,7 +100,7 @@ TEST_F(WizardTest, EachStepWorksWhenNextLeavesIt) {
     EXPECT_EQ(MediaRows(), (std::vector<std::string>{"WAV|D:\\sounds\\wav\\|WaveAudio:MCI",
                                                      "MID|D:\\sounds\\wav\\|Sequencer:MCI"}));
     ExpectListsInStep();
-    EXPECT_EQ(started, std::vector<std::string>{"C:\\WINDOWS\\mIRC32.exe"});
+    EXPECT_EQ(started, std::vector<std::string>{"C:\\WINDOWS\\mirc.exe"});
 
     // Back runs no work; Next again repeats step 2 on the same two types.
     const size_t pickers = pickerCaptions.size();
@@ -123,16 +123,22 @@ TEST_F(WizardTest, EachStepWorksWhenNextLeavesIt) {
     ExpectStep(w, 4);
     w.cmdFinish->RaiseClick();
   });
-  EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select mIRC32.exe Location", "Select .WAV File Folder",
+  EXPECT_EQ(pickerCaptions, (std::vector<std::string>{"Select mIRC Location", "Select .WAV File Folder",
                                                       "Select .MID File Folder", "Select .WAV File Folder",
                                                       "Select .MID File Folder"}));
   EXPECT_EQ(pickerOwners, std::vector<std::string>(5, "frmWizard"));
   EXPECT_EQ(store.Get("Media Files", "NumFiles"), "2");
   EXPECT_EQ(store.Get("Media Files", "0Player"), "WaveAudio:MCI");
   EXPECT_EQ(store.Get("Media Files", "1Folder"), "D:\\sounds\\wav\\");
-  EXPECT_EQ(store.Get("Data Files", "Executable"), "C:\\WINDOWS\\mIRC32.exe");
-  // The database from the chosen folders: a.wav, b.WAV (WAV), c.mid (MID).
-  EXPECT_EQ(dialogs.Texts().back(), "Media files added to new database: 1.");
+  EXPECT_EQ(store.Get("Data Files", "Executable"), "C:\\WINDOWS\\mirc.exe");
+  // The database from the chosen folders: no WAV file in D:\sounds\, c.mid (MID); the
+  // count comes first, then the folder without its files.
+  const std::vector<std::string> texts = dialogs.Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()),
+            (std::vector<std::string>{"Media files added to new database: 1.",
+                                      "No .WAV files are in D:\\sounds\\. Choose the folder that holds them in "
+                                      "Configure, Media Files."}));
 }
 
 TEST_F(WizardTest, FinishingWithTheDatabaseTickedCreatesItFromTheMediaFolders) {
@@ -167,6 +173,103 @@ TEST_F(WizardTest, AFailingStepIsToldAndTheWizardGoesOn) {
   EXPECT_EQ(dialogs.Texts().back(), "Please exit this application normally.");
   EXPECT_EQ(store.Get("Options", "TimedDelay"), "90");
   EXPECT_FALSE(std::filesystem::exists(databasePath));
+}
+
+// Step 1 names the folder where mIRC was found, and its picker opens there with the folder
+// highlighted, so Next and OK take it; when mIRC is nowhere, nothing changes.
+TEST_F(WizardTest, StepOneStartsAtTheFolderOfMirc) {
+  const struct {
+    const char* what;
+    std::string runningProgram;  // of the window of class "mIRC"; "" when mIRC does not run
+    std::string installed;       // a program file in an install folder
+    std::string found;           // the folder, "" when none
+    std::string executable;      // after OK in the picker as it opens
+  } cases[] = {
+      {"running", "E:\\Apps\\mIRC\\mirc.exe", "C:\\Program Files\\mIRC\\mirc.exe", "E:\\Apps\\mIRC\\",
+       "E:\\Apps\\mIRC\\mirc.exe"},
+      {"installed", "", "C:\\Program Files (x86)\\mIRC\\mIRC32.exe", "C:\\Program Files (x86)\\mIRC\\",
+       "C:\\Program Files (x86)\\mIRC\\mIRC32.exe"},
+      {"nowhere", "", "", "", "C:\\WINDOWS\\mirc.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    windows.topLevelClasses.clear();
+    if (!c.runningProgram.empty()) {
+      files.AddFile(c.runningProgram);
+      windows.topLevelClasses.insert("mIRC");
+      windows.windowPrograms["mIRC"] = c.runningProgram;
+    }
+    if (!c.installed.empty()) files.AddFile(c.installed);
+    live().Executable = "C:\\mIRC\\mIRC32.exe";
+    std::string openAt, highlighted;
+    Run([&](frmWizard& w) {
+      EXPECT_EQ(w.lblmIRCFound->Caption(),
+                c.found.empty() ? "" : "mIRC was found in " + c.found + ".  Click 'Next', then 'OK' to use this folder.");
+      windows.OnModal("frmSelectFolder", [&](Form& f) {
+        auto& p = static_cast<frmSelectFolder&>(f);
+        openAt = p.folSelect->Path;
+        highlighted = p.FolderPaths()[size_t(p.folSelect->ListIndex())];
+        p.cmdOK->RaiseClick();
+      });
+      w.cmdNext->RaiseClick();
+      w.chkCreateDatabase->SetValue(0);
+      w.cmdFinish->RaiseClick();
+    });
+    const std::string expectedOpen = c.found.empty() ? "C:\\WINDOWS" : c.found.substr(0, c.found.size() - 1);
+    EXPECT_EQ(openAt, expectedOpen);
+    EXPECT_EQ(highlighted, expectedOpen);
+    EXPECT_EQ(live().Executable, c.executable);
+    if (!c.runningProgram.empty()) files.Delete(c.runningProgram);
+    if (!c.installed.empty()) files.Delete(c.installed);
+  }
+}
+
+// Step 3 tries the link to mIRC silently and says whether it works and what to do if not;
+// "Test Link" tries again.
+TEST_F(WizardTest, StepThreeTellsWhetherTheLinkToMircWorks) {
+  const std::string works = "The link to mIRC works.";
+  const std::string serverOff = "mIRC runs, but its DDE server does not answer.  Type this line in the mIRC Status "
+                                "window, then click 'Test Link':\n/ddeserver on mIRC";
+  const std::string notRunning = "mIRC is not running, so the link cannot be tested.  Start mIRC, then click "
+                                 "'Test Link'.";
+  const struct {
+    const char* what;
+    bool running;
+    bool serverOn;
+    std::string shown;
+  } cases[] = {{"linked", true, true, works}, {"server off", true, false, serverOff}, {"not running", false, true, notRunning}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dde.Close();
+    windows.topLevelClasses.clear();
+    if (c.running) windows.topLevelClasses.insert("mIRC32");
+    dde.serverOn = c.serverOn;
+    Run([&](frmWizard& w) {
+      EXPECT_NE(w.lblDDEInfo->Caption().find("Alt+O for 'Options', select 'DDE' in the 'Other' section, tick "
+                                             "'DDE server' and give it the service name 'mIRC'."),
+                std::string::npos);
+      EXPECT_EQ(w.lblDDEState->Caption(), "");
+      PickNext(std::nullopt);
+      w.cmdNext->RaiseClick();
+      w.chkUseType[0]->SetValue(0);
+      w.chkUseType[1]->SetValue(0);
+      const size_t messages = dialogs.messages.size();
+      w.cmdNext->RaiseClick();
+      ExpectStep(w, 3);
+      EXPECT_EQ(w.lblDDEState->Caption(), c.shown);
+      EXPECT_EQ(dde.IsOpen(), c.shown == works);
+      EXPECT_EQ(dialogs.messages.size(), messages);  // silently
+
+      // The user switches the server on (and starts mIRC) and tries again.
+      windows.topLevelClasses.insert("mIRC");
+      dde.serverOn = true;
+      w.cmdTestLink->RaiseClick();
+      EXPECT_EQ(w.lblDDEState->Caption(), works);
+      EXPECT_TRUE(dde.IsOpen());
+      EXPECT_EQ(dialogs.messages.size(), messages);
+      w.cmdFinish->RaiseClick();
+    });
+  }
 }
 
 // The whole program: the wizard comes once, after the main window, with its flag cleared first.

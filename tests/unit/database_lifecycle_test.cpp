@@ -83,6 +83,9 @@ class DatabaseLifecycleTest : public test::ServicesFixture {
     return out;
   }
 
+  static constexpr const char* kNoMp3 =
+      "No .MP3 files are in C:\\empty\\. Choose the folder that holds them in Configure, Media Files.";
+
   void ExpectOnlyMessage(const std::string& text, MsgIcon icon, const std::string& title) {
     ASSERT_EQ(dialogs.messages.size(), 1u) << ::testing::PrintToString(dialogs.Texts());
     EXPECT_EQ(dialogs.messages[0].text, text);
@@ -118,7 +121,13 @@ TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInListingOrder) 
 
   Press("DCREATE");
 
-  ExpectOnlyMessage("Media files added to new database: 3.", MsgIcon::Information, "Echolark");
+  // The count first; then, once, the type whose folder held none of its files.
+  ASSERT_EQ(dialogs.Texts(), (std::vector<std::string>{"Media files added to new database: 3.", kNoMp3}));
+  for (const MessageRequest& m : dialogs.messages) {
+    EXPECT_EQ(m.icon, MsgIcon::Information);
+    EXPECT_EQ(m.title, "Echolark");
+    EXPECT_EQ(m.buttons, MsgButtons::OK);
+  }
   EXPECT_FALSE(mainEnabledAtMessage);
   EXPECT_EQ(progressAtMessage, "<closed>");
   EXPECT_TRUE(mainWindow->Enabled());
@@ -134,6 +143,21 @@ TEST_F(DatabaseLifecycleTest, NoMediaTypesMakesAnEmptyDatabase) {
   ExpectOnlyMessage("Media files added to new database: 0.", MsgIcon::Information, "Echolark");
   EXPECT_TRUE(std::filesystem::exists(dbPath));
   EXPECT_TRUE(StoredRecords().empty());
+}
+
+// Several folders without files of their type (also one that does not exist) are named in
+// one message after the count, each type and folder once.
+TEST_F(DatabaseLifecycleTest, EveryFolderWithoutItsFilesIsNamedOnce) {
+  fs.AddFile("C:\\snd\\tune.mid").AddFile("C:\\midi\\one.mid");
+  services->Live().MediaTypes = {{"WAV", "C:\\snd\\", ""},
+                                 {"MID", "C:\\midi", ""},
+                                 {"MP3", "C:\\gone\\", ""},
+                                 {"WAV", "C:\\snd", ""}};
+  Press("DCREATE");
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Media files added to new database: 1.",
+                                                       "No .WAV files are in C:\\snd\\.\n"
+                                                       "No .MP3 files are in C:\\gone\\.\n"
+                                                       "Choose the folders that hold them in Configure, Media Files."}));
 }
 
 TEST_F(DatabaseLifecycleTest, CreateNeverOverwritesAnExistingDatabase) {
@@ -177,7 +201,7 @@ TEST_F(DatabaseLifecycleTest, FailedCreationLeavesNoDatabaseAndTheNextSucceeds) 
   fs.ClearFailures();
   dialogs.messages.clear();
   Press("DCREATE");
-  ExpectOnlyMessage("Media files added to new database: 3.", MsgIcon::Information, "Echolark");
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Media files added to new database: 3.", kNoMp3}));
   EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"one.wav:0:", "two.wav:0:", "three.mid:0:"}));
 }
 
@@ -186,7 +210,7 @@ TEST_F(DatabaseLifecycleTest, CollectionBeyondSixteenBitsIsAddedWhole) {
   fs.generated["C:\\snd\\*.WAV"] = 33000;
   fs.AddFile("C:\\midi\\last.mid");
   Press("DCREATE");
-  ExpectOnlyMessage("Media files added to new database: 33001.", MsgIcon::Information, "Echolark");
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Media files added to new database: 33001.", kNoMp3}));
   EXPECT_EQ(services->Db().RecordCount(), 33001);
   services->Db().Search("Filename", "=", "sound32999.wav");
   EXPECT_FALSE(services->Db().NoMatch());
@@ -307,7 +331,13 @@ TEST_F(DatabaseLifecycleTest, MaintainWarnsWhileMircRunsThenOpensTheDatabase) {
   mainWindow->Show();
   windows.topLevelClasses.insert("mIRC");
   Press("DMAINTAIN");
-  ExpectOnlyMessage("Please ensure you leave all IRC channels before proceeding.", MsgIcon::Exclamation, "Echolark");
+  // The warning first; the scan then finds the three folders without their files.
+  EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Please ensure you leave all IRC channels before proceeding.",
+                                                       "No .WAV files are in C:\\snd\\.\n"
+                                                       "No .MID files are in C:\\midi\\.\n"
+                                                       "No .MP3 files are in C:\\empty\\.\n"
+                                                       "Choose the folders that hold them in Configure, Media Files."}));
+  EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(services->Db().IsOpen());
   // The maintain window opens anyway, and the main window steps aside for it.
   ASSERT_NE(database->Maintenance(), nullptr);

@@ -19,6 +19,7 @@ struct ScanCase {
   std::vector<std::string> added;  // the review list
   std::vector<std::string> asked;  // the names the questions named
   std::vector<std::string> marked; // records deleted
+  std::vector<std::string> empty;  // the types whose folders hold none of their files
 };
 
 class ScanTable : public MaintainFixture, public ::testing::WithParamInterface<ScanCase> {};
@@ -41,33 +42,51 @@ TEST_P(ScanTable, SortsEveryNameIntoFoundMissingOrNew) {
   }
   EXPECT_EQ(w->lstDatabase->Items(), c.found);
   EXPECT_EQ(w->lstFiles->Items(), c.added);
-  EXPECT_EQ(dialogs.messages.size(), c.asked.size()) << ::testing::PrintToString(dialogs.Texts());
+  // After the questions, once: the folders that hold none of their type's files.
+  std::vector<std::string> told;
+  for (const auto& m : dialogs.messages)
+    if (m.buttons != MsgButtons::YesNoCancel) told.push_back(m.text);
+  std::vector<std::string> lines;
+  for (const std::string& type : c.empty)
+    lines.push_back("No ." + type + " files are in " + (type == "WAV" ? kWav : type == "MID" ? kMid : kMp3) + ".");
+  std::string expected;
+  if (lines.size() == 1) expected = lines[0] + " Choose the folder that holds them in Configure, Media Files.";
+  if (lines.size() > 1) {
+    for (const std::string& line : lines) expected += line + "\n";
+    expected += "Choose the folders that hold them in Configure, Media Files.";
+  }
+  EXPECT_EQ(told, lines.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+  if (!lines.empty()) {
+    EXPECT_EQ(dialogs.messages.back().icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.messages.back().title, "Echolark");
+  }
 }
 
 using A = MsgAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScanTable,
     ::testing::Values(
-        ScanCase{"EmptyDatabase", {}, {"B.WAV", "a.wav", "tune.MID"}, {}, true, {}, {"a.wav", "b.wav", "tune.mid"}, {}, {}},
+        ScanCase{"EmptyDatabase", {}, {"B.WAV", "a.wav", "tune.MID"}, {}, true, {}, {"a.wav", "b.wav", "tune.mid"}, {}, {},
+                 {"MP3"}},
         ScanCase{"AllFound", {"z.wav", "a.wav", "t.mid"}, {"a.wav", "Z.wav", "t.mid"}, {}, true,
-                 {"a.wav", "z.wav", "t.mid"}, {}, {}, {}},
+                 {"a.wav", "z.wav", "t.mid"}, {}, {}, {}, {"MP3"}},
         // No deletes this one and asks again about the next.
         ScanCase{"TwoMissingFirstNo", {"gone1.wav", "keep.wav", "gone2.wav"}, {"keep.wav"}, {A::No, A::No}, true,
-                 {"keep.wav"}, {}, {"gone1.wav", "gone2.wav"}, {"gone1.wav", "gone2.wav"}},
+                 {"keep.wav"}, {}, {"gone1.wav", "gone2.wav"}, {"gone1.wav", "gone2.wav"}, {"MID", "MP3"}},
         // Yes deletes the rest without asking, in the later media types too.
         ScanCase{"MissingYesCoversLaterTypes", {"gone1.wav", "gone2.wav", "gone.mid", "x.mp3"}, {"x.mp3"}, {A::Yes},
-                 true, {"x.mp3"}, {}, {"gone1.wav"}, {"gone1.wav", "gone2.wav", "gone.mid"}},
+                 true, {"x.mp3"}, {}, {"gone1.wav"}, {"gone1.wav", "gone2.wav", "gone.mid"}, {"WAV", "MID"}},
         ScanCase{"CancelDeletesNothingAndOpensNothing", {"gone.wav", "b.wav"}, {"b.wav", "new.wav"}, {A::Cancel},
-                 false, {}, {}, {"gone.wav"}, {}},
+                 false, {}, {}, {"gone.wav"}, {}, {}},  // a scan that does not end tells nothing more
         // The second copy meets no disk name of its own: it is taken for missing.
         ScanCase{"NameStoredTwice", {"dup.wav", "dup.wav"}, {"dup.wav"}, {A::No}, true, {"dup.wav"}, {}, {"dup.wav"},
-                 {"dup.wav"}},
+                 {"dup.wav"}, {"MID", "MP3"}},
         // Records of no configured type are never read; files of other types never listed.
         ScanCase{"OtherTypesUntouched", {"notes.txt", "song.ogg", "a.wav"}, {"a.wav"}, {}, true, {"a.wav"}, {}, {},
-                 {}},
+                 {}, {"MID", "MP3"}},
         // Upper-case letters in a stored name never equal a lower-cased disk name.
         ScanCase{"StoredInCapitals", {"Loud.wav"}, {"Loud.wav"}, {A::No}, true, {}, {"loud.wav"}, {"Loud.wav"},
-                 {"Loud.wav"}}),
+                 {"Loud.wav"}, {"MID", "MP3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MaintainFixture, ProgressTextsFollowTheScan) {
@@ -75,7 +94,9 @@ TEST_F(MaintainFixture, ProgressTextsFollowTheScan) {
   MakeFiles({"a.wav", "new.wav"});
   dialogs.answers = {MsgAnswer::No};
   std::string shownAtQuestion;
-  dialogs.onMessage = [&](const MessageRequest&) { shownAtQuestion = progress.empty() ? "" : progress.back(); };
+  dialogs.onMessage = [&](const MessageRequest& m) {
+    if (m.buttons == MsgButtons::YesNoCancel) shownAtQuestion = progress.empty() ? "" : progress.back();
+  };
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(progress, (std::vector<std::string>{"Reading database .WAV files", "Reading disk .WAV files", "Found: a.wav",
                                                  "Missing: gone.wav", "New: new.wav", "Reading database .MID files",
@@ -148,6 +169,7 @@ TEST_F(MaintainFixture, DeleteRecordOfAnUnknownNameDeletesNothing) {
   MakeFiles({"a.wav", "b.wav"});
   frmMaintain* w = Open();
   ASSERT_NE(w, nullptr);
+  dialogs.messages.clear();  // the scan's note on the MID and MP3 folders
   services->Db().Search("Filename", "=", "b.wav");  // some record is current
   EXPECT_FALSE(w->Maintain().DeleteRecord("nothere.wav"));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to delete record."});

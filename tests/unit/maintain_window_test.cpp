@@ -18,6 +18,10 @@ class MaintainWindowTest : public test::MaintainFixture {
     w = Open();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
+    // The scan's one note: the MID folder holds no MID file.
+    ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"No .MID files are in C:\\snd\\mid\\. Choose the folder "
+                                                        "that holds them in Configure, Media Files."});
+    dialogs.messages.clear();
     media.log.clear();
   }
   void Tick() { windows.Tick(*w->tmrUpdate); }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/mirc/MircLink.h"
+#include "core/mirc/MircProgram.h"
 #include "core/ports/PlatformError.h"
 #include "fakes/FakeDdeClient.h"
 #include "fakes/FakeDialogs.h"
+#include "fakes/FakeFileSystem.h"
 
 namespace elark {
 namespace {
@@ -22,7 +26,11 @@ class FakeWindows : public MircWindowFinder {
   bool TopLevelWindowExists(const std::string& className) override {
     return classes.count(className) > 0;
   }
+  std::string TopLevelWindowProgram(const std::string& className) override {
+    return classes.count(className) && programs.count(className) ? programs.at(className) : "";
+  }
   std::set<std::string> classes;
+  std::map<std::string, std::string> programs;
 };
 
 class MircLinkTest : public ::testing::Test {
@@ -77,8 +85,11 @@ TEST(MircLinkConnect, Cases) {
     caseDde.serverOn = c.serverOn;
     caseDde.openThrows = c.openThrows;
 
-    caseLink.ConnectMirc(c.quiet);
+    const MircLink::Outcome outcome = caseLink.ConnectMirc(c.quiet);
 
+    EXPECT_EQ(outcome, c.opens == 0 ? MircLink::Outcome::NotRunning
+                       : c.linked   ? MircLink::Outcome::Linked
+                                    : MircLink::Outcome::ServerOff);
     EXPECT_EQ(caseLink.IsMircLinked(), c.linked);
     EXPECT_EQ(caseLink.CheckMircLink(), c.linked);
     EXPECT_EQ(caseDde.opens, c.opens);
@@ -200,6 +211,67 @@ TEST_F(MircLinkTest, DisconnectClosesTheConversation) {
   EXPECT_FALSE(link.IsMircLinked());
   EXPECT_FALSE(link.CheckMircLink());
   EXPECT_EQ(log.back(), "close");
+}
+
+// A configured path naming one of mIRC's two program files finds the other one beside it.
+TEST(MircProgram, ExistingProgramTakesEitherName) {
+  const struct {
+    std::vector<std::string> files;
+    std::string configured;
+    std::optional<std::string> program;
+  } cases[] = {
+      {{"D:\\irc\\mirc.exe"}, "D:\\irc\\mIRC32.exe", "D:\\irc\\mirc.exe"},
+      {{"D:\\irc\\mIRC32.exe"}, "D:\\irc\\mirc.exe", "D:\\irc\\mIRC32.exe"},
+      {{"D:\\irc\\mirc.exe"}, "D:\\irc\\MIRC32.EXE", "D:\\irc\\mirc.exe"},
+      {{"D:\\irc\\mIRC32.exe", "D:\\irc\\mirc.exe"}, "D:\\irc\\mIRC32.exe", "D:\\irc\\mIRC32.exe"},
+      {{"D:\\irc\\other.exe"}, "D:\\irc\\other.exe", "D:\\irc\\other.exe"},
+      {{"D:\\irc\\mirc.exe"}, "D:\\irc\\other.exe", std::nullopt},  // another program is not mIRC
+      {{"E:\\mirc.exe"}, "D:\\irc\\mIRC32.exe", std::nullopt},       // only beside it
+      {{}, "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    test::FakeFileSystem files;
+    for (const std::string& f : c.files) files.AddFile(f);
+    EXPECT_EQ(ExistingMircProgram(files, c.configured), c.program) << c.configured;
+  }
+}
+
+// Where the wizard looks for mIRC: the running mIRC's program, the configured path, then
+// "mIRC" in each program folder.
+TEST(MircProgram, FindsTheFolderOfMirc) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> running;  // window class -> its program
+    std::vector<std::string> files;
+    std::string configured;
+    std::string folder;
+  } cases[] = {
+      {"the running mIRC first", {{"mIRC", "E:\\Apps\\mIRC 7\\mirc.exe"}},
+       {"C:\\Program Files\\mIRC\\mirc.exe", "C:\\mIRC\\mIRC32.exe"}, "C:\\mIRC\\mIRC32.exe",
+       "E:\\Apps\\mIRC 7\\"},
+      {"an old running mIRC", {{"mIRC32", "D:\\old\\mIRC32.exe"}}, {}, "C:\\mIRC\\mIRC32.exe", "D:\\old\\"},
+      {"running, program unknown", {{"mIRC", ""}}, {"C:\\Program Files (x86)\\mIRC\\mirc.exe"},
+       "C:\\mIRC\\mIRC32.exe", "C:\\Program Files (x86)\\mIRC\\"},
+      {"the configured path, either name", {}, {"C:\\mIRC\\mirc.exe", "C:\\Program Files\\mIRC\\mirc.exe"},
+       "C:\\mIRC\\mIRC32.exe", "C:\\mIRC\\"},
+      {"the second program folder", {}, {"C:\\Program Files\\mIRC\\readme.txt",
+       "C:\\Program Files (x86)\\mIRC\\mIRC32.exe"}, "C:\\mIRC\\mIRC32.exe", "C:\\Program Files (x86)\\mIRC\\"},
+      {"nowhere", {}, {"C:\\Program Files\\irc\\mirc.exe"}, "C:\\mIRC\\mIRC32.exe", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeWindows windows;
+    for (const auto& [cls, program] : c.running) {
+      windows.classes.insert(cls);
+      windows.programs[cls] = program;
+    }
+    FakeDdeClient dde;
+    test::FakeDialogs dialogs;
+    MircLink link{dde, windows, dialogs, [] {}};
+    test::FakeFileSystem files;
+    for (const std::string& f : c.files) files.AddFile(f);
+    EXPECT_EQ(FindMircFolder(link, files, c.configured), c.folder);
+  }
 }
 
 }  // namespace

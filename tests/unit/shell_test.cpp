@@ -106,6 +106,10 @@ TEST_F(AppTest, AutoStartOfMirc) {
   sh.StartMirc("D:\\irc\\mirc.exe");
   EXPECT_EQ(dialogs.messages.back().text, "Unable to start mIRC.\nAccess is denied.");
   EXPECT_EQ(dialogs.messages.back().icon, MsgIcon::Exclamation);
+  // mIRC's other program name beside a configured one that is missing is started instead.
+  shell.startFailure.clear();
+  sh.StartMirc("D:\\irc\\mIRC32.exe");
+  EXPECT_EQ(shell.started, (std::vector<std::string>{"D:\\irc\\mirc.exe", "D:\\irc\\mirc.exe"}));
 }
 
 // The toolbar holds the rows of the subsystems that are there, in their places, with a

@@ -15,6 +15,7 @@
 #include "core/mirc/MircLink.h"
 #include "core/ports/PlatformError.h"
 #include "win32/Win32Dde.h"
+#include "win32/Win32Text.h"
 
 namespace elark {
 namespace {
@@ -162,8 +163,14 @@ TEST_F(DdeLinkTest, FindsMircByEitherWindowClass) {
       FakeMirc mirc(cls, L"");
       ASSERT_TRUE(mirc.Running());
       EXPECT_TRUE(link.IsMircRunning());
+      // The program file behind the window, from its process.
+      EXPECT_EQ(CompareStringOrdinal(win32::Widen(link.RunningMircProgram()).c_str(), -1, FakeMircPath().c_str(), -1,
+                                     TRUE),
+                CSTR_EQUAL)
+          << link.RunningMircProgram();
     }
     EXPECT_FALSE(link.IsMircRunning());
+    EXPECT_EQ(link.RunningMircProgram(), "");
   }
 }
 

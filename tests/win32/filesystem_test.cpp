@@ -208,5 +208,23 @@ TEST_F(FileSystemTest, WindowsFolderDrivesAndSubFolders) {
   EXPECT_TRUE(fs.SubFolders(Path("one")).empty());
 }
 
+// The folders programs are installed in: each once, without a closing backslash, those of
+// 64-bit programs first on a 64-bit Windows.
+TEST_F(FileSystemTest, ProgramFolders) {
+  const auto folders = fs.ProgramFolders();
+  ASSERT_FALSE(folders.empty());
+  for (const auto& f : folders) {
+    EXPECT_TRUE(fs.FolderExists(f)) << f;
+    EXPECT_NE(f.back(), '\\') << f;
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), f), 1) << f;
+  }
+  BOOL wow64 = FALSE;
+  const bool windows64 = sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64);
+  if (windows64) {
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_NE(folders[1].find("(x86)"), std::string::npos) << folders[1];
+  }
+}
+
 }  // namespace
 }  // namespace elark::win32

@@ -15,7 +15,7 @@ ConfigurationController::ConfigurationController(PortsRole& ports, MessagesRole&
       mainWindow_(mainWindow),
       state_(state),
       database_(database),
-      editor_(settings, messages, ports.Dialog()) {}
+      editor_(settings, messages, ports.Dialog(), ports.Files()) {}
 
 ConfigurationController::~ConfigurationController() = default;
 

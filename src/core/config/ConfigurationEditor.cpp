@@ -1,5 +1,6 @@
 #include "core/config/ConfigurationEditor.h"
 
+#include "core/mirc/MircProgram.h"
 #include "core/settings/basRegistry.h"
 #include "text/Text.h"
 
@@ -137,9 +138,9 @@ void ConfigurationEditor::ChoosePlayer(const std::string& predefined) {
 }
 
 void ConfigurationEditor::ChooseExecutableFolder(const FolderPicker& pick) {
-  const auto folder = pick("Select mIRC32.exe Location");
+  const auto folder = pick(kExecutableCaption);
   if (!folder) return;
-  settings_.Live().Executable = *folder + "mIRC32.exe";
+  settings_.Live().Executable = MircProgramIn(files_, *folder);
   Tell(Edited::Executable);
 }
 

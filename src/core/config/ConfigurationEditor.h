@@ -27,9 +27,12 @@ class ConfigurationEditor {
   static constexpr size_t kMaxComments = 20;
   static constexpr const char* kDefaultMediaFolder = "C:\\mIRC\\sounds\\";
 
-  // dialogs: the counted dialogs of the ports (beeps, input boxes, file dialogs, clipboard).
-  ConfigurationEditor(SettingsRole& settings, MessagesRole& messages, Dialogs& dialogs)
-      : settings_(settings), messages_(messages), dialogs_(dialogs) {}
+  static constexpr const char* kExecutableCaption = "Select mIRC Location";
+
+  // dialogs: the counted dialogs of the ports (beeps, input boxes, file dialogs, clipboard);
+  // files: where the mIRC executable is looked for.
+  ConfigurationEditor(SettingsRole& settings, MessagesRole& messages, Dialogs& dialogs, FileSystem& files)
+      : settings_(settings), messages_(messages), dialogs_(dialogs), files_(files) {}
 
   // Told after every edit that changed the live settings, so that a window showing them
   // can follow (also edits it did not make itself).
@@ -52,7 +55,8 @@ class ConfigurationEditor {
   // The selected type's player: predefined, or an MCI device or a program the user gives;
   // beeps when no type is selected.
   void ChoosePlayer(const std::string& predefined);
-  // The mIRC executable: "mIRC32.exe" in a folder from the picker.
+  // The mIRC executable in a folder from the picker: "mirc.exe" or "mIRC32.exe", whichever
+  // is there ("mirc.exe" when both are, or neither).
   void ChooseExecutableFolder(const FolderPicker& pick);
 
   // --- comments, kept sorted
@@ -80,6 +84,7 @@ class ConfigurationEditor {
   SettingsRole& settings_;
   MessagesRole& messages_;
   Dialogs& dialogs_;
+  FileSystem& files_;
 };
 
 }  // namespace elark

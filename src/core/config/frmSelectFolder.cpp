@@ -56,8 +56,10 @@ frmSelectFolder::frmSelectFolder(PortsRole& ports, MessagesRole& messages)
   cmdCancel->OnClick = [this] { cmdCancel_Click(); };
 }
 
-std::optional<std::string> frmSelectFolder::Choose(const std::string& caption, Form* owner) {
+std::optional<std::string> frmSelectFolder::Choose(const std::string& caption, Form* owner,
+                                                   const std::string& startFolder) {
   selectedFolder_.clear();
+  startFolder_ = startFolder;
   SetCaption(caption);
   SetOwner(owner);
   try {
@@ -149,6 +151,15 @@ void frmSelectFolder::Form_Load() {
   } catch (const PlatformError&) {
     // Without the drives the list still offers the Windows folder's drive.
   }
+  if (!startFolder_.empty()) {
+    try {
+      SetFolder(startFolder_);
+      SetDrive(startFolder_);
+      return;
+    } catch (const PlatformError&) {
+      // A folder that went away since it was found: the picker opens as it always does.
+    }
+  }
   ShowWindowsFolder();
 }
 
@@ -211,8 +222,15 @@ void frmSelectFolder::folSelect_KeyPress(int& keyAscii) {
   OpenHighlighted();
 }
 
+std::string frmSelectFolder::HighlightedPath() const {
+  const int i = folSelect->ListIndex();
+  if (i < 0 || i >= int(folderPaths_.size())) return folSelect->Path;
+  return folderPaths_[size_t(i)];
+}
+
 void frmSelectFolder::cmdOK_Click() {
-  selectedFolder_ = WithBackslash(folSelect->Path);
+  // The folder the user highlighted, whether or not it was opened.
+  selectedFolder_ = WithBackslash(HighlightedPath());
   Hide();
 }
 

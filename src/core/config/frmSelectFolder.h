@@ -9,7 +9,8 @@
 namespace elark {
 
 // The folder picker: a drive list and a folder list. The caller gives the caption and
-// gets the chosen folder back; every use starts afresh at the Windows folder.
+// gets the chosen folder back: the one highlighted when OK is pressed. Every use starts
+// afresh at the Windows folder, or at a folder the caller names.
 class frmSelectFolder : public Form {
  public:
   frmSelectFolder(PortsRole& ports, MessagesRole& messages);
@@ -21,8 +22,9 @@ class frmSelectFolder : public Form {
   Button* cmdCancel;
 
   // Shows the picker modally over owner with this caption and closes it again: the
-  // chosen folder ending with one backslash, or nothing when the user cancelled.
-  std::optional<std::string> Choose(const std::string& caption, Form* owner);
+  // chosen folder ending with one backslash, or nothing when the user cancelled. With
+  // startFolder it opens at that folder, highlighted, when the folder can be read.
+  std::optional<std::string> Choose(const std::string& caption, Form* owner, const std::string& startFolder = "");
 
   // The folder chosen with OK (ending with a backslash); empty until OK, and after Cancel.
   const std::string& SelectedFolder() const { return selectedFolder_; }
@@ -50,12 +52,15 @@ class frmSelectFolder : public Form {
  private:
   // Opens the highlighted folder (the list's own navigation).
   void OpenHighlighted();
+  // The full path of the highlighted entry; the open folder when none is highlighted.
+  std::string HighlightedPath() const;
 
   PortsRole& ports_;
   MessagesRole& messages_;
   std::vector<std::string> folderPaths_;
   std::vector<std::string> driveRoots_;  // beside each item of the drive list
   std::string selectedFolder_;
+  std::string startFolder_;  // where the next load opens; empty for the Windows folder
   bool syncing_ = false;  // the program, not the user, is choosing a drive
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "core/config/frmSelectFolder.h"
+#include "core/mirc/MircProgram.h"
 #include "core/ports/PlatformError.h"
 #include "core/ui/ResourceIds.h"
 
@@ -30,13 +31,16 @@ frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& set
   SetMinButton(false);
   SetMaxButton(false);
   SetStartUpPosition(StartUpPosition::CenterScreen);
-  Move(0, 0, 7890, 5130);
+  // Step 3 also holds the test of the link to mIRC.
+  constexpr int kPageHeight = 4695;
+  constexpr int kBelowPages = 120 + kPageHeight;
+  Move(0, 0, 7890, kBelowPages + 1155);
 
-  imgWizard = Add<Image>("imgWizard", 120, 120, 2160, 3855);
+  imgWizard = Add<Image>("imgWizard", 120, 120, 2160, kPageHeight);
   imgWizard->SetPicture(ELARK_RES_WIZARD);
   imgWizard->SetStretch(true);
   for (int i = 1; i <= kSteps; ++i) {
-    PictureBox* p = Add<PictureBox>("picStep", 2400, 120, 5265, 3855);
+    PictureBox* p = Add<PictureBox>("picStep", 2400, 120, 5265, kPageHeight);
     p->SetIndex(i);
     p->SetBackColor(kPageGrey);
     p->SetVisible(false);
@@ -49,6 +53,7 @@ frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& set
   };
   lblWizardInfo = label("lblWizardInfo", 1, 240, 1440, true);
   lblmIRCInfo = label("lblmIRCInfo", 1, 1920, 480, true);
+  lblmIRCFound = label("lblmIRCFound", 1, 2520, 900, false);
 
   lblMediaTypeInfo = label("lblMediaTypeInfo", 2, 240, 480, true);
   for (int i = 0; i < 2; ++i) {
@@ -59,25 +64,29 @@ frmWizard::frmWizard(PortsRole& ports, MessagesRole& messages, SettingsRole& set
   chkCreateDatabase = Add<CheckBox>("chkCreateDatabase", 360, 2400, 4785, 285, "", picStep[2]);
 
   lblmIRCConfig[0] = label("lblmIRCConfig", 3, 240, 285, false);
-  lblmIRCConfig[1] = label("lblmIRCConfig", 3, 660, 1560, true);
-  lblmIRCConfig[2] = label("lblmIRCConfig", 3, 2400, 600, true);
+  lblmIRCConfig[1] = label("lblmIRCConfig", 3, 600, 1320, true);
+  lblmIRCConfig[2] = label("lblmIRCConfig", 3, 1980, 480, true);
   for (int i = 0; i < 3; ++i) lblmIRCConfig[size_t(i)]->SetIndex(i);
+  lblDDEInfo = label("lblDDEInfo", 3, 2580, 840, true);
+  cmdTestLink = Add<Button>("cmdTestLink", 120, 3540, 1215, 375, "&Test Link", picStep[3]);
+  lblDDEState = label("lblDDEState", 3, 4020, 630, false);
 
   lblStructureInfo = label("lblStructureInfo", 4, 240, 1800, true);
   lblConclusion = label("lblConclusion", 4, 2280, 600, false);
 
   linDivider = Add<Line>("linDivider", 0, 0, 0, 0);
-  linDivider->SetEnds(120, 4080, 7665, 4080);
+  linDivider->SetEnds(120, kBelowPages + 105, 7665, kBelowPages + 105);
   linDivider->SetBorderColor(0x808080);
-  cmdBack = Add<Button>("cmdBack", 4080, 4200, 1095, 375, "< &Back");
-  cmdNext = Add<Button>("cmdNext", 5175, 4200, 1095, 375, "&Next >");
+  cmdBack = Add<Button>("cmdBack", 4080, kBelowPages + 225, 1095, 375, "< &Back");
+  cmdNext = Add<Button>("cmdNext", 5175, kBelowPages + 225, 1095, 375, "&Next >");
   cmdNext->SetDefault(true);
-  cmdFinish = Add<Button>("cmdFinish", 6570, 4200, 1095, 375, "&Finish");
+  cmdFinish = Add<Button>("cmdFinish", 6570, kBelowPages + 225, 1095, 375, "&Finish");
 
   cmdBack->OnClick = [this] { cmdBack_Click(); };
   cmdNext->OnClick = [this] { cmdNext_Click(); };
   cmdFinish->OnClick = [this] { cmdFinish_Click(); };
   for (CheckBox* box : chkUseType) box->OnClick = [this] { chkUseType_Click(); };
+  cmdTestLink->OnClick = [this] { cmdTestLink_Click(); };
 }
 
 void frmWizard::Form_Load() {
@@ -103,6 +112,10 @@ void frmWizard::Form_Load() {
       "the two large buttons to set the respective locations of your .WAV and .MID " + "files.");
   lblmIRCConfig[2]->SetCaption(std::string("Select the 'Folders' category in the 'DCC' section.  ") +
                                "Configure your media folders and players as desired.");
+  lblDDEInfo->SetCaption(title + " sends its commands to mIRC's DDE server, which must be on.  In mIRC " +
+                         "press Alt+O for 'Options', select 'DDE' in the 'Other' section, tick 'DDE server' " +
+                         "and give it the service name 'mIRC'.");
+  lblDDEState->SetCaption("");
   lblStructureInfo->SetCaption(
       std::string("mIRC will now automatically send .WAV and .MID files ") +
       "requested by other IRC users.  However, if other file types (e.g. MP3) are " +
@@ -113,6 +126,7 @@ void frmWizard::Form_Load() {
 
   CurrentStep = 0;
   createDatabase_ = false;
+  Guarded([this] { FindMirc(); });
   MoveStep(+1);
   messages_.Message("Welcome to " + title + "!\n\n" + "The " + kWizardTitle +
                         " will now be shown and will only appear the first time you " +
@@ -132,7 +146,35 @@ void frmWizard::MoveStep(int delta) {
   cmdBack->SetEnabled(CurrentStep > 1);
   cmdNext->SetEnabled(CurrentStep < kSteps);
   cmdFinish->SetEnabled(true);
+  // Step 3 comes after mIRC was started: whether the link works is shown at once.
+  if (CurrentStep == 3) Guarded([this] { TestLink(); });
 }
+
+std::string frmWizard::FindMirc() {
+  const std::string folder = FindMircFolder(ports_.Mirc(), ports_.Files(), settings_.Live().Executable);
+  lblmIRCFound->SetCaption(folder.empty() ? std::string()
+                                          : "mIRC was found in " + folder + ".  Click 'Next', then 'OK' to use " +
+                                                "this folder.");
+  return folder;
+}
+
+void frmWizard::TestLink() {
+  switch (ports_.Mirc().ConnectMirc(true)) {
+    case MircLink::Outcome::Linked:
+      lblDDEState->SetCaption("The link to mIRC works.");
+      break;
+    case MircLink::Outcome::ServerOff:
+      lblDDEState->SetCaption(std::string("mIRC runs, but its DDE server does not answer.  Type this line in ") +
+                              "the mIRC Status window, then click 'Test Link':\n/ddeserver on mIRC");
+      break;
+    case MircLink::Outcome::NotRunning:
+      lblDDEState->SetCaption("mIRC is not running, so the link cannot be tested.  Start mIRC, then click "
+                              "'Test Link'.");
+      break;
+  }
+}
+
+void frmWizard::cmdTestLink_Click() { Guarded([this] { TestLink(); }); }
 
 void frmWizard::Guarded(const std::function<void()>& work) {
   try {
@@ -142,16 +184,20 @@ void frmWizard::Guarded(const std::function<void()>& work) {
   }
 }
 
-std::optional<std::string> frmWizard::PickFolder(const std::string& caption) {
+std::optional<std::string> frmWizard::PickFolder(const std::string& caption, const std::string& startFolder) {
   frmSelectFolder picker(ports_, messages_);
-  return picker.Choose(caption, this);
+  return picker.Choose(caption, this, startFolder);
 }
 
 void frmWizard::CompleteStep(int step) {
   const auto pick = [this](const std::string& caption) { return PickFolder(caption); };
   switch (step) {
     case 1:
-      Guarded([&] { editor_.ChooseExecutableFolder(pick); });
+      Guarded([&] {
+        // The picker opens at mIRC's folder, highlighted, when mIRC can be found.
+        const std::string found = FindMirc();
+        editor_.ChooseExecutableFolder([&](const std::string& caption) { return PickFolder(caption, found); });
+      });
       chkCreateDatabase->SetValue(1);
       break;
     case 2: {

@@ -26,6 +26,7 @@ class frmWizard : public Form {
   // Step 1
   Label* lblWizardInfo;
   Label* lblmIRCInfo;
+  Label* lblmIRCFound;  // where mIRC was found, when it was
   // Step 2
   Label* lblMediaTypeInfo;
   std::array<CheckBox*, 2> chkUseType{};  // .WAV, .MID
@@ -33,6 +34,9 @@ class frmWizard : public Form {
   CheckBox* chkCreateDatabase;
   // Step 3
   std::array<Label*, 3> lblmIRCConfig{};
+  Label* lblDDEInfo;    // how to switch mIRC's DDE server on
+  Button* cmdTestLink;
+  Label* lblDDEState;   // what the last test of the link found
   // Step 4
   Label* lblStructureInfo;
   Label* lblConclusion;
@@ -49,6 +53,10 @@ class frmWizard : public Form {
 
   void MoveStep(int delta);
   void CompleteStep(int step);
+  // Looks for mIRC's folder and says on step 1 where it was found; "" when nowhere.
+  std::string FindMirc();
+  // Tries the link to mIRC without a message and says on step 3 whether it works.
+  void TestLink();
 
   void Form_Load() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
@@ -57,13 +65,15 @@ class frmWizard : public Form {
   void cmdNext_Click();
   void cmdFinish_Click();
   void chkUseType_Click();
+  void cmdTestLink_Click();
 
  private:
   // Runs one piece of a step's work; a failure is told and the wizard goes on.
   void Guarded(const std::function<void()>& work);
 
-  // The folder picker over the wizard: the folder, or nothing.
-  std::optional<std::string> PickFolder(const std::string& caption);
+  // The folder picker over the wizard, opened at startFolder when one is given: the
+  // folder, or nothing.
+  std::optional<std::string> PickFolder(const std::string& caption, const std::string& startFolder = "");
 
   PortsRole& ports_;
   MessagesRole& messages_;

@@ -1,5 +1,6 @@
 #include "core/database/basDatabase.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -39,6 +40,20 @@ class MainWindowDisabled {
 }  // namespace
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
+
+std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
+  std::vector<std::string> lines;
+  for (const MediaType& type : empty) {
+    const std::string folder = !type.Folder.empty() && type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+    const std::string line = "No ." + type.Type + " files are in " + folder + ".";
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  }
+  if (lines.empty()) return "";
+  if (lines.size() == 1) return lines[0] + " Choose the folder that holds them in Configure, Media Files.";
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return text + "Choose the folders that hold them in Configure, Media Files.";
+}
 
 bool basDatabase::OpenDatabase() {
   bool result = true;
@@ -104,6 +119,9 @@ void basDatabase::CreateDatabase() {
     }
     creation->Commit();
     messages_.Message("Media files added to new database: " + std::to_string(n) + ".", MsgIcon::Information);
+    // A folder that holds none of its type is most often the wrong folder: say which.
+    const std::string none = NoMediaFilesMessage(emptyTypes_);
+    if (!none.empty()) messages_.Message(none, MsgIcon::Information);
   } catch (const DatabaseFailure& f) {
     messages_.CloseProgress();
     messages_.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
@@ -118,6 +136,7 @@ void basDatabase::CreateDatabase() {
 long long basDatabase::AddMediaRecords() {
   TinyDB& db = store_.Db();
   long long count = 0;
+  emptyTypes_.clear();
   try {
     // One transaction for the whole collection; records written before a
     // failure are committed all the same.
@@ -129,6 +148,7 @@ long long basDatabase::AddMediaRecords() {
       const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
       const std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
       messages_.ShowProgress("Please wait, adding " + type.Type + " records");
+      if (names.empty()) emptyTypes_.push_back(type);
       for (const std::string& name : names) {
         db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
         ++count;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/services/Roles.h"
 
@@ -19,6 +20,8 @@ class basDatabase {
   // One record per media file of every configured type; the number added, or -1 after a failure.
   // The count is wide: a folder of any size is added whole and reported with its true count.
   long long AddMediaRecords();
+  // The media types whose folders held no file of their type at the last AddMediaRecords.
+  const std::vector<MediaType>& EmptyTypes() const { return emptyTypes_; }
   void DeleteDatabase();
   // The checks before maintenance; true when the database is open and the maintain window
   // may show.
@@ -30,10 +33,15 @@ class basDatabase {
   SettingsRole& settings_;
   StoreRole& store_;
   MainWindowRole& mainWindow_;
+  std::vector<MediaType> emptyTypes_;
 };
 
 // A file name as the database keeps it: letters in lower case (as Windows lowers
 // them for the store's letter ranges), anything else unchanged.
 std::string DatabaseFileName(const std::string& name);
+
+// What to tell when media folders hold no file of their type: each type with its folder,
+// once, and where to choose another folder; "" when empty names none.
+std::string NoMediaFilesMessage(const std::vector<MediaType>& empty);
 
 }  // namespace elark

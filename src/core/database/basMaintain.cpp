@@ -31,6 +31,7 @@ basMaintain::basMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
 bool basMaintain::ReconcileDatabase() {
   bool result = false;
   DeleteAllMissing = false;
+  emptyTypes_.clear();
   try {
     // One transaction for the scan's deletions; what was deleted before a failure or a
     // Cancel stays deleted.
@@ -44,6 +45,11 @@ bool basMaintain::ReconcileDatabase() {
     messages_.Message(std::string("A fatal error occured.") + '\n' + e.what(), MsgIcon::Stop, "Error");
   }
   messages_.CloseProgress();
+  // A folder that holds none of its type is most often the wrong folder: say which.
+  if (result) {
+    const std::string none = NoMediaFilesMessage(emptyTypes_);
+    if (!none.empty()) messages_.Message(none, MsgIcon::Information);
+  }
   return result;
 }
 
@@ -64,6 +70,7 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   if (!ports_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
   DiskNames = ports_.Files().ListFiles(folder + window_.fileMaintain->Pattern);
   for (std::string& name : DiskNames) name = DatabaseFileName(name);
+  if (DiskNames.empty()) emptyTypes_.push_back(type);
   std::sort(DiskNames.begin(), DiskNames.end());
 
   MergeFileLists();

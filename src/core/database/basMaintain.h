@@ -72,6 +72,7 @@ class basMaintain {
   frmMaintain& window_;
   MaintainLists lists_;
   std::chrono::steady_clock::time_point lastShown_{};
+  std::vector<MediaType> emptyTypes_;  // of the scan: folders without a file of their type
 };
 
 }  // namespace elark

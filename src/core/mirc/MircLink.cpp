@@ -19,19 +19,27 @@ bool MircLink::IsMircRunning() {
   return false;
 }
 
+std::string MircLink::RunningMircProgram() {
+  for (const char* cls : kWindowClasses) {
+    std::string program = windows_.TopLevelWindowProgram(cls);
+    if (!program.empty()) return program;
+  }
+  return "";
+}
+
 void MircLink::Tell(const char* text) {
   ShowMessage(dialogs_, text, MsgIcon::Exclamation, appTitle_);
 }
 
-void MircLink::ConnectMirc(bool quiet) {
+MircLink::Outcome MircLink::ConnectMirc(bool quiet) {
   if (!IsMircRunning()) {
     trace::Write("dde", "connect: mIRC is not running");
     if (!quiet) Tell(kNotRunningMessage);
-    return;
+    return Outcome::NotRunning;
   }
   if (IsMircLinked()) {
     trace::Write("dde", "connect: the conversation is open already");
-    return;
+    return Outcome::Linked;
   }
   bool opened = false;
   try {
@@ -44,6 +52,7 @@ void MircLink::ConnectMirc(bool quiet) {
     return std::string("conversation with ") + kService + "|" + kTopic + (opened ? " opened" : " refused");
   });
   if (!opened && !quiet) Tell(kServerOffMessage);
+  return opened ? Outcome::Linked : Outcome::ServerOff;
 }
 
 bool MircLink::IsMircLinked() { return dde_.IsOpen(); }

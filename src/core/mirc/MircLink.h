@@ -28,10 +28,16 @@ class MircLink {
   MircLink(DdeClient& dde, MircWindowFinder& windows, Dialogs& dialogs,
            std::function<void()> doEvents, std::string appTitle = "Echolark");
 
+  // What an attempt to connect found.
+  enum class Outcome { NotRunning, Linked, ServerOff };
+
   bool IsMircRunning();
+  // The full path of the running mIRC's program file; "" when mIRC does not run or the
+  // platform cannot tell.
+  std::string RunningMircProgram();
   // Opens the conversation when mIRC runs and it is not open yet; failures are
-  // told to the user unless quiet.
-  void ConnectMirc(bool quiet);
+  // told to the user unless quiet. Says whether the link is open afterwards, and why not.
+  Outcome ConnectMirc(bool quiet);
   bool IsMircLinked();
   // Sends one command line and waits for mIRC's acknowledgement. Throws
   // PlatformError on any failure; shows nothing and never reconnects. A command

@@ -39,6 +39,10 @@ class FileSystem {
   // The Windows folder as the platform reports it (normally without a
   // closing backslash).
   virtual std::string WindowsFolder() = 0;
+  // The folders programs are installed in (on a 64-bit Windows the one for 64-bit
+  // programs first, then the one for 32-bit programs), each once, without a closing
+  // backslash. Never throws.
+  virtual std::vector<std::string> ProgramFolders() = 0;
 
   // True when the file can be opened for reading (and it is closed again).
   // Never throws.

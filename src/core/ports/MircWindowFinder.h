@@ -9,6 +9,9 @@ class MircWindowFinder {
   virtual ~MircWindowFinder() = default;
   // True when a top-level window of the class exists, whatever its title.
   virtual bool TopLevelWindowExists(const std::string& className) = 0;
+  // The full path of the program file that owns a top-level window of the class; "" when
+  // there is none or the platform cannot tell. Never throws.
+  virtual std::string TopLevelWindowProgram(const std::string& className) = 0;
 };
 
 }  // namespace elark

@@ -44,6 +44,9 @@ class WindowSystem {
   virtual void Quit(int exitCode) = 0;
   // A top-level window of this class exists (any program).
   virtual bool TopLevelWindowExists(const std::string& className) = 0;
+  // The full path of the program file that owns a top-level window of this class; "" when
+  // there is no such window or the platform cannot tell. Never throws.
+  virtual std::string TopLevelWindowProgram(const std::string& className) = 0;
   // True for the first running copy of the program that asks with this name; later
   // copies get false while the first runs.
   virtual bool ClaimSingleInstance(const std::string& name) = 0;

@@ -125,6 +125,9 @@ class Services final : public PortsRole,
    public:
     explicit WindowFinder(WindowSystem& w) : w_(w) {}
     bool TopLevelWindowExists(const std::string& className) override { return w_.TopLevelWindowExists(className); }
+    std::string TopLevelWindowProgram(const std::string& className) override {
+      return w_.TopLevelWindowProgram(className);
+    }
    private:
     WindowSystem& w_;
   };
@@ -196,6 +199,9 @@ class Services final : public PortsRole,
     int RunMessageLoop() override { return w_.RunMessageLoop(); }
     void Quit(int exitCode) override { w_.Quit(exitCode); }
     bool TopLevelWindowExists(const std::string& className) override { return w_.TopLevelWindowExists(className); }
+    std::string TopLevelWindowProgram(const std::string& className) override {
+      return w_.TopLevelWindowProgram(className);
+    }
     bool ClaimSingleInstance(const std::string& name) override { return w_.ClaimSingleInstance(name); }
     void Sleep(int milliseconds) override { w_.Sleep(milliseconds); }
     void SetBusyPointer(bool busy) override { w_.SetBusyPointer(busy); }

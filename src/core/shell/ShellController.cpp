@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Trace.h"
 #include "core/database/DatabaseController.h"
+#include "core/mirc/MircProgram.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 
@@ -46,8 +47,9 @@ bool ShellController::ClaimSingleCopy() {
 
 void ShellController::StartMirc(const std::string& path) {
   try {
-    if (ports_.Files().FileExists(path)) {
-      if (!ports_.Mirc().IsMircRunning()) ports_.ShellPort().StartProgram(path, true);
+    // "mirc.exe" and "mIRC32.exe" are both mIRC: a path naming the one finds the other.
+    if (const auto program = ExistingMircProgram(ports_.Files(), path)) {
+      if (!ports_.Mirc().IsMircRunning()) ports_.ShellPort().StartProgram(*program, true);
     } else {
       messages_.Message("The file " + path + " does not exist", MsgIcon::Information, "mIRC Auto-Start");
     }

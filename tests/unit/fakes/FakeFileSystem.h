@@ -39,6 +39,7 @@ class FakeFileSystem : public FileSystem {
 
   std::string windowsFolder = "C:\\WINDOWS";
   std::vector<std::string> drives = {"C:\\"};
+  std::vector<std::string> programFolders = {"C:\\Program Files", "C:\\Program Files (x86)"};
 
   // Adds a file, making its folders as needed; replaces an existing file.
   FakeFileSystem& AddFile(const std::string& path, FileOptions options = {}) {
@@ -163,6 +164,8 @@ class FakeFileSystem : public FileSystem {
     Check(FsOp::WindowsFolder, "");
     return windowsFolder;
   }
+
+  std::vector<std::string> ProgramFolders() override { return programFolders; }
 
   bool CanOpenForRead(const std::string& path) override {
     if (Failing(FsOp::CanOpenForRead, path)) return false;

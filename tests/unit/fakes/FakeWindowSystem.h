@@ -24,6 +24,8 @@ class FakeWindowSystem : public WindowSystem {
   void OnModal(const std::string& formName, User user) { modalUsers_[formName].push_back(std::move(user)); }
   std::function<void()> onDoEvents;
   std::set<std::string> topLevelClasses;
+  // The program file behind a window class of topLevelClasses; "" when not given.
+  std::map<std::string, std::string> windowPrograms;
   bool anotherCopyRunning = false;
   ScreenMetrics metrics;
 
@@ -122,6 +124,10 @@ class FakeWindowSystem : public WindowSystem {
   int RunMessageLoop() override { return exitCode; }
   void Quit(int code) override { quit = true; exitCode = code; }
   bool TopLevelWindowExists(const std::string& className) override { return topLevelClasses.count(className) > 0; }
+  std::string TopLevelWindowProgram(const std::string& className) override {
+    const auto it = windowPrograms.find(className);
+    return topLevelClasses.count(className) && it != windowPrograms.end() ? it->second : "";
+  }
   bool ClaimSingleInstance(const std::string&) override { return !anotherCopyRunning; }
   void Sleep(int ms) override { sleptMs += ms; now += ms; }
   void SetBusyPointer(bool busy) override { busyPointer = busy; }
