@@ -444,7 +444,13 @@ TEST_F(Setup, ANewUserGetsFromTheInstallerToASoundInTheChannel) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 5000));
   ASSERT_TRUE(atStep(3));
 
-  // Step 3: the remote lines are offered; this user copies them.
+  // Step 3 tries the link to the running mIRC, whose DDE server is on.
+  EXPECT_TRUE(WaitFor([&] {
+    HWND said = FindChildByText(wizard, "The link to mIRC works.");
+    return said && IsWindowVisible(said);
+  }, 10000)) << "the wizard did not say that the link works";
+
+  // Leaving it, the remote lines are offered; this user copies them.
   ASSERT_TRUE(ClickWhenReady(next)) << InputError();
   auto offer = WaitMessageBox(program.Id(), 15000);
   ASSERT_TRUE(offer) << "the remote lines were not offered";
