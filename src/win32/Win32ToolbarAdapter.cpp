@@ -126,18 +126,27 @@ class ToolbarAdapter : public ControlAdapter {
   // for the user's clicks.
   void OnCommand(int id, int) override { Bar().ClickCommand(id); }
 
+  // The toolbar asks for a button's tip text itself (TBN_GETINFOTIPW, which Wine's toolbar
+  // sends first), and its tip window asks through it (TTN_GETDISPINFOW, from the tip window).
   LRESULT OnNotify(NMHDR& hdr) override {
-    if (hdr.code != TTN_GETDISPINFOW) return 0;
-    const ToolbarButton* b = Bar().ButtonByCommandId(int(hdr.idFrom));
-    if (!b) return 0;
-    auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-    tipText_ = Widen(b->ToolTipText());
-    // The tip names the keys that give the same command from the keyboard.
-    const auto key = menuKeys_.find(b->CommandId());
-    if (key != menuKeys_.end()) tipText_ += std::wstring(L" (Alt+Space, ") + key->second + L")";
-    info.lpszText = tipText_.data();
+    switch (hdr.code) {
+      case NM_TOOLTIPSCREATED: TipsAlways(reinterpret_cast<NMTOOLTIPSCREATED&>(hdr).hwndToolTips); return 0;
+      case TBN_GETINFOTIPW: {
+        auto& info = reinterpret_cast<NMTBGETINFOTIPW&>(hdr);
+        if (!info.pszText || info.cchTextMax <= 0 || !TipFor(info.iItem)) return 0;
+        lstrcpynW(info.pszText, tipText_.c_str(), info.cchTextMax);
+        return 0;
+      }
+      case TTN_GETDISPINFOW: {
+        auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
+        if (TipFor(int(hdr.idFrom))) info.lpszText = tipText_.data();
+        return 0;
+      }
+    }
     return 0;
   }
+
+  HWND OwnToolTip() const override { return hwnd_ ? HWND(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0)) : nullptr; }
 
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
@@ -181,7 +190,10 @@ class ToolbarAdapter : public ControlAdapter {
                   (bar.AlignTop() ? CCS_TOP : CCS_NORESIZE | CCS_NOPARENTALIGN)),
             0, false};
   }
-  void AfterCreate() override { SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0); }
+  void AfterCreate() override {
+    SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TipsAlways(OwnToolTip());
+  }
   void ApplyOwnProperties() override {
     const LONG_PTR st = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     const LONG_PTR want = Bar().Flat() ? (st | TBSTYLE_FLAT) : (st & ~LONG_PTR(TBSTYLE_FLAT));
@@ -196,6 +208,26 @@ class ToolbarAdapter : public ControlAdapter {
   static UINT MenuId(int command) { return kFirstMenuId + 16 * UINT(command); }
 
   Toolbar& Bar() const { return static_cast<Toolbar&>(control_); }
+
+  // The tip of the button of this command into tipText_; false when there is none.
+  bool TipFor(int command) {
+    const ToolbarButton* b = Bar().ButtonByCommandId(command);
+    if (!b || b->IsSeparator() || b->ToolTipText().empty()) return false;
+    tipText_ = Widen(b->ToolTipText());
+    // The tip names the keys that give the same command from the keyboard.
+    const auto key = menuKeys_.find(b->CommandId());
+    if (key != menuKeys_.end()) tipText_ += std::wstring(L" (Alt+Space, ") + key->second + L")";
+    return true;
+  }
+
+  // The toolbar window lies in the top band and seldom has the keyboard (the user types in
+  // mIRC): its tips show whether it is active or not. The toolbar makes its tip window without
+  // that style, at its creation or (Wine) when the pointer first moves over it.
+  static void TipsAlways(HWND tip) {
+    if (!tip) return;
+    const LONG_PTR st = GetWindowLongPtrW(tip, GWL_STYLE);
+    if (!(st & TTS_ALWAYSTIP)) SetWindowLongPtrW(tip, GWL_STYLE, st | TTS_ALWAYSTIP);
+  }
 
   // The arrow keys move to the next (previous) button that can be pressed, round the
   // end; Home and End to the first and last.
