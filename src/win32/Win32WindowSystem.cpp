@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/AppInfo.h"
 #include "core/Trace.h"
@@ -143,8 +144,29 @@ LRESULT CALLBACK Win32WindowSystem::SystemBoxPlacement::Hook(int code, WPARAM wp
 void Win32WindowSystem::SetTopmost(Form& form, bool onTop, const PixelRect& rect) {
   HWND h = WindowOf(form);
   if (!h) return;
+  // The system places a window just below the windows it owns, and (Wine) a window placed below
+  // another joins the top band only when the window below it is in the band as well: the
+  // windows this one owns are let go while it goes into the band, then raised above it again,
+  // which puts them into the band with it.
+  std::vector<HWND> owned;
+  if (onTop) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto& list = *reinterpret_cast<std::vector<HWND>*>(lp);
+          if (GetWindow(w, GW_OWNER) == list.front()) list.push_back(w);
+          return TRUE;
+        },
+        LPARAM(&(owned = {h})));
+    owned.erase(owned.begin());
+  }
+  for (HWND w : owned) SetWindowLongPtrW(w, GWLP_HWNDPARENT, LONG_PTR(hiddenOwner_));
   SetWindowPos(h, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, rect.left, rect.top, rect.width, rect.height,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  for (HWND w : owned) {
+    SetWindowLongPtrW(w, GWLP_HWNDPARENT, LONG_PTR(h));
+    if (IsWindowVisible(w)) SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   form.SetTopMost(onTop);
   if (!form.Visible()) form.Show();
 }

@@ -99,13 +99,15 @@ class UsableE2E : public ProgramE2E {
     return TextOf(h) + " at " + Text(a) + " covers the toolbar window at " + Text(b);
   }
   // Rests the pointer on the toolbar button of place n and returns the tip that shows for it,
-  // visible and whole on the screen ("" when none came).
-  std::string TipOf(const MainWindow& main, int n) {
+  // visible and whole on the screen ("" when none came); a tip still showing `before` (the
+  // last button's) is waited out.
+  std::string TipOf(const MainWindow& main, int n, const std::string& before = "") {
     const auto r = ToolbarButtonRect(main.toolbar, n);
     if (!r) return "";
     POINT p{(r->left + r->right) / 2, (r->top + r->bottom) / 2};
     ClientToScreen(main.toolbar, &p);
-    if (!MoveTo(p)) return "";
+    // As a hand brings it, in more than one step.
+    if (!MoveTo(POINT{p.x - 3, p.y - 2}) || !MoveTo(p)) return "";
     std::string text;
     WaitFor([&] {
       for (HWND w : TopWindows(program.Id())) {
@@ -119,7 +121,7 @@ class UsableE2E : public ProgramE2E {
         screen = mi.rcMonitor;
         const bool whole = tip.left >= screen.left && tip.top >= screen.top && tip.right <= screen.right &&
                            tip.bottom <= screen.bottom && tip.right > tip.left && tip.bottom > tip.top;
-        if (buf[0] && whole) text = U(buf);
+        if (buf[0] && whole && U(buf) != before) text = U(buf);
       }
       return !text.empty();
     }, 5000);
@@ -128,13 +130,16 @@ class UsableE2E : public ProgramE2E {
   // Every button of the toolbar shows a tip of its own when the pointer rests on it.
   void ExpectEveryTip(const MainWindow& main) {
     std::set<std::string> seen;
+    std::string last;
     for (int n = 1; n <= 30; ++n) {
       if (!main.Present(n)) continue;
-      const std::string tip = TipOf(main, n);
-      EXPECT_NE(tip, "") << "no tip showed on button " << n;
-      EXPECT_TRUE(seen.insert(tip).second) << "button " << n << " showed the tip of another: " << tip;
+      const std::string tip = TipOf(main, n, last);
+      EXPECT_NE(tip, "") << "no tip of its own showed on button " << n << " (the last was " << last << ")";
+      EXPECT_TRUE(tip.empty() || seen.insert(tip).second) << "button " << n << " showed the tip of another: " << tip;
+      if (!tip.empty()) last = tip;
     }
-    EXPECT_EQ(TipOf(main, 1).rfind("Configure... (Alt+Space, ", 0), 0u);
+    const std::string first = TipOf(main, 1, last);
+    EXPECT_EQ(first.rfind("Configure... (Alt+Space, ", 0), 0u) << first;
   }
 
   HWND toolbarWindow = nullptr;
@@ -332,7 +337,7 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     // The scale took: the toolbar window is 606 pixels wide at 96 dpi and grows with it.
     const RECT bar = RectOf(main.form);
     EXPECT_GE(bar.right - bar.left, 606 * dpi / 96) << Text(bar);
-    EXPECT_EQ(GetWindowLongW(main.form, GWL_EXSTYLE) & WS_EX_TOPMOST, WS_EX_TOPMOST);
+    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main.form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
     ExpectEveryTip(main);
 
     // A message box from the toolbar: its own, beside it.
@@ -359,7 +364,8 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     }
     // The toolbar's tips show while the chooser has the keyboard.
     ASSERT_EQ(ActiveWindow(), chooser);
-    EXPECT_EQ(TipOf(main, kSelect).rfind("Select Sound to Play (Alt+Space, ", 0), 0u) << TipOf(main, kSelect);
+    const std::string tip = TipOf(main, kSelect);
+    EXPECT_EQ(tip.rfind("Select Sound to Play (Alt+Space, ", 0), 0u) << tip;
 
     // The record editor belongs to the chooser, the category picker to the editor.
     HWND list = FindChildByClass(chooser, "ListBox");
