@@ -24,6 +24,7 @@ class ToolbarAdapter : public ControlAdapter {
     if (images_) ImageList_Destroy(images_);
     if (disabled_) ImageList_Destroy(disabled_);
     images_ = disabled_ = nullptr;
+    imageSize_ = 0;
     ControlAdapter::Release();
   }
 
@@ -35,51 +36,16 @@ class ToolbarAdapter : public ControlAdapter {
 
   void ApplyItems() override {
     if (!hwnd_) return;
-    Toolbar& bar = Bar();
-    while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
-    const ImageList& il = bar.Images();
-    if (il.bitmapResource && !images_) {
-      // The pictures drawn for the display's scale: 24 pixels from 120 dpi, 32 from 168.
-      const int dpi = form_.Metrics().dpiY;
-      const int offset = dpi >= 168 ? ELARK_RES_SIZE32 : dpi >= 120 ? ELARK_RES_SIZE24 : 0;
-      const int size = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
-      auto load = [&](int resource) -> HIMAGELIST {
-        if (!resource) return nullptr;
-        if (offset && FindResourceW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), MAKEINTRESOURCEW(2)))
-          return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), il.imageWidth * size / 16,
-                                      0, ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-        return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource), il.imageWidth, 0,
-                                    ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-      };
-      images_ = load(il.bitmapResource);
-      if (images_) {
-        int w = 0, h = 0;
-        ImageList_GetIconSize(images_, &w, &h);
-        SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(w, h));
-      }
-      SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images_));
-      // Pale pictures read better on a disabled button than the etched outline the
-      // toolbar draws by itself.
-      disabled_ = load(il.disabledBitmapResource);
-      if (disabled_) SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled_));
+    // The pictures drawn for the display's scale, 24 pixels from 120 dpi and 32 from 168; or
+    // smaller ones when with those the last buttons would lie past the window's edge (from 120
+    // dpi the window grows by a quarter, the 24-pixel pictures by half).
+    const int dpi = form_.Metrics().dpiY;
+    const int preferred = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
+    for (int size : {32, 24, 16}) {
+      if (size > preferred) continue;
+      AddButtons(size);
+      if (size == 16 || ButtonsFit()) break;
     }
-    std::vector<TBBUTTON> buttons;
-    for (int n = 1; n <= bar.ButtonCount(); ++n) {
-      const ToolbarButton& b = bar.Buttons(n);
-      TBBUTTON tb{};
-      tb.idCommand = b.CommandId();
-      if (b.IsSeparator()) {
-        tb.fsStyle = BTNS_SEP;
-        tb.iBitmap = 8;
-      } else {
-        tb.iBitmap = b.Image() > 0 ? b.Image() - 1 : I_IMAGENONE;
-        tb.fsStyle = BYTE(b.Style() == ToolbarButtonStyle::Check ? BTNS_CHECK : BTNS_BUTTON);
-        tb.fsState = State(b);
-      }
-      buttons.push_back(tb);
-    }
-    if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
-    SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
     FillSystemMenu();
   }
 
@@ -209,6 +175,65 @@ class ToolbarAdapter : public ControlAdapter {
 
   Toolbar& Bar() const { return static_cast<Toolbar&>(control_); }
 
+  // The model's buttons with pictures of this size (pixels at 96 dpi are 16).
+  void AddButtons(int size) {
+    Toolbar& bar = Bar();
+    while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
+    const ImageList& il = bar.Images();
+    if (il.bitmapResource && size != imageSize_) {
+      const int offset = size == 32 ? ELARK_RES_SIZE32 : size == 24 ? ELARK_RES_SIZE24 : 0;
+      auto load = [&](int resource) -> HIMAGELIST {
+        if (!resource) return nullptr;
+        if (offset && FindResourceW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), MAKEINTRESOURCEW(2)))
+          return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), il.imageWidth * size / 16,
+                                      0, ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource), il.imageWidth, 0,
+                                    ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+      };
+      HIMAGELIST images = load(il.bitmapResource), disabled = load(il.disabledBitmapResource);
+      if (images) {
+        int w = 0, h = 0;
+        ImageList_GetIconSize(images, &w, &h);
+        SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(w, h));
+      }
+      SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images));
+      // Pale pictures read better on a disabled button than the etched outline the
+      // toolbar draws by itself.
+      SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled));
+      if (images_) ImageList_Destroy(images_);
+      if (disabled_) ImageList_Destroy(disabled_);
+      images_ = images;
+      disabled_ = disabled;
+      imageSize_ = size;
+    }
+    std::vector<TBBUTTON> buttons;
+    for (int n = 1; n <= bar.ButtonCount(); ++n) {
+      const ToolbarButton& b = bar.Buttons(n);
+      TBBUTTON tb{};
+      tb.idCommand = b.CommandId();
+      if (b.IsSeparator()) {
+        tb.fsStyle = BTNS_SEP;
+        tb.iBitmap = 8;
+      } else {
+        tb.iBitmap = b.Image() > 0 ? b.Image() - 1 : I_IMAGENONE;
+        tb.fsStyle = BYTE(b.Style() == ToolbarButtonStyle::Check ? BTNS_CHECK : BTNS_BUTTON);
+        tb.fsState = State(b);
+      }
+      buttons.push_back(tb);
+    }
+    if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
+    SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
+  }
+
+  // The last button ends inside the toolbar.
+  bool ButtonsFit() const {
+    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    RECT last{}, client{};
+    if (n <= 0 || !SendMessageW(hwnd_, TB_GETITEMRECT, WPARAM(n - 1), LPARAM(&last)) || !GetClientRect(hwnd_, &client))
+      return true;
+    return last.right <= client.right;
+  }
+
   // The tip of the button of this command into tipText_; false when there is none.
   bool TipFor(int command) {
     const ToolbarButton* b = Bar().ButtonByCommandId(command);
@@ -309,6 +334,7 @@ class ToolbarAdapter : public ControlAdapter {
 
   HIMAGELIST images_ = nullptr;
   HIMAGELIST disabled_ = nullptr;
+  int imageSize_ = 0;  // of the pictures in images_
   std::wstring tipText_;  // the tool tip reads it after we return
   bool menuFilled_ = false;
   std::map<int, wchar_t> menuKeys_;  // command -> its access key in the window menu

@@ -317,14 +317,14 @@ TEST_F(UsableE2E, KeyboardOnlyFromTheToolbarThroughConfigureAndBack) {
 
 // The toolbar window lies in the top band. Every window opened from it, and every window opened
 // from those, belongs to the window it came from (so it stays above it) and opens where the
-// toolbar window stays uncovered, at 96 and at 192 dpi; its buttons' tips show on the screen,
-// also while another window of the program is active.
+// toolbar window stays uncovered, at 96, 120 and 192 dpi; every button lies inside the toolbar
+// window and shows its tip on the screen, also while another window of the program is active.
 TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarShowsItsTips) {
   const std::string wav = folder + "\\wav";
   std::filesystem::create_directories(std::filesystem::path(W(wav)));
   WriteTone(wav + "\\alpha.wav", 400);
   WriteTone(wav + "\\beta.wav", 400);
-  for (int dpi : {96, 192}) {
+  for (int dpi : {96, 120, 192}) {
     SCOPED_TRACE(std::to_string(dpi) + " dpi");
     DisplayScale scale(dpi);
     MainWindow main = StartConfigured([&] {
