@@ -41,6 +41,13 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom);
 }
 
+// The window lies above the other in the system's z-order.
+bool Above(HWND upper, HWND lower) {
+  for (HWND h = GetWindow(upper, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == lower) return true;
+  return false;
+}
+
 // The display's scale as Windows' "LogPixels" gives it to the programs started while this lives;
 // the prefix's own value (the test runner's copy) is put back after.
 class DisplayScale {
@@ -356,6 +363,7 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     HWND chooser = Opened("Select Sound to Play");
     ASSERT_TRUE(chooser);
     EXPECT_EQ(GetWindow(chooser, GW_OWNER), main.form);
+    EXPECT_TRUE(Above(chooser, main.form)) << "the chooser lies below the toolbar window";
     // Its Play button, type-ahead box and count are in sight.
     for (HWND c : {FindChildByText(chooser, "&Play"), FindChildByClass(chooser, "Edit")}) {
       ASSERT_TRUE(c);
@@ -373,6 +381,7 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     HWND editor = Opened("Database Editor - Record: ", true);
     ASSERT_TRUE(editor);
     EXPECT_EQ(GetWindow(editor, GW_OWNER), chooser);
+    EXPECT_TRUE(Above(editor, chooser) && Above(editor, main.form));
     ASSERT_TRUE(ClickControl(FindChildByText(editor, "..."))) << InputError();
     HWND picker = Opened("Select Category");
     ASSERT_TRUE(picker);
