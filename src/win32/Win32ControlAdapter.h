@@ -50,6 +50,8 @@ class ControlAdapter {
   // WM_COMMAND from this control's window.
   virtual void OnCommand(int /*id*/, int /*code*/) {}
   virtual LRESULT OnNotify(NMHDR& /*hdr*/) { return 0; }
+  // The tip window the control made for itself (a toolbar's), whose notifications are its own.
+  virtual HWND OwnToolTip() const { return nullptr; }
   virtual void OnScroll() {}
   virtual void OnTimer() {}
   // The form's size changed.

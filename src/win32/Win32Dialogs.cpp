@@ -24,13 +24,14 @@ MsgAnswer Win32Dialogs::Message(const MessageRequest& r) {
   }
   if (r.defaultButton == 2) flags |= MB_DEFBUTTON2;
   if (r.defaultButton == 3) flags |= MB_DEFBUTTON3;
-  // The box belongs to the window it is about and holds up every window of the program
-  // until it is answered, as a modal form does.
+  // The box belongs to the window it is about (so it stays above it), opens off the toolbar
+  // window and holds up every window of the program until it is answered, as a modal form does.
   HWND owner = windows_.DialogOwner();
   if (!owner) flags |= MB_TOPMOST | MB_TASKMODAL;
   int answer;
   {
     Win32WindowSystem::ModalScope scope(windows_, nullptr, owner, GetActiveWindow());
+    Win32WindowSystem::SystemBoxPlacement placement(windows_);
     answer = MessageBoxW(owner, Widen(r.text).c_str(), Widen(r.title).c_str(), flags);
   }
   switch (answer) {
@@ -56,6 +57,7 @@ void Win32Dialogs::SetBusyPointer(bool busy) { windows_.SetBusyPointer(busy); }
 std::optional<std::string> Win32Dialogs::OpenFile(const OpenFileRequest& request) {
   HWND owner = windows_.DialogOwner();
   Win32WindowSystem::ModalScope scope(windows_, nullptr, owner, GetActiveWindow());
+  Win32WindowSystem::SystemBoxPlacement placement(windows_);
   return AskOpenFile(owner, request);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
+#include "core/ui/Placement.h"
 #include "win32/Win32ControlAdapter.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowSystem.h"
@@ -29,12 +30,11 @@ bool IsInside(const Control& c, const Control& container) {
 
 }  // namespace
 
-POINT KeptInside(const RECT& window, const RECT& work) {
-  const LONG width = window.right - window.left, height = window.bottom - window.top;
-  // A window larger than the area keeps its top left corner (its caption) inside.
-  LONG x = std::max(work.left, std::min(window.left, work.right - width));
-  LONG y = std::max(work.top, std::min(window.top, work.bottom - height));
-  return POINT{x, y};
+static ScreenRect ToScreenRect(const RECT& r) { return ScreenRect{int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
+
+POINT KeptInside(const RECT& window, const RECT& work, const RECT& uncovered) {
+  const ScreenPoint p = PlaceInside(ToScreenRect(window), ToScreenRect(work), ToScreenRect(uncovered));
+  return POINT{p.x, p.y};
 }
 
 FormWindow::FormWindow(Win32WindowSystem& ws, Form& form) : ws_(ws), form_(form) {}
@@ -174,6 +174,7 @@ void FormWindow::Destroy() {
     tooltip_ = nullptr;
     byWindow_.clear();
     hwnd_ = nullptr;
+    ws_.ReleaseOwned(h);
     DestroyWindow(h);
   }
   for (auto& [k, f] : fonts_) DeleteObject(f);
@@ -234,8 +235,9 @@ void FormWindow::SyncForm() {
   const bool vis = form_.Visible();
   if (bool(IsWindowVisible(hwnd_)) != vis) {
     if (vis) {
-      KeepOnScreen();
       HWND active = GetActiveWindow();
+      TakeOwner(active);
+      KeepOnScreen(true);
       activeBeforeShow_ = active != hwnd_ ? active : nullptr;
       lastFocus_ = nullptr;  // a window opened afresh starts at its first control
       ShowWindow(hwnd_, form_.GetWindowState() == WindowState::Minimized ? SW_SHOWMINNOACTIVE
@@ -383,7 +385,29 @@ void FormWindow::RestoreFocus() {
   if (!focus || (focus != hwnd_ && !IsChild(hwnd_, focus))) SetFocus(hwnd_);
 }
 
-void FormWindow::KeepOnScreen() {
+void FormWindow::TakeOwner(HWND active) {
+  if (form_.KeptUncovered()) return;
+  HWND owner = nullptr;
+  if (Form* o = form_.Owner()) {
+    HWND h = ws_.WindowOf(*o);
+    if (h && IsWindowVisible(h)) owner = h;
+  }
+  // Else the window it was opened from: ours, shown, and not one that closes itself (it
+  // would take this one with it).
+  if (!owner && active && active != hwnd_ && IsWindowVisible(active)) {
+    Form* f = ws_.FormOf(active);
+    if (f && !f->ClosesItself()) owner = active;
+  }
+  // Opened by a hotkey while another program has the keyboard, or by a timer.
+  if (!owner) owner = ws_.UncoveredWindow(hwnd_);
+  if (!owner || GetWindow(hwnd_, GW_OWNER) == owner) return;
+  // Never a window that this one owns, directly or further down.
+  for (HWND h = owner; h; h = GetWindow(h, GW_OWNER))
+    if (h == hwnd_) return;
+  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, LONG_PTR(owner));
+}
+
+void FormWindow::KeepOnScreen(bool opening) {
   if (!hwnd_ || IsIconic(hwnd_) || IsZoomed(hwnd_)) return;
   RECT r;
   if (!GetWindowRect(hwnd_, &r)) return;
@@ -394,7 +418,11 @@ void FormWindow::KeepOnScreen() {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
   if (!GetMonitorInfoW(monitor, &mi)) return;
-  const POINT at = KeptInside(r, mi.rcWork);
+  // A window opening leaves the toolbar window uncovered; one the program moves while it
+  // shows goes where it is told.
+  RECT uncovered{};
+  if (HWND keep = opening ? ws_.UncoveredWindow(hwnd_) : nullptr) GetWindowRect(keep, &uncovered);
+  const POINT at = KeptInside(r, mi.rcWork, uncovered);
   if (at.x == r.left && at.y == r.top) return;
   SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
   const int pushing = pushing_;
@@ -562,9 +590,12 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: OnCommand(wp, lp); return 0;
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lp);
-      // A tool tip is owned by the control it serves.
       ControlAdapter* a = AdapterOf(hdr->hwndFrom);
-      if (!a) a = AdapterOf(GetParent(hdr->hwndFrom));
+      if (!a) a = AdapterOf(GetParent(hdr->hwndFrom));  // a window inside a control
+      // A tip window a control made for itself (a toolbar's) is owned by this window, not by
+      // the control: its notifications go to the control whose tip window it is.
+      for (size_t i = 0; !a && hdr->hwndFrom && i < adapters_.size(); ++i)
+        if (adapters_[i]->Hwnd() && adapters_[i]->OwnToolTip() == hdr->hwndFrom) a = adapters_[i].get();
       return a ? a->OnNotify(*hdr) : 0;
     }
     case WM_HSCROLL:

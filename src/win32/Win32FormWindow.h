@@ -21,8 +21,9 @@ class ControlAdapter;
 class Win32WindowSystem;
 
 // Where a window of this place goes to lie whole inside a monitor's work area (its top left
-// corner inside when it is larger than the area).
-POINT KeptInside(const RECT& window, const RECT& work);
+// corner inside when it is larger than the area), leaving `uncovered` (when not empty) uncovered:
+// see PlaceInside.
+POINT KeptInside(const RECT& window, const RECT& work, const RECT& uncovered = RECT{});
 
 // The generic renderer of one loaded Form: its top-level window, whose window procedure
 // turns messages into the form's events, and one adapter per control that keeps the
@@ -120,9 +121,13 @@ class FormWindow : public FormView {
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
   void MoveFocus(ControlAdapter* from, bool backwards);
+  // The window is being shown: it is owned by its form's owner when that shows, else by the
+  // program's window that was active (the one it was opened from), else by the window kept
+  // uncovered (the toolbar window), so that it stays above that window.
+  void TakeOwner(HWND active);
   // Moves the shown window whole into the work area of its monitor (its owner's, when it
-  // has one), and tells the form where it went.
-  void KeepOnScreen();
+  // has one), off the window kept uncovered when it is opening, and tells the form where it went.
+  void KeepOnScreen(bool opening = false);
 
   Win32WindowSystem& ws_;
   Form& form_;

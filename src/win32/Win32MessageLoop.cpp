@@ -98,12 +98,8 @@ HWND Win32WindowSystem::DialogOwner() const {
 void Win32WindowSystem::RunModal(Form& form) {
   HWND self = WindowOf(form);
   if (!self) return;
+  // Shown, it is owned by the window it was opened from and stays above it (FormWindow::TakeOwner).
   HWND before = windows_[&form]->ActiveBeforeShow();
-  // While it is up the modal form belongs to the window it was opened from, so that it
-  // stays above that window (a form loaded early belongs to the toolbar window).
-  HWND owner = GetWindow(self, GW_OWNER);
-  const bool lend = before && before != self && IsWindowVisible(before) && FormOf(before) && before != owner;
-  if (lend) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(before));
   {
     // The program's other windows wait while the modal form is up. The form itself may
     // have been disabled, hidden, by the modal window that shows it.
@@ -122,7 +118,6 @@ void Win32WindowSystem::RunModal(Form& form) {
       Dispatch(msg);
     }
   }
-  if (lend && IsWindow(self) && WindowOf(form) == self) SetWindowLongPtrW(self, GWLP_HWNDPARENT, LONG_PTR(owner));
 }
 
 void Win32WindowSystem::DoEvents() {

@@ -24,6 +24,7 @@ class ToolbarAdapter : public ControlAdapter {
     if (images_) ImageList_Destroy(images_);
     if (disabled_) ImageList_Destroy(disabled_);
     images_ = disabled_ = nullptr;
+    imageSize_ = 0;
     ControlAdapter::Release();
   }
 
@@ -35,51 +36,16 @@ class ToolbarAdapter : public ControlAdapter {
 
   void ApplyItems() override {
     if (!hwnd_) return;
-    Toolbar& bar = Bar();
-    while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
-    const ImageList& il = bar.Images();
-    if (il.bitmapResource && !images_) {
-      // The pictures drawn for the display's scale: 24 pixels from 120 dpi, 32 from 168.
-      const int dpi = form_.Metrics().dpiY;
-      const int offset = dpi >= 168 ? ELARK_RES_SIZE32 : dpi >= 120 ? ELARK_RES_SIZE24 : 0;
-      const int size = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
-      auto load = [&](int resource) -> HIMAGELIST {
-        if (!resource) return nullptr;
-        if (offset && FindResourceW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), MAKEINTRESOURCEW(2)))
-          return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), il.imageWidth * size / 16,
-                                      0, ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-        return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource), il.imageWidth, 0,
-                                    ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-      };
-      images_ = load(il.bitmapResource);
-      if (images_) {
-        int w = 0, h = 0;
-        ImageList_GetIconSize(images_, &w, &h);
-        SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(w, h));
-      }
-      SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images_));
-      // Pale pictures read better on a disabled button than the etched outline the
-      // toolbar draws by itself.
-      disabled_ = load(il.disabledBitmapResource);
-      if (disabled_) SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled_));
+    // The pictures drawn for the display's scale, 24 pixels from 120 dpi and 32 from 168; or
+    // smaller ones when with those the last buttons would lie past the window's edge (from 120
+    // dpi the window grows by a quarter, the 24-pixel pictures by half).
+    const int dpi = form_.Metrics().dpiY;
+    const int preferred = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
+    for (int size : {32, 24, 16}) {
+      if (size > preferred) continue;
+      AddButtons(size);
+      if (size == 16 || ButtonsFit()) break;
     }
-    std::vector<TBBUTTON> buttons;
-    for (int n = 1; n <= bar.ButtonCount(); ++n) {
-      const ToolbarButton& b = bar.Buttons(n);
-      TBBUTTON tb{};
-      tb.idCommand = b.CommandId();
-      if (b.IsSeparator()) {
-        tb.fsStyle = BTNS_SEP;
-        tb.iBitmap = 8;
-      } else {
-        tb.iBitmap = b.Image() > 0 ? b.Image() - 1 : I_IMAGENONE;
-        tb.fsStyle = BYTE(b.Style() == ToolbarButtonStyle::Check ? BTNS_CHECK : BTNS_BUTTON);
-        tb.fsState = State(b);
-      }
-      buttons.push_back(tb);
-    }
-    if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
-    SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
     FillSystemMenu();
   }
 
@@ -126,18 +92,27 @@ class ToolbarAdapter : public ControlAdapter {
   // for the user's clicks.
   void OnCommand(int id, int) override { Bar().ClickCommand(id); }
 
+  // The toolbar asks for a button's tip text itself (TBN_GETINFOTIPW, which Wine's toolbar
+  // sends first), and its tip window asks through it (TTN_GETDISPINFOW, from the tip window).
   LRESULT OnNotify(NMHDR& hdr) override {
-    if (hdr.code != TTN_GETDISPINFOW) return 0;
-    const ToolbarButton* b = Bar().ButtonByCommandId(int(hdr.idFrom));
-    if (!b) return 0;
-    auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
-    tipText_ = Widen(b->ToolTipText());
-    // The tip names the keys that give the same command from the keyboard.
-    const auto key = menuKeys_.find(b->CommandId());
-    if (key != menuKeys_.end()) tipText_ += std::wstring(L" (Alt+Space, ") + key->second + L")";
-    info.lpszText = tipText_.data();
+    switch (hdr.code) {
+      case NM_TOOLTIPSCREATED: TipsAlways(reinterpret_cast<NMTOOLTIPSCREATED&>(hdr).hwndToolTips); return 0;
+      case TBN_GETINFOTIPW: {
+        auto& info = reinterpret_cast<NMTBGETINFOTIPW&>(hdr);
+        if (!info.pszText || info.cchTextMax <= 0 || !TipFor(info.iItem)) return 0;
+        lstrcpynW(info.pszText, tipText_.c_str(), info.cchTextMax);
+        return 0;
+      }
+      case TTN_GETDISPINFOW: {
+        auto& info = reinterpret_cast<NMTTDISPINFOW&>(hdr);
+        if (TipFor(int(hdr.idFrom))) info.lpszText = tipText_.data();
+        return 0;
+      }
+    }
     return 0;
   }
+
+  HWND OwnToolTip() const override { return hwnd_ ? HWND(SendMessageW(hwnd_, TB_GETTOOLTIPS, 0, 0)) : nullptr; }
 
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
     switch (msg) {
@@ -181,7 +156,10 @@ class ToolbarAdapter : public ControlAdapter {
                   (bar.AlignTop() ? CCS_TOP : CCS_NORESIZE | CCS_NOPARENTALIGN)),
             0, false};
   }
-  void AfterCreate() override { SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0); }
+  void AfterCreate() override {
+    SendMessageW(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TipsAlways(OwnToolTip());
+  }
   void ApplyOwnProperties() override {
     const LONG_PTR st = GetWindowLongPtrW(hwnd_, GWL_STYLE);
     const LONG_PTR want = Bar().Flat() ? (st | TBSTYLE_FLAT) : (st & ~LONG_PTR(TBSTYLE_FLAT));
@@ -196,6 +174,85 @@ class ToolbarAdapter : public ControlAdapter {
   static UINT MenuId(int command) { return kFirstMenuId + 16 * UINT(command); }
 
   Toolbar& Bar() const { return static_cast<Toolbar&>(control_); }
+
+  // The model's buttons with pictures of this size (pixels at 96 dpi are 16).
+  void AddButtons(int size) {
+    Toolbar& bar = Bar();
+    while (SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessageW(hwnd_, TB_DELETEBUTTON, 0, 0);
+    const ImageList& il = bar.Images();
+    if (il.bitmapResource && size != imageSize_) {
+      const int offset = size == 32 ? ELARK_RES_SIZE32 : size == 24 ? ELARK_RES_SIZE24 : 0;
+      auto load = [&](int resource) -> HIMAGELIST {
+        if (!resource) return nullptr;
+        if (offset && FindResourceW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), MAKEINTRESOURCEW(2)))
+          return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource + offset), il.imageWidth * size / 16,
+                                      0, ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        return ImageList_LoadImageW(form_.Instance(), MAKEINTRESOURCEW(resource), il.imageWidth, 0,
+                                    ToColorRef(il.maskColour), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+      };
+      HIMAGELIST images = load(il.bitmapResource), disabled = load(il.disabledBitmapResource);
+      if (images) {
+        int w = 0, h = 0;
+        ImageList_GetIconSize(images, &w, &h);
+        SendMessageW(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(w, h));
+      }
+      SendMessageW(hwnd_, TB_SETIMAGELIST, 0, LPARAM(images));
+      // Pale pictures read better on a disabled button than the etched outline the
+      // toolbar draws by itself.
+      SendMessageW(hwnd_, TB_SETDISABLEDIMAGELIST, 0, LPARAM(disabled));
+      if (images_) ImageList_Destroy(images_);
+      if (disabled_) ImageList_Destroy(disabled_);
+      images_ = images;
+      disabled_ = disabled;
+      imageSize_ = size;
+    }
+    std::vector<TBBUTTON> buttons;
+    for (int n = 1; n <= bar.ButtonCount(); ++n) {
+      const ToolbarButton& b = bar.Buttons(n);
+      TBBUTTON tb{};
+      tb.idCommand = b.CommandId();
+      if (b.IsSeparator()) {
+        tb.fsStyle = BTNS_SEP;
+        tb.iBitmap = 8;
+      } else {
+        tb.iBitmap = b.Image() > 0 ? b.Image() - 1 : I_IMAGENONE;
+        tb.fsStyle = BYTE(b.Style() == ToolbarButtonStyle::Check ? BTNS_CHECK : BTNS_BUTTON);
+        tb.fsState = State(b);
+      }
+      buttons.push_back(tb);
+    }
+    if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
+    SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
+  }
+
+  // The last button ends inside the toolbar.
+  bool ButtonsFit() const {
+    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    RECT last{}, client{};
+    if (n <= 0 || !SendMessageW(hwnd_, TB_GETITEMRECT, WPARAM(n - 1), LPARAM(&last)) || !GetClientRect(hwnd_, &client))
+      return true;
+    return last.right <= client.right;
+  }
+
+  // The tip of the button of this command into tipText_; false when there is none.
+  bool TipFor(int command) {
+    const ToolbarButton* b = Bar().ButtonByCommandId(command);
+    if (!b || b->IsSeparator() || b->ToolTipText().empty()) return false;
+    tipText_ = Widen(b->ToolTipText());
+    // The tip names the keys that give the same command from the keyboard.
+    const auto key = menuKeys_.find(b->CommandId());
+    if (key != menuKeys_.end()) tipText_ += std::wstring(L" (Alt+Space, ") + key->second + L")";
+    return true;
+  }
+
+  // The toolbar window lies in the top band and seldom has the keyboard (the user types in
+  // mIRC): its tips show whether it is active or not. The toolbar makes its tip window without
+  // that style, at its creation or (Wine) when the pointer first moves over it.
+  static void TipsAlways(HWND tip) {
+    if (!tip) return;
+    const LONG_PTR st = GetWindowLongPtrW(tip, GWL_STYLE);
+    if (!(st & TTS_ALWAYSTIP)) SetWindowLongPtrW(tip, GWL_STYLE, st | TTS_ALWAYSTIP);
+  }
 
   // The arrow keys move to the next (previous) button that can be pressed, round the
   // end; Home and End to the first and last.
@@ -277,6 +334,7 @@ class ToolbarAdapter : public ControlAdapter {
 
   HIMAGELIST images_ = nullptr;
   HIMAGELIST disabled_ = nullptr;
+  int imageSize_ = 0;  // of the pictures in images_
   std::wstring tipText_;  // the tool tip reads it after we return
   bool menuFilled_ = false;
   std::map<int, wchar_t> menuKeys_;  // command -> its access key in the window menu

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/AppInfo.h"
 #include "core/Trace.h"
@@ -52,6 +54,34 @@ void Win32WindowSystem::CreateWindowFor(Form& form) {
   form.AttachView(raw);
 }
 
+HWND Win32WindowSystem::UncoveredWindow(HWND except) const {
+  for (Form* f : order_) {
+    if (!f->KeptUncovered()) continue;
+    HWND h = WindowOf(*f);
+    if (h && h != except && IsWindowVisible(h) && !IsIconic(h)) return h;
+  }
+  return nullptr;
+}
+
+void Win32WindowSystem::ReleaseOwned(HWND window) {
+  struct Walk {
+    HWND window;
+    HWND hiddenOwner;
+    ATOM formClass;
+  } walk{window, hiddenOwner_, formClass_};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM lp) -> BOOL {
+        const Walk& w = *reinterpret_cast<const Walk*>(lp);
+        if (h == w.window || GetWindow(h, GW_OWNER) != w.window || GetClassWord(h, GCW_ATOM) != w.formClass) return TRUE;
+        // As it was made: a window kept out of the task bar belongs to the hidden owner.
+        const bool taskbar = (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+        SetWindowLongPtrW(h, GWLP_HWNDPARENT, LONG_PTR(taskbar ? nullptr : w.hiddenOwner));
+        return TRUE;
+      },
+      LPARAM(&walk));
+}
+
 void Win32WindowSystem::DestroyWindowFor(Form& form) {
   form.AttachView(nullptr);
   order_.erase(std::remove(order_.begin(), order_.end(), &form), order_.end());
@@ -74,11 +104,69 @@ HWND Win32WindowSystem::WindowOf(const Control& control) const {
   return it == windows_.end() ? nullptr : it->second->ChildOf(control);
 }
 
+namespace {
+Win32WindowSystem::SystemBoxPlacement* g_boxPlacement = nullptr;  // the innermost one alive
+}  // namespace
+
+Win32WindowSystem::SystemBoxPlacement::SystemBoxPlacement(Win32WindowSystem& ws) : ws_(ws), outer_(g_boxPlacement) {
+  g_boxPlacement = this;
+  if (!outer_) hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+}
+
+Win32WindowSystem::SystemBoxPlacement::~SystemBoxPlacement() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  g_boxPlacement = outer_;
+}
+
+LRESULT CALLBACK Win32WindowSystem::SystemBoxPlacement::Hook(int code, WPARAM wp, LPARAM lp) {
+  SystemBoxPlacement* self = g_boxPlacement;
+  HWND box = HWND(wp);
+  wchar_t cls[16] = {};
+  // A dialog the system made (the box, the file dialog) is activated for the first time:
+  // it has its size and the place the system chose.
+  if (code == HCBT_ACTIVATE && self && !self->ws_.FormOf(box) && GetClassNameW(box, cls, 16) &&
+      std::wstring(cls) == L"#32770" &&
+      std::find(self->placed_.begin(), self->placed_.end(), box) == self->placed_.end()) {
+    self->placed_.push_back(box);
+    RECT r, uncovered{};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (HWND keep = self->ws_.UncoveredWindow()) GetWindowRect(keep, &uncovered);
+    if (GetWindowRect(box, &r) && GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &mi)) {
+      const POINT at = KeptInside(r, mi.rcWork, uncovered);
+      if (at.x != r.left || at.y != r.top)
+        SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
 void Win32WindowSystem::SetTopmost(Form& form, bool onTop, const PixelRect& rect) {
   HWND h = WindowOf(form);
   if (!h) return;
+  // The system places a window just below the windows it owns, and (Wine) a window placed below
+  // another joins the top band only when the window below it is in the band as well: the
+  // windows this one owns are let go while it goes into the band, then raised above it again,
+  // which puts them into the band with it.
+  std::vector<HWND> owned;
+  if (onTop) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto& list = *reinterpret_cast<std::vector<HWND>*>(lp);
+          if (GetWindow(w, GW_OWNER) == list.front()) list.push_back(w);
+          return TRUE;
+        },
+        LPARAM(&(owned = {h})));
+    owned.erase(owned.begin());
+  }
+  for (HWND w : owned) SetWindowLongPtrW(w, GWLP_HWNDPARENT, LONG_PTR(hiddenOwner_));
   SetWindowPos(h, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, rect.left, rect.top, rect.width, rect.height,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  for (HWND w : owned) {
+    SetWindowLongPtrW(w, GWLP_HWNDPARENT, LONG_PTR(h));
+    if (IsWindowVisible(w)) SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   form.SetTopMost(onTop);
   if (!form.Visible()) form.Show();
 }
@@ -188,6 +276,7 @@ void Win32WindowSystem::ShowEventError(const std::string& description) {
   UINT flags = MB_OK | MB_ICONSTOP | MB_SETFOREGROUND;
   if (!owner) flags |= MB_TASKMODAL | MB_TOPMOST;
   ModalScope scope(*this, nullptr, owner, GetActiveWindow());
+  SystemBoxPlacement placement(*this);
   MessageBoxW(owner, Widen(description).c_str(), Widen(kAppTitle).c_str(), flags);
 }
 

@@ -86,6 +86,29 @@ class Win32WindowSystem : public WindowSystem {
   HWND DialogOwner() const;
   // The loaded form whose window this is, or null.
   Form* FormOf(HWND window) const;
+  // A window is about to be destroyed: the windows of ours it owns are given to the hidden
+  // owner (or to none) first, as the system would destroy them with it.
+  void ReleaseOwned(HWND window);
+  // The shown window that the program's other windows open off (the toolbar window), other
+  // than except; null when none shows.
+  HWND UncoveredWindow(HWND except = nullptr) const;
+
+  // While it lives, a window the system makes for a message box or a common dialog of ours
+  // opens where it leaves the toolbar window uncovered, inside the work area, as a form does.
+  class SystemBoxPlacement {
+   public:
+    explicit SystemBoxPlacement(Win32WindowSystem& ws);
+    ~SystemBoxPlacement();
+    SystemBoxPlacement(const SystemBoxPlacement&) = delete;
+    SystemBoxPlacement& operator=(const SystemBoxPlacement&) = delete;
+
+   private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
+    Win32WindowSystem& ws_;
+    HHOOK hook_ = nullptr;
+    SystemBoxPlacement* outer_ = nullptr;
+    std::vector<HWND> placed_;
+  };
 
   // The one boundary of the program's events: every message our windows receive is
   // handled inside it. An error escaping the handler goes to the error handler (or a

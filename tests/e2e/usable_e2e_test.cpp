@@ -2,6 +2,7 @@
 // the screen with something focused, its keys work, and when it closes the next key goes to
 // the window it came from.
 #include <filesystem>
+#include <set>
 
 #include "Fixture.h"
 #include "Input.h"
@@ -9,7 +10,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kConfig = 1, kCreate = 7, kMaintain = 8;
+constexpr int kConfig = 1, kCreate = 7, kMaintain = 8, kMode = 11, kSelect = 15, kComments = 24;
 
 RECT WorkAreaOf(HWND h) {
   MONITORINFO mi{};
@@ -29,6 +30,50 @@ std::string OffScreen(HWND h) {
 
 bool Within(HWND child, HWND root) { return child && (child == root || IsChild(root, child)); }
 
+RECT RectOf(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// The window lies above the other in the system's z-order.
+bool Above(HWND upper, HWND lower) {
+  for (HWND h = GetWindow(upper, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == lower) return true;
+  return false;
+}
+
+// The display's scale as Windows' "LogPixels" gives it to the programs started while this lives;
+// the prefix's own value (the test runner's copy) is put back after.
+class DisplayScale {
+ public:
+  explicit DisplayScale(int dpi) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                    nullptr);
+    DWORD size = sizeof old_;
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) == 0;
+    const DWORD value = DWORD(dpi);
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  }
+  ~DisplayScale() {
+    if (had_) RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+    else RegDeleteValueW(key_, L"LogPixels");
+    RegCloseKey(key_);
+  }
+  DisplayScale(const DisplayScale&) = delete;
+  DisplayScale& operator=(const DisplayScale&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD old_ = 0;
+  bool had_ = false;
+};
+
 class UsableE2E : public ProgramE2E {
  protected:
   // The window that opened: whole on the screen, enabled, active, with the keyboard inside.
@@ -43,6 +88,7 @@ class UsableE2E : public ProgramE2E {
     EXPECT_TRUE(h) << caption << " did not open";
     if (!h) return nullptr;
     EXPECT_EQ(OffScreen(h), "");
+    EXPECT_EQ(Covering(h), "");
     EXPECT_TRUE(IsWindowEnabled(h)) << caption << " opened disabled";
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == h && Within(KeyboardFocus(), h) && KeyboardFocus() != h; },
                         5000))
@@ -51,6 +97,60 @@ class UsableE2E : public ProgramE2E {
         << (ActiveWindow() ? TextOf(ActiveWindow()) : "no active window");
     return h;
   }
+  // Why a window covers part of the toolbar window ("" when it does not, or the toolbar window
+  // is not shown).
+  std::string Covering(HWND h) {
+    RECT over;
+    const RECT a = RectOf(h), b = RectOf(toolbarWindow);
+    if (!toolbarWindow || !IsWindowVisible(toolbarWindow) || !IntersectRect(&over, &a, &b)) return "";
+    return TextOf(h) + " at " + Text(a) + " covers the toolbar window at " + Text(b);
+  }
+  // Rests the pointer on the toolbar button of place n and returns the tip that shows for it,
+  // visible and whole on the screen ("" when none came); a tip still showing `before` (the
+  // last button's) is waited out.
+  std::string TipOf(const MainWindow& main, int n, const std::string& before = "") {
+    const auto r = ToolbarButtonRect(main.toolbar, n);
+    if (!r) return "";
+    POINT p{(r->left + r->right) / 2, (r->top + r->bottom) / 2};
+    ClientToScreen(main.toolbar, &p);
+    // As a hand brings it, in more than one step.
+    if (!MoveTo(POINT{p.x - 3, p.y - 2}) || !MoveTo(p)) return "";
+    std::string text;
+    WaitFor([&] {
+      for (HWND w : TopWindows(program.Id())) {
+        if (ClassOf(w) != "tooltips_class32") continue;
+        wchar_t buf[256] = {};
+        SendMessageW(w, WM_GETTEXT, 256, LPARAM(buf));
+        RECT tip = RectOf(w), screen{};
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+        screen = mi.rcMonitor;
+        const bool whole = tip.left >= screen.left && tip.top >= screen.top && tip.right <= screen.right &&
+                           tip.bottom <= screen.bottom && tip.right > tip.left && tip.bottom > tip.top;
+        if (buf[0] && whole && U(buf) != before) text = U(buf);
+      }
+      return !text.empty();
+    }, 5000);
+    return text;
+  }
+  // Every button of the toolbar shows a tip of its own when the pointer rests on it.
+  void ExpectEveryTip(const MainWindow& main) {
+    std::set<std::string> seen;
+    std::string last;
+    for (int n = 1; n <= 30; ++n) {
+      if (!main.Present(n)) continue;
+      const std::string tip = TipOf(main, n, last);
+      EXPECT_NE(tip, "") << "no tip of its own showed on button " << n << " (the last was " << last << ")";
+      EXPECT_TRUE(tip.empty() || seen.insert(tip).second) << "button " << n << " showed the tip of another: " << tip;
+      if (!tip.empty()) last = tip;
+    }
+    const std::string first = TipOf(main, 1, last);
+    EXPECT_EQ(first.rfind("Configure... (Alt+Space, ", 0), 0u) << first;
+  }
+
+  HWND toolbarWindow = nullptr;
+
   // After a window closed: the one it came from is active again and its focus is inside it.
   void BackTo(HWND h, const std::string& what) {
     EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == h && Within(KeyboardFocus(), h); }, 5000))
@@ -85,6 +185,7 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
     RegWriteWavFolder(wav, "");
   });
   ASSERT_TRUE(main.form);
+  toolbarWindow = main.form;
   EXPECT_EQ(OffScreen(main.form), "");
 
   // The database, answered from the keyboard; the toolbar window has the keyboard after.
@@ -107,6 +208,7 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
   ASSERT_TRUE(Click(details)) << InputError();
   HWND editor = Opened("Database Editor - Record: ", true);
   ASSERT_TRUE(editor);
+  EXPECT_EQ(GetWindow(editor, GW_OWNER), maintain);
   HWND category = FindChildByClass(editor, "Edit");
   for (HWND c : Children(editor))  // the second box is the category's
     if (ClassOf(c) == "Edit" && c != FindChildByClass(editor, "Edit")) { category = c; break; }
@@ -176,9 +278,10 @@ TEST_F(UsableE2E, CategoryPickerAndEveryModalWindowByMouseAndByKeyboard) {
 TEST_F(UsableE2E, KeyboardOnlyFromTheToolbarThroughConfigureAndBack) {
   MainWindow main = StartConfigured();
   ASSERT_TRUE(main.form);
+  toolbarWindow = main.form;
   // The toolbar window is active with the keyboard on its buttons.
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000));
-  EXPECT_EQ(KeyboardFocus(), main.toolbar);
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == main.toolbar; }, 5000));
   // Home is "CONFIG", Enter presses it.
   ASSERT_TRUE(Key(VK_HOME)) << InputError();
   ASSERT_TRUE(Key(VK_RETURN)) << InputError();
@@ -217,6 +320,89 @@ TEST_F(UsableE2E, KeyboardOnlyFromTheToolbarThroughConfigureAndBack) {
   Gone(config);
   BackTo(main.form, "Configure (Cancel)");
   CloseNormally();
+}
+
+// The toolbar window lies in the top band. Every window opened from it, and every window opened
+// from those, belongs to the window it came from (so it stays above it) and opens where the
+// toolbar window stays uncovered, at 96, 120 and 192 dpi; every button lies inside the toolbar
+// window and shows its tip on the screen, also while another window of the program is active.
+TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarShowsItsTips) {
+  const std::string wav = folder + "\\wav";
+  std::filesystem::create_directories(std::filesystem::path(W(wav)));
+  WriteTone(wav + "\\alpha.wav", 400);
+  WriteTone(wav + "\\beta.wav", 400);
+  for (int dpi : {96, 120, 192}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    DisplayScale scale(dpi);
+    MainWindow main = StartConfigured([&] {
+      RegWriteWavFolder(wav, "");
+      RegWrite("Data Files", "Database", folder + "\\" + std::to_string(dpi) + ".sdb");
+    });
+    ASSERT_TRUE(main.form);
+    toolbarWindow = main.form;
+    // The scale took: the toolbar window is 606 pixels wide at 96 dpi and grows with it.
+    const RECT bar = RectOf(main.form);
+    EXPECT_GE(bar.right - bar.left, 606 * dpi / 96) << Text(bar);
+    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main.form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
+    ExpectEveryTip(main);
+
+    // A message box from the toolbar: its own, beside it.
+    ASSERT_TRUE(main.Click(kCreate)) << InputError();
+    auto box = WaitMessageBox(program.Id(), 20000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text, "Media files added to new database: 2.");
+    EXPECT_EQ(GetWindow(box->h, GW_OWNER), main.form);
+    EXPECT_EQ(Covering(box->h), "");
+    ASSERT_TRUE(Answer(*box, "OK")) << InputError();
+    Gone(box->h);
+
+    // The sound chooser, loaded hidden at the start, belongs to the toolbar window once shown.
+    ASSERT_TRUE(main.Click(kMode)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return main.Enabled(kSelect); }, 20000)) << "play mode did not start";
+    ASSERT_TRUE(main.Click(kSelect)) << InputError();
+    HWND chooser = Opened("Select Sound to Play");
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(GetWindow(chooser, GW_OWNER), main.form);
+    EXPECT_TRUE(Above(chooser, main.form)) << "the chooser lies below the toolbar window";
+    // Its Play button, type-ahead box and count are in sight.
+    for (HWND c : {FindChildByText(chooser, "&Play"), FindChildByClass(chooser, "Edit")}) {
+      ASSERT_TRUE(c);
+      EXPECT_EQ(WhyUnclickable(c), "");
+    }
+    // The toolbar's tips show while the chooser has the keyboard.
+    ASSERT_EQ(ActiveWindow(), chooser);
+    const std::string tip = TipOf(main, kSelect);
+    EXPECT_EQ(tip.rfind("Select Sound to Play (Alt+Space, ", 0), 0u) << tip;
+
+    // The record editor belongs to the chooser, the category picker to the editor.
+    HWND list = FindChildByClass(chooser, "ListBox");
+    ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
+    ASSERT_TRUE(ClickControl(FindChildByText(chooser, "De&tails..."))) << InputError();
+    HWND editor = Opened("Database Editor - Record: ", true);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(GetWindow(editor, GW_OWNER), chooser);
+    EXPECT_TRUE(Above(editor, chooser) && Above(editor, main.form));
+    ASSERT_TRUE(ClickControl(FindChildByText(editor, "..."))) << InputError();
+    HWND picker = Opened("Select Category");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(GetWindow(picker, GW_OWNER), editor);
+    ASSERT_TRUE(Key(VK_ESCAPE)) << InputError();
+    Gone(picker);
+    BackTo(editor, "the category picker");
+    ASSERT_TRUE(Key(VK_ESCAPE)) << InputError();
+    Gone(editor);
+    BackTo(chooser, "the record editor");
+
+    // "Select Play or Catch Comments?" from the toolbar belongs to it.
+    ASSERT_TRUE(main.Click(kComments)) << InputError();
+    HWND comments = Opened("Select Play or Catch Comments?");
+    ASSERT_TRUE(comments);
+    EXPECT_EQ(GetWindow(comments, GW_OWNER), main.form);
+    ASSERT_TRUE(ClickControl(FindChildByText(comments, "Close"))) << InputError();
+    Gone(comments);
+    CloseNormally();
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

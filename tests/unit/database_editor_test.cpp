@@ -51,7 +51,7 @@ class DatabaseEditorTest : public test::ServicesFixture {
       user(Ed());
       if (Ed().Loaded()) Ed().cmdClose->RaiseClick();
     });
-    dw->EditRecord(file, navigate);
+    dw->EditRecord(file, navigate, *mainWindow);
   }
 };
 
@@ -116,7 +116,7 @@ TEST_F(DatabaseEditorTest, ShowsTheNamedRecordOnlyOnTheFirstActivation) {
 }
 
 TEST_F(DatabaseEditorTest, UnknownFileClosesTheEditor) {
-  dw->EditRecord("nothere.wav", true);
+  dw->EditRecord("nothere.wav", true, *mainWindow);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Unable to find record.");
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
@@ -155,7 +155,7 @@ TEST_P(SaveQuestion, NextAfterTypingAsks) {
     Ed().cmdSave->SetEnabled(false);
     Ed().cmdClose->RaiseClick();
   });
-  dw->EditRecord("sound1.wav", true);
+  dw->EditRecord("sound1.wav", true, *mainWindow);
   ASSERT_GE(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Save changes to this record?");
   EXPECT_EQ(dialogs.messages[0].buttons, MsgButtons::YesNoCancel);

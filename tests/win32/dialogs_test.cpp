@@ -57,5 +57,49 @@ TEST(Win32Dialogs, AMessageOutlivesTheSelfClosingWindowItCameOver) {
   EXPECT_FALSE(splash.Loaded());
 }
 
+class Bar : public Form {
+ public:
+  explicit Bar(WindowSystem& w) : Form(w, "frmBar") {
+    SetBorderStyle(BorderStyle::FixedSingle);
+    SetCaption("Bar");
+    SetKeptUncovered(true);
+  }
+};
+
+// A box opens off the toolbar window, belonging to it, even where the system would centre it
+// over that window (here across the middle of the screen).
+TEST(Win32Dialogs, AMessageOpensOffTheToolbarWindowAndBelongsToIt) {
+  win32::Win32WindowSystem ws(GetModuleHandleW(nullptr));
+  win32::Win32Dialogs dialogs(ws);
+  Bar bar(ws);
+  const ScreenMetrics m = ws.Metrics();
+  bar.Move(0, m.ToTwipsY(m.heightPixels / 2 - 40), m.ToTwipsX(m.widthPixels), m.ToTwipsY(80));
+  bar.Show();
+  const HWND barWindow = ws.WindowOf(bar);
+  SetForegroundWindow(barWindow);
+  RECT barRect{}, boxRect{};
+  GetWindowRect(barWindow, &barRect);
+  HWND owner = nullptr;
+  std::thread user([&] {
+    for (int i = 0; i < 200; ++i) {
+      if (HWND box = FindWindowW(L"#32770", L"Placed message")) {
+        Sleep(200);  // placed when first activated
+        GetWindowRect(box, &boxRect);
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(25);
+    }
+  });
+  dialogs.Message(MessageRequest{"Where am I?", MsgButtons::OK, MsgIcon::None, "Placed message", 1});
+  user.join();
+  RECT over;
+  EXPECT_FALSE(IntersectRect(&over, &boxRect, &barRect))
+      << boxRect.left << "," << boxRect.top << " - " << boxRect.right << "," << boxRect.bottom;
+  EXPECT_GT(boxRect.bottom, boxRect.top);
+  EXPECT_EQ(owner, barWindow);
+}
+
 }  // namespace
 }  // namespace elark

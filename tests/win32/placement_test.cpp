@@ -102,6 +102,48 @@ TEST(Placement, AWindowCentredOnItsOwnerNearAnyEdgeOpensWholeInsideTheWorkArea) 
   }
 }
 
+TEST(Placement, AWindowOpensOffTheToolbarWindowAndBelongsToTheWindowItCameFrom) {
+  Win32WindowSystem ws;
+  frmOwner probe(ws);
+  probe.Move(0, 0, 9090, 780);
+  probe.Show();
+  const RECT work = WorkAreaOf(ws.WindowOf(probe));
+  const ScreenMetrics m = ws.Metrics();
+  probe.Unload();
+  const int h = m.ToTwipsY(work.bottom - work.top), top = m.ToTwipsY(work.top), left = m.ToTwipsX(work.left);
+  // The toolbar window in the top band at the top, the middle and the bottom of the work area.
+  struct Row { const char* where; int y; };
+  for (Row r : {Row{"top", top}, Row{"middle", top + h / 2 - 390}, Row{"bottom", top + h - 780}}) {
+    frmOwner toolbar(ws);
+    toolbar.SetKeptUncovered(true);
+    toolbar.Move(left + 1500, r.y, 9090, 780);
+    // Loaded hidden before the toolbar window exists, as the chooser is at the start.
+    frmCentred dialog(ws, toolbar);
+    dialog.Load();
+    toolbar.Show();
+    HWND bar = ws.WindowOf(toolbar);
+    SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    dialog.Show();
+    ws.DoEvents();
+    HWND h = ws.WindowOf(dialog);
+    EXPECT_EQ(GetWindow(h, GW_OWNER), bar) << r.where;
+    RECT got, barRect, over;
+    GetWindowRect(h, &got);
+    GetWindowRect(bar, &barRect);
+    EXPECT_FALSE(IntersectRect(&over, &got, &barRect))
+        << r.where << ": " << got.left << "," << got.top << " - " << got.right << "," << got.bottom;
+    EXPECT_TRUE(Inside(got, work)) << r.where;
+    // Still centred across its owner.
+    EXPECT_LE(std::abs((got.left + got.right) - (barRect.left + barRect.right)), 2) << r.where;
+    // The owner goes first (the program's end closes the last made first): the window it owned
+    // is not taken with it.
+    toolbar.Unload();
+    EXPECT_TRUE(IsWindow(h)) << r.where;
+    EXPECT_EQ(ws.WindowOf(dialog), h) << r.where;
+    dialog.Unload();
+  }
+}
+
 class frmCombos : public Form {
  public:
   explicit frmCombos(WindowSystem& ws) : Form(ws, "frmCombos") {

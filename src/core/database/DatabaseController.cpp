@@ -63,8 +63,9 @@ frmDatabase& DatabaseController::Editor() {
   return *editor_;
 }
 
-void DatabaseController::EditRecord(const std::string& fileName, bool navigate) {
+void DatabaseController::EditRecord(const std::string& fileName, bool navigate, Form& from) {
   frmDatabase& editor = Editor();
+  editor.SetOwner(&from);
   editor.Load();
   editor.SetRecordToShow(fileName);
   editor.cmdPrevious->SetEnabled(navigate);

@@ -40,7 +40,7 @@ class DatabaseController : public RecordEditor, public DatabaseCreator {
   frmDatabase& Editor();
   // Shows the editor modally on the record of fileName; Previous and Next are offered
   // only when navigate is set.
-  void EditRecord(const std::string& fileName, bool navigate) override;
+  void EditRecord(const std::string& fileName, bool navigate, Form& from) override;
 
   // Shows the search window (modeless); a search replaces the play list. owner is the
   // window it is centred on.

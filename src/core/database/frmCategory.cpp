@@ -14,7 +14,6 @@ frmCategory::frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole&
   SetCaption("Select Category");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(mainWindow.MainWindow());
   Move(0, 0, 5130, 2985);
   // The size is that of the inside: with the frame counted in, the bottom row of
   // controls falls below the window's edge.
@@ -57,8 +56,9 @@ std::string frmCategory::CategoryName(long long n) const {
 
 void frmCategory::Form_Load() { SyncNames(); }
 
-std::optional<int> frmCategory::Choose() {
+std::optional<int> frmCategory::Choose(Form& from) {
   SyncNames();
+  SetOwner(&from);
   chosen_.reset();
   ShowModal();
   return chosen_;

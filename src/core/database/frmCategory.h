@@ -18,8 +18,9 @@ class frmCategory : public Form {
   Button* cmdCancel;
   Button* cmdRename;
 
-  // Shows the picker modally; the chosen category number, or nothing when the user cancelled.
-  std::optional<int> Choose();
+  // Shows the picker modally over the window it is chosen for (the record editor); the chosen
+  // category number, or nothing when the user cancelled.
+  std::optional<int> Choose(Form& from);
   // Brings the list in step with the live category names, keeping the selection.
   void SyncNames();
   // The name of category n, or n itself in decimal when no category has that number.

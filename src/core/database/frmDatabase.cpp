@@ -23,7 +23,6 @@ frmDatabase::frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& st
   SetCaption("frmDatabase");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);
-  SetOwner(mainWindow.MainWindow());
   Move(0, 0, 5535, 3690);
   // The size is that of the inside: with the frame counted in, the bottom row of
   // controls falls below the window's edge.
@@ -223,7 +222,7 @@ void frmDatabase::cmdSelectCategory_Click() {
   // Over the editor, which already keeps the main window out of the top band.
   // The record is the one shown when the picker opened, whatever ran while it was up.
   const SoundRecord record = Shown();
-  const std::optional<int> chosen = picker_.Choose();
+  const std::optional<int> chosen = picker_.Choose(*this);
   if (!chosen) return;
   // The category is stored at once; it does not wait for Save.
   SaveSoundCategory(db(), record, *chosen);

@@ -204,7 +204,7 @@ void frmMaintain::cmdAdd_Click() {
   lstDatabase->SetListIndex(lists.database.Add(name));
   lists.review.RemoveAt(reviewed);
   maintain_.ClosePreview();
-  if (chkDisplay->Value() == 1) database_.EditRecord(name, false);
+  if (chkDisplay->Value() == 1) database_.EditRecord(name, false, *this);
   SelectFirstReviewFile();
 }
 
@@ -294,7 +294,7 @@ void frmMaintain::cmdDetails_Click() {
   const ShownNames& names = maintain_.Lists().database;
   for (int i = 0; i < names.Count(); ++i) {
     if (lstDatabase->Selected(i)) {
-      database_.EditRecord(names.At(i), true);
+      database_.EditRecord(names.At(i), true, *this);
       return;
     }
   }
@@ -302,7 +302,7 @@ void frmMaintain::cmdDetails_Click() {
   TinyDB& db = store_.Db();
   db.MoveFirst();
   while (db.HasCurrentRecord() && db.IsDeleted() && !db.IsLast()) db.MoveNext();
-  if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true);
+  if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true, *this);
 }
 
 void frmMaintain::Form_Load() {

@@ -118,7 +118,7 @@ void PlayController::PlayLocally(const std::string& name) { play_->PlayFile(name
 
 std::string PlayController::RandomCatchComment() { return select_.RandomCatchComment(); }
 
-void PlayController::ShowDetails(const std::string& fileName) { editor_.EditRecord(fileName, false); }
+void PlayController::ShowDetails(const std::string& fileName) { editor_.EditRecord(fileName, false, *chooser_); }
 
 void PlayController::ShowSearch() {
   if (OnSearch) OnSearch();

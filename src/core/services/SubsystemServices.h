@@ -5,13 +5,15 @@
 
 namespace elark {
 
+class Form;
+
 // The record editor (the database subsystem), for the sound chooser's Details.
 class RecordEditor {
  public:
   virtual ~RecordEditor() = default;
-  // Shows the editor modally on the record of fileName; Previous and Next are offered only
-  // when navigate is set.
-  virtual void EditRecord(const std::string& fileName, bool navigate) = 0;
+  // Shows the editor modally on the record of fileName, over the window it was asked from;
+  // Previous and Next are offered only when navigate is set.
+  virtual void EditRecord(const std::string& fileName, bool navigate, Form& from) = 0;
 };
 
 // The creation of the sound database (the database subsystem), for the quick start wizard.

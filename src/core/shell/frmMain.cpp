@@ -20,6 +20,8 @@ frmMain::frmMain(PortsRole& ports, MessagesRole& messages, SettingsRole& setting
   SetMinButton(true);
   SetMaxButton(false);
   SetShowInTaskbar(true);
+  // It lies in the top band: the program's other windows open beside it, never over it.
+  SetKeptUncovered(true);
   SetIcon(ELARK_RES_ICON);
   SetCaption(kAppTitle);
 

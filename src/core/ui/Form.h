@@ -97,9 +97,16 @@ class Form {
   void SetKeyPreview(bool v) { keyPreview_ = v; }
   StartUpPosition GetStartUpPosition() const { return startUp_; }
   void SetStartUpPosition(StartUpPosition p) { startUp_ = p; }
-  // The form a CenterOwner form centres on; also the owner of its window.
+  // The form a CenterOwner form centres on, and whose window owns this one's while it is
+  // shown (an owned window stays above its owner). Without one (or while its window is
+  // hidden) the window is owned by the window it was opened from: the program's active
+  // window, else the window kept uncovered.
   Form* Owner() const { return owner_; }
   void SetOwner(Form* owner) { owner_ = owner; }
+  // Windows the program opens while this one shows open where they leave it uncovered: the
+  // toolbar window, which lies in the top band, is never hidden behind the program's own.
+  bool KeptUncovered() const { return keptUncovered_; }
+  void SetKeptUncovered(bool v) { keptUncovered_ = v; }
   Colour BackColor() const { return backColor_; }
   void SetBackColor(Colour c) { backColor_ = c; NotifyForm(); }
   // Width and Height measure the client area (inside the frame and title bar) rather
@@ -207,6 +214,7 @@ class Form {
   bool enabled_ = true;
   bool loaded_ = false;
   bool closesItself_ = false;
+  bool keptUncovered_ = false;
   bool unloading_ = false;
   bool placed_ = false;
   bool noActivate_ = false;
