@@ -66,14 +66,20 @@ class frmCentred : public Form {
   }
 };
 
-TEST(Placement, AWindowCentredOnItsOwnerNearAnyEdgeOpensWholeInsideTheWorkArea) {
-  Win32WindowSystem ws;
+// The work area of the monitor a window of the toolbar window's size opens on.
+RECT ToolbarSizedWorkArea(Win32WindowSystem& ws) {
   frmOwner probe(ws);
   probe.Move(0, 0, 9090, 780);
   probe.Show();
   const RECT work = WorkAreaOf(ws.WindowOf(probe));
-  const ScreenMetrics m = ws.Metrics();
   probe.Unload();
+  return work;
+}
+
+TEST(Placement, AWindowCentredOnItsOwnerNearAnyEdgeOpensWholeInsideTheWorkArea) {
+  Win32WindowSystem ws;
+  const RECT work = ToolbarSizedWorkArea(ws);
+  const ScreenMetrics m = ws.Metrics();
   const int w = m.ToTwipsX(work.right - work.left), h = m.ToTwipsY(work.bottom - work.top);
   const int left = m.ToTwipsX(work.left), top = m.ToTwipsY(work.top);
   // The owner: the toolbar window's size, at 20 pixels from each edge and in each corner.
@@ -104,12 +110,8 @@ TEST(Placement, AWindowCentredOnItsOwnerNearAnyEdgeOpensWholeInsideTheWorkArea) 
 
 TEST(Placement, AWindowOpensOffTheToolbarWindowAndBelongsToTheWindowItCameFrom) {
   Win32WindowSystem ws;
-  frmOwner probe(ws);
-  probe.Move(0, 0, 9090, 780);
-  probe.Show();
-  const RECT work = WorkAreaOf(ws.WindowOf(probe));
+  const RECT work = ToolbarSizedWorkArea(ws);
   const ScreenMetrics m = ws.Metrics();
-  probe.Unload();
   const int h = m.ToTwipsY(work.bottom - work.top), top = m.ToTwipsY(work.top), left = m.ToTwipsX(work.left);
   // The toolbar window in the top band at the top, the middle and the bottom of the work area.
   struct Row { const char* where; int y; };
