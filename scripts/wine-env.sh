@@ -16,7 +16,11 @@ elark_start_display() {
       ELARK_XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-      xdpyinfo >/dev/null 2>&1 && return 0
+      # The display is ours only when our own server holds its lock: two runs starting at once
+      # can pick the same number, and the one whose server lost must not work on the other's.
+      if xdpyinfo >/dev/null 2>&1 && [ "$(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null)" = "$ELARK_XVFB_PID" ]; then
+        return 0
+      fi
       kill "$ELARK_XVFB_PID" 2>/dev/null || true
     done
     echo "Could not start Xvfb" >&2; return 1
