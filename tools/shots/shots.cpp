@@ -36,6 +36,8 @@ void Shoot(HWND w, const std::string& name) {
     ++g_failures;
     return;
   }
+  // The pointer goes to the screen's corner, so that no tool tip it raised lies over the window.
+  MoveTo({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   Sleep(700);
   RECT r;
