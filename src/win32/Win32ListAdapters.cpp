@@ -197,7 +197,6 @@ class ListBoxAdapter : public ListAdapter {
   // Widens the horizontal scroll extent to the item at index (every item with -1), measured
   // with the list's own font; a refill starts the extent afresh, a removal leaves it.
   void Measure(int index) {
-    if (!(GetWindowLongW(hwnd_, GWL_STYLE) & WS_HSCROLL)) return;
     const auto& items = List().Items();
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
