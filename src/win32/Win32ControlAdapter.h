@@ -56,6 +56,8 @@ class ControlAdapter {
   virtual void OnTimer() {}
   // The form's size changed.
   virtual void OnFormResized() {}
+  // Pixels the control needs to show all it draws; 0s when its own size will do.
+  virtual SIZE IdealPixels() const { return {0, 0}; }
   // Controls without a window draw on the form.
   virtual void Paint(HDC /*dc*/) {}
   // Enter while the control has the focus; true when it pressed something.

@@ -551,6 +551,32 @@ void FormWindow::ReportPlace() {
                       m.ToTwipsY(r.bottom - r.top - extra.cy));
 }
 
+int FormWindow::LineHeight(const Font& font) {
+  if (!hwnd_) return 0;
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, FontFor(font));
+  TEXTMETRICW tm{};
+  const bool ok = GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return ok ? metrics_.ToTwipsY(tm.tmHeight + tm.tmExternalLeading) : 0;
+}
+
+TwipSize FormWindow::IdealSize(Control& control) {
+  ControlAdapter* a = AdapterOf(control);
+  if (!a || !a->Hwnd()) return {};
+  const SIZE s = a->IdealPixels();
+  if (s.cx <= 0 || s.cy <= 0) return {};
+  return {metrics_.ToTwipsX(int(s.cx)), metrics_.ToTwipsY(int(s.cy))};
+}
+
+TwipSize FormWindow::FrameSize() {
+  if (!hwnd_) return {};
+  RECT r{0, 0, 100, 100};
+  AdjustWindowRectEx(&r, DWORD(GetWindowLongW(hwnd_, GWL_STYLE)), FALSE, DWORD(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+  return {metrics_.ToTwipsX(int(r.right - r.left - 100)), metrics_.ToTwipsY(int(r.bottom - r.top - 100))};
+}
+
 SIZE FormWindow::FrameExtra(DWORD style, DWORD ex) const {
   if (!form_.ClientSized()) return {0, 0};
   RECT r{0, 0, 100, 100};

@@ -51,6 +51,9 @@ class FormWindow : public FormView {
   void SetFocusTo(Control& control) override;
   void Refresh() override;
   void BringToFront() override;
+  int LineHeight(const Font& font) override;
+  TwipSize IdealSize(Control& control) override;
+  TwipSize FrameSize() override;
 
   // --- for the control adapters
   Win32WindowSystem& System() const { return ws_; }

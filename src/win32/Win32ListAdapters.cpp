@@ -166,7 +166,8 @@ class ListBoxAdapter : public ListAdapter {
  protected:
   WindowClass Class() const override {
     const MultiSelect m = Box().GetMultiSelect();
-    const DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+    // Every list scrolls across as far as its widest item, so that a long name can be read.
+    const DWORD style = WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
                         (m == MultiSelect::Extended ? LBS_EXTENDEDSEL : m == MultiSelect::Simple ? LBS_MULTIPLESEL : 0);
     return {L"LISTBOX", style, WS_EX_CLIENTEDGE, false};
   }
@@ -175,7 +176,12 @@ class ListBoxAdapter : public ListAdapter {
                                 LB_INITSTORAGE,  LB_GETCURSEL, LB_SETCURSEL};
     return m;
   }
+  void AfterRefill() override {
+    ListAdapter::AfterRefill();
+    Measure(-1);
+  }
   void AfterItemChange(ChangeKind what, int index) override {
+    if (what != ChangeKind::ItemRemoved) Measure(index);
     if (Box().GetMultiSelect() == MultiSelect::None) {
       SyncCurrent();
       return;
@@ -187,6 +193,25 @@ class ListBoxAdapter : public ListAdapter {
 
  private:
   ListBox& Box() const { return static_cast<ListBox&>(control_); }
+
+  // Widens the horizontal scroll extent to the item at index (every item with -1), measured
+  // with the list's own font; a refill starts the extent afresh, a removal leaves it.
+  void Measure(int index) {
+    const auto& items = List().Items();
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    int widest = index < 0 ? 0 : int(SendMessageW(hwnd_, LB_GETHORIZONTALEXTENT, 0, 0));
+    for (size_t i = index < 0 ? 0 : size_t(index); i < items.size(); ++i) {
+      const std::wstring w = Widen(items[i]);
+      SIZE size{};
+      // Room for the margin the list leaves on each side of an item's text.
+      if (GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size)) widest = std::max(widest, int(size.cx) + 6);
+      if (index >= 0) break;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    SendMessageW(hwnd_, LB_SETHORIZONTALEXTENT, WPARAM(widest), 0);
+  }
 
   std::vector<int> WindowSelection() const {
     const int n = int(SendMessageW(hwnd_, LB_GETSELCOUNT, 0, 0));

@@ -36,16 +36,10 @@ class ToolbarAdapter : public ControlAdapter {
 
   void ApplyItems() override {
     if (!hwnd_) return;
-    // The pictures drawn for the display's scale, 24 pixels from 120 dpi and 32 from 168; or
-    // smaller ones when with those the last buttons would lie past the window's edge (from 120
-    // dpi the window grows by a quarter, the 24-pixel pictures by half).
+    // The pictures drawn for the display's scale, 24 pixels from 120 dpi and 32 from 168; the
+    // toolbar window is made as wide as the buttons then are (IdealPixels).
     const int dpi = form_.Metrics().dpiY;
-    const int preferred = dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16;
-    for (int size : {32, 24, 16}) {
-      if (size > preferred) continue;
-      AddButtons(size);
-      if (size == 16 || ButtonsFit()) break;
-    }
+    AddButtons(dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16);
     FillSystemMenu();
   }
 
@@ -144,6 +138,15 @@ class ToolbarAdapter : public ControlAdapter {
     return ControlAdapter::OnMessage(msg, wp, lp);
   }
 
+  // Across: to the right edge of the last button; down: the toolbar's own height.
+  SIZE IdealPixels() const override {
+    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
+    RECT last{}, bar{};
+    if (n <= 0 || !SendMessageW(hwnd_, TB_GETITEMRECT, WPARAM(n - 1), LPARAM(&last)) || !GetWindowRect(hwnd_, &bar))
+      return {0, 0};
+    return {last.right, bar.bottom - bar.top};
+  }
+
   void OnFormResized() override {
     if (hwnd_) SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
   }
@@ -223,15 +226,6 @@ class ToolbarAdapter : public ControlAdapter {
     }
     if (!buttons.empty()) SendMessageW(hwnd_, TB_ADDBUTTONSW, buttons.size(), LPARAM(buttons.data()));
     SendMessageW(hwnd_, TB_AUTOSIZE, 0, 0);
-  }
-
-  // The last button ends inside the toolbar.
-  bool ButtonsFit() const {
-    const int n = int(SendMessageW(hwnd_, TB_BUTTONCOUNT, 0, 0));
-    RECT last{}, client{};
-    if (n <= 0 || !SendMessageW(hwnd_, TB_GETITEMRECT, WPARAM(n - 1), LPARAM(&last)) || !GetClientRect(hwnd_, &client))
-      return true;
-    return last.right <= client.right;
   }
 
   // The tip of the button of this command into tipText_; false when there is none.

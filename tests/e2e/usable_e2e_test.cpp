@@ -10,7 +10,7 @@
 namespace e2e {
 namespace {
 
-constexpr int kConfig = 1, kCreate = 7, kMaintain = 8, kMode = 11, kSelect = 15, kComments = 24;
+constexpr int kConfig = 1, kCreate = 7, kMaintain = 8, kMode = 11, kSelect = 15, kComments = 24, kClear = 30;
 
 RECT WorkAreaOf(HWND h) {
   MONITORINFO mi{};
@@ -340,9 +340,19 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     });
     ASSERT_TRUE(main.form);
     toolbarWindow = main.form;
-    // The scale took: the toolbar window is 606 pixels wide at 96 dpi and grows with it.
-    const RECT bar = RectOf(main.form);
-    EXPECT_GE(bar.right - bar.left, 606 * dpi / 96) << Text(bar);
+    // The toolbar window is as wide as its buttons at this scale: the last one ends inside it,
+    // within a button's width of its right edge, and the buttons are as high as the scale's pictures.
+    RECT client{}, last{};
+    GetClientRect(main.form, &client);
+    const std::optional<RECT> clear = ToolbarButtonRect(main.toolbar, kClear);  // the last button
+    ASSERT_TRUE(clear);
+    last = *clear;
+    EXPECT_LE(last.right, client.right) << "last button " << Text(last) << ", window inside " << Text(client);
+    EXPECT_GE(last.right, client.right - (last.right - last.left)) << Text(last) << " in " << Text(client);
+    EXPECT_GE(last.bottom - last.top, (dpi >= 168 ? 32 : dpi >= 120 ? 24 : 16)) << Text(last);
+    RECT bar{};
+    GetWindowRect(main.toolbar, &bar);
+    EXPECT_LE(bar.bottom - bar.top, client.bottom) << "toolbar cut at the bottom";
     EXPECT_TRUE(WaitFor([&] { return (GetWindowLongW(main.form, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 5000));
     ExpectEveryTip(main);
 

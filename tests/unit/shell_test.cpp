@@ -532,6 +532,24 @@ TEST_F(ShellTest, ConnectKeyShowsLinkStateOnItsButton) {
   EXPECT_FALSE(main().Pressed(ButtonId::Connect));
 }
 
+// Where the renderer can measure, the toolbar window's inside is the toolbar with every button
+// and the progress window is as high as its label's line of text; the stored place still holds.
+TEST_F(ShellTest, WindowsTakeTheSizeOfWhatTheyDraw) {
+  windows.lineHeight = 330;
+  windows.toolbarSize = {12000, 600};
+  windows.frameSize = {90, 390};
+  Start();
+  auto& m = main();
+  EXPECT_EQ(m.Width(), 12090);
+  EXPECT_EQ(m.Height(), 990);
+  EXPECT_EQ(m.Left(), 300);
+  services->ShowProgress("Updating database");
+  frmProgress& progress = services->Progress();
+  ASSERT_TRUE(progress.ClientSized());
+  EXPECT_EQ(progress.lblProgress->Height(), 330);
+  EXPECT_EQ(progress.Height(), 2 * progress.lblProgress->Top() + 330);
+}
+
 TEST_F(ShellTest, ProgressWindowShowsTheLatestText) {
   Start();
   services->ShowProgress("Opening database");

@@ -257,6 +257,48 @@ TEST_F(Renderer, SortedListFollowsItsModelInBulkAndItemByItem) {
   EXPECT_EQ(SendMessageW(h, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+// A name longer than the list is wide can be scrolled into view, whether it came with a refill
+// or on its own; a refill of short names takes the scroll bar away again.
+TEST_F(Renderer, ListScrollsAcrossToItsWidestName) {
+  ListBox& l = *form.lstNames;
+  HWND h = W(l);
+  RECT client{};
+  GetClientRect(h, &client);
+  auto widthOf = [&](const std::string& text) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(h, WM_GETFONT, 0, 0)));
+    const std::wstring w(text.begin(), text.end());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return int(size.cx);
+  };
+  auto extent = [&] { return int(SendMessageW(h, LB_GETHORIZONTALEXTENT, 0, 0)); };
+  const std::string longer = "a sound whose name is far longer than the list is wide.wav",
+                    longest = "and another sound whose name is longer still than the first of them.wav";
+  ASSERT_GT(widthOf(longer), client.right);
+
+  l.AddItems(std::vector<std::string>(200, "short.wav"));
+  EXPECT_LT(extent(), client.right);
+  l.AddItems({"b.wav", longer});  // item by item
+  ws.DoEvents();
+  EXPECT_GE(extent(), widthOf(longer));
+  std::vector<std::string> refill(50, "short.wav");
+  refill.push_back(longest);
+  l.Clear();
+  l.AddItems(refill);  // in bulk
+  ws.DoEvents();
+  EXPECT_GE(extent(), widthOf(longest));
+  EXPECT_TRUE(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE);
+  SCROLLBARINFO bar{sizeof bar};
+  ASSERT_TRUE(GetScrollBarInfo(h, OBJID_HSCROLL, &bar));
+  EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << "no scroll bar across";
+  l.Clear();
+  l.AddItems({"one.wav", "two.wav"});
+  EXPECT_LT(extent(), client.right);
+}
+
 TEST_F(Renderer, MultipleSelectionFollowsOnlyWhatChanged) {
   ListBox& l = *form.lstPicks;
   HWND h = W(l);

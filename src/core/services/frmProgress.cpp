@@ -10,14 +10,21 @@ frmProgress::frmProgress(PortsRole& ports, MessagesRole& messages)
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Working...");
-  Move(0, 0, 4545, 660);
+  SetClientSized(true);
+  Move(0, 0, 4455, 615);
   lblProgress = Add<Label>("lblProgress", 150, 150, 4245, 315);
   lblProgress->SetFont("MS Sans Serif", 9.75);
   lblProgress->SetBackColor(kSystemWindow);
   lblProgress->SetForeColor(kSystemWindowText);
 }
 
-void frmProgress::Form_Load() { Move(0, 0, Width(), Height()); }
+void frmProgress::Form_Load() {
+  // As high as one line of the label's font at the display's scale, with the same margin
+  // below the label as above it.
+  const int line = LineHeight(lblProgress->GetFont());
+  if (line > 0) lblProgress->SetHeight(line);
+  Move(0, 0, Width(), 2 * lblProgress->Top() + lblProgress->Height());
+}
 
 void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
   if (messages_.RefuseAbnormalClose(reason)) cancel = true;

@@ -82,7 +82,13 @@ void frmMain::SetPressed(ButtonId id, bool pressed) {
 void frmMain::Form_Load() {
   SetCaption(kAppTitle);
   SetHeight(780);
-  SetWidth(ScreenMetrics::ScaledTwips(606));  // the toolbar's pictures grow with the display's scale
+  SetWidth(ScreenMetrics::ScaledTwips(606));
+  // Inside, exactly the toolbar with every button, its pictures drawn for the display's scale.
+  const TwipSize bar = IdealSize(*tbarMain), frame = FrameSize();
+  if (bar.width > 0) {
+    SetWidth(bar.width + frame.width);
+    SetHeight(bar.height + frame.height);
+  }
   WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()), false};
   settings_.Registry().RestoreWindowPlacement(w, "Main", false);
   Move(int(w.Left), int(w.Top), Width(), Height());

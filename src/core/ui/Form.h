@@ -156,6 +156,11 @@ class Form {
   // Shows the form if hidden, restores it if minimized and makes it the active window in
   // front of every program's, with the keyboard.
   void BringToFront();
+  // What the renderer measures at the display's scale while the form is loaded (0 when not
+  // known): one line of text in this font, what a control draws, the frame around the inside.
+  int LineHeight(const Font& font) const { return view_ ? view_->LineHeight(font) : 0; }
+  TwipSize IdealSize(Control& control) const { return view_ ? view_->IdealSize(control) : TwipSize{}; }
+  TwipSize FrameSize() const { return view_ ? view_->FrameSize() : TwipSize{}; }
 
   // A system-wide hotkey registered on this form's window came (the id it was
   // registered under).

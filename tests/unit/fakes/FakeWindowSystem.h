@@ -34,6 +34,10 @@ class FakeWindowSystem : public WindowSystem {
   struct TopmostCall { std::string form; bool onTop; PixelRect rect; };
   std::vector<TopmostCall> topmostCalls;
   int doEventsCount = 0;
+  // What a renderer would measure at the display's scale, in twips (0: not known): one line of
+  // text in any font, a toolbar with all its buttons, a window's frame around its inside.
+  int lineHeight = 0;
+  TwipSize toolbarSize, frameSize;
   int sleptMs = 0;
   bool busyPointer = false;
   bool quit = false;
@@ -186,6 +190,9 @@ class FakeWindowSystem : public WindowSystem {
     void SetFocusTo(Control& c) override { ws_.focused = &c; }
     void Refresh() override {}
     void BringToFront() override { ws_.broughtForward.push_back(form_.Name()); }
+    int LineHeight(const Font&) override { return ws_.lineHeight; }
+    TwipSize IdealSize(Control& c) override { return c.Kind() == ControlKind::Toolbar ? ws_.toolbarSize : TwipSize{}; }
+    TwipSize FrameSize() override { return ws_.frameSize; }
 
    private:
     FakeWindowSystem& ws_;
