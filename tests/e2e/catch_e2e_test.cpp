@@ -205,15 +205,20 @@ TEST_F(CatchE2E, TheKeyboardGoesBackToTheToolbarWindowAndInputBoxesTakeTyping) {
   Ctl("nosound", "alice", "ding.wav");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1; }, 8000)) << "nothing caught";
 
-  // Escape minimises the Catch List and the toolbar window has the keyboard: Enter there
-  // sends nothing. The Catch button then sends the one request.
+  // Escape minimises the Catch List and the toolbar window has the keyboard: End and Enter
+  // there press its last button, which asks before it clears, and nothing goes to mIRC. The
+  // Catch button then sends the one request.
   ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == catchList; }, 5000));
   ASSERT_TRUE(Key(VK_ESCAPE)) << InputError();
   EXPECT_TRUE(WaitFor([&] { return IsIconic(catchList) && ActiveWindow() == main.form; }, 5000))
       << "after Escape on the Catch List the active window is "
       << (ActiveWindow() ? TextOf(ActiveWindow()) : "none");
+  ASSERT_TRUE(Key(VK_END)) << InputError();
   ASSERT_TRUE(Key(VK_RETURN)) << InputError();
+  ExpectBox("Clear the Catch List?", "Echolark", "No");
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000));
+  EXPECT_EQ(ListCount(list), 1);
   ASSERT_TRUE(main.Click(kCatch)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() > sentAtStart; }, 10000)) << "Catch sent nothing";
   auto lines = ReceivedLines(outFile);
