@@ -174,6 +174,7 @@ void FormWindow::Destroy() {
     tooltip_ = nullptr;
     byWindow_.clear();
     hwnd_ = nullptr;
+    if (GetActiveWindow() == h) HandOnActivation(h);
     ws_.ReleaseOwned(h);
     DestroyWindow(h);
   }
@@ -245,12 +246,20 @@ void FormWindow::SyncForm() {
                                                                           : SW_SHOW);
     } else {
       ws_.ModalWindowClosing(hwnd_);
+      if (GetActiveWindow() == hwnd_) HandOnActivation(hwnd_);
+      if (!hwnd_) return;  // its deactivate event unloaded the form
       ShowWindow(hwnd_, SW_HIDE);
     }
     if (!hwnd_) return;  // its activate event unloaded the form
   }
   if (vis) {
-    if (form_.GetWindowState() == WindowState::Minimized && !IsIconic(hwnd_)) ShowWindow(hwnd_, SW_MINIMIZE);
+    if (form_.GetWindowState() == WindowState::Minimized && !IsIconic(hwnd_)) {
+      const bool active = GetActiveWindow() == hwnd_;
+      ShowWindow(hwnd_, SW_MINIMIZE);
+      if (!hwnd_) return;
+      if (active) HandOnActivation(hwnd_);
+      if (!hwnd_) return;
+    }
     if (form_.GetWindowState() == WindowState::Normal && (IsIconic(hwnd_) || IsZoomed(hwnd_))) ShowWindow(hwnd_, SW_RESTORE);
     if (form_.GetWindowState() == WindowState::Maximized && !IsZoomed(hwnd_)) ShowWindow(hwnd_, SW_MAXIMIZE);
     if (!hwnd_) return;
@@ -405,6 +414,15 @@ void FormWindow::TakeOwner(HWND active) {
   for (HWND h = owner; h; h = GetWindow(h, GW_OWNER))
     if (h == hwnd_) return;
   SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, LONG_PTR(owner));
+}
+
+void FormWindow::HandOnActivation(HWND going) {
+  auto usable = [&](HWND h) { return h && h != going && IsWindowVisible(h) && !IsIconic(h) && IsWindowEnabled(h); };
+  HWND to = GetWindow(going, GW_OWNER);
+  if (to == ws_.HiddenOwner() || !usable(to)) to = ws_.UncoveredWindow(going);
+  if (!usable(to)) return;
+  SetForegroundWindow(to);
+  SetActiveWindow(to);
 }
 
 void FormWindow::KeepOnScreen(bool opening) {
@@ -672,6 +690,14 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if ((wp & 0xFFF0) < 0xF000) {
         for (auto& a : adapters_)
           if (a->OnSystemCommand(UINT(wp & 0xFFF0))) return 0;
+      }
+      if ((wp & 0xFFF0) == SC_MINIMIZE) {
+        // The system would give the activation to whichever window comes next, maybe another program's.
+        const bool active = GetActiveWindow() == hwnd_;
+        HWND self = hwnd_;
+        DefWindowProcW(hwnd_, msg, wp, lp);
+        if (active && hwnd_ == self && IsIconic(self)) HandOnActivation(self);
+        return 0;
       }
       if ((wp & 0xFFF0) == SC_CLOSE) {
         // The close box, the system menu and Alt+F4 all come this way; see WM_CLOSE.

@@ -131,6 +131,10 @@ class FormWindow : public FormView {
   // Moves the shown window whole into the work area of its monitor (its owner's, when it
   // has one), off the window kept uncovered when it is opening, and tells the form where it went.
   void KeepOnScreen(bool opening = false);
+  // The window is going (hidden, minimised or destroyed) while it is active: the activation
+  // goes to the window it came from (its owner), else to the window kept uncovered (the
+  // toolbar window), so that the keyboard never stays in it nor goes to another program.
+  void HandOnActivation(HWND going);
 
   Win32WindowSystem& ws_;
   Form& form_;

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/ui/AccessKeys.h"
 #include "core/ui/Controls.h"
 #include "core/ui/ResourceIds.h"
 #include "win32/Win32ControlAdapter.h"
@@ -298,28 +299,27 @@ class ToolbarAdapter : public ControlAdapter {
     }
     menuFilled_ = true;
     menuKeys_.clear();
-    std::wstring used = L"RMSNXC";  // Restore, Move, Size, Minimize, Maximize, Close
-    bool first = true;
+    // The menu's own entries (Restore, Move, Size, Minimize, Maximize, Close, and any the
+    // system adds) keep their keys; the commands take the others, each its own.
+    std::string taken = "RMSNXC";
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[256] = {};
+      if (GetMenuStringW(menu, UINT(i), text, 256, MF_BYPOSITION) > 0)
+        if (char k = AccessKeyOfEntry(Narrow(text))) taken += k;
+    }
+    std::vector<const ToolbarButton*> commands;
+    std::vector<std::string> names;
     for (int n = 1; n <= Bar().ButtonCount(); ++n) {
       const ToolbarButton& b = Bar().Buttons(n);
       if (b.IsSeparator()) continue;
-      std::wstring text = Widen(b.ToolTipText());
-      std::wstring entry;
-      bool marked = false;
-      for (wchar_t c : text) {
-        const wchar_t up = wchar_t(std::towupper(c));
-        if (!marked && IsCharAlphaNumericW(c) && used.find(up) == std::wstring::npos) {
-          entry += L'&';
-          used += up;
-          menuKeys_[b.CommandId()] = up;
-          marked = true;
-        }
-        entry += c;
-        if (c == L'&') entry += L'&';
-      }
-      if (first) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      first = false;
-      AppendMenuW(menu, MF_STRING, MenuId(b.CommandId()), entry.c_str());
+      commands.push_back(&b);
+      names.push_back(b.ToolTipText());
+    }
+    const std::vector<char> keys = AssignAccessKeys(names, taken);
+    for (size_t i = 0; i < commands.size(); ++i) {
+      if (i == 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      if (keys[i]) menuKeys_[commands[i]->CommandId()] = wchar_t(keys[i]);
+      AppendMenuW(menu, MF_STRING, MenuId(commands[i]->CommandId()), Widen(MenuEntryWithKey(names[i], keys[i])).c_str());
     }
   }
   static BYTE State(const ToolbarButton& b) {

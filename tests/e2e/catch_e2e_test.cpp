@@ -11,7 +11,7 @@ namespace e2e {
 namespace {
 
 // Places of the buttons in the full toolbar.
-enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kShow = 26, kCatch = 27, kSkip = 28, kRefresh = 29,
+enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kSelect = 15, kLock = 21, kShow = 26, kCatch = 27, kSkip = 28, kRefresh = 29,
               kClear = 30 };
 
 int ListCount(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
@@ -193,6 +193,75 @@ TEST_F(CatchE2E, HostileLinesAndALogWrittenWhileItIsRead) {
   EXPECT_TRUE(program.Running());
 
   CloseNormally();
+}
+
+// With keys only: a window that goes gives the keyboard to the window it came from, never to
+// mIRC nor to nothing, and an input box takes what is typed into it.
+TEST_F(CatchE2E, TheKeyboardGoesBackToTheToolbarWindowAndInputBoxesTakeTyping) {
+  WriteTone(wav + "\\have.wav", 400);  // played from the chooser at the end
+  MainWindow main = StartCatching();
+  ASSERT_TRUE(list);
+  const size_t sentAtStart = ReceivedLines(outFile).size();
+  Ctl("nosound", "alice", "ding.wav");
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 1; }, 8000)) << "nothing caught";
+
+  // Escape minimises the Catch List and the toolbar window has the keyboard: End and Enter
+  // there press its last button, which asks before it clears, and nothing goes to mIRC. The
+  // Catch button then sends the one request.
+  ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == catchList; }, 5000));
+  ASSERT_TRUE(Key(VK_ESCAPE)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(catchList) && ActiveWindow() == main.form; }, 5000))
+      << "after Escape on the Catch List the active window is "
+      << (ActiveWindow() ? TextOf(ActiveWindow()) : "none");
+  ASSERT_TRUE(Key(VK_END)) << InputError();
+  ASSERT_TRUE(Key(VK_RETURN)) << InputError();
+  ExpectBox("Clear the Catch List?", "Echolark", "No");
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000));
+  EXPECT_EQ(ListCount(list), 1);
+  ASSERT_TRUE(main.Click(kCatch)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ReceivedLines(outFile).size() > sentAtStart; }, 10000)) << "Catch sent nothing";
+  auto lines = ReceivedLines(outFile);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + long(sentAtStart), lines.end()),
+            std::vector<std::string>{"!alice ding.wav"});
+
+  // "Channel Lock" opens with the keyboard in its box: typing and Enter lock onto the channel.
+  ASSERT_TRUE(main.Click(kLock)) << InputError();
+  HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Channel Lock"), 10000);
+  ASSERT_TRUE(box) << "no channel question";
+  HWND edit = FindChildByClass(box, "Edit");
+  ASSERT_TRUE(edit);
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == box && KeyboardFocus() == edit; }, 5000))
+      << "the keyboard is on " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
+  ASSERT_TRUE(Type("chat")) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return EditText(edit) == "chat"; }, 5000)) << EditText(edit);
+  ASSERT_TRUE(Key(VK_RETURN)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kLock); }, 5000)) << "not locked";
+  EXPECT_EQ(RegRead("Options", "Channel Lock"), "#chat");
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000));
+
+  // The chooser: the next play goes to that channel; closed, it leaves the toolbar window active.
+  ASSERT_TRUE(main.Click(kSelect)) << InputError();
+  HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == chooser; }, 5000));
+  const size_t sentBeforePlay = ReceivedLines(outFile).size();
+  ASSERT_TRUE(Type("have")) << InputError();
+  ASSERT_TRUE(Key(VK_RETURN)) << InputError();
+  ASSERT_TRUE(WaitFor([&] {
+    lines = ReceivedLines(outFile);
+    for (size_t i = sentBeforePlay; i < lines.size(); ++i)
+      if (lines[i].rfind("/sound ", 0) == 0) return true;
+    return false;
+  }, 10000)) << "nothing played";
+  for (size_t i = sentBeforePlay; i < lines.size(); ++i)
+    if (lines[i].rfind("/sound ", 0) == 0) EXPECT_EQ(lines[i].rfind("/sound #chat have.wav", 0), 0u) << lines[i];
+  if (IsWindowVisible(chooser)) {
+    ASSERT_TRUE(CloseByKeyboard(chooser)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); }, 5000));
+  }
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == main.form; }, 5000))
+      << "after the chooser closed the active window is " << (ActiveWindow() ? TextOf(ActiveWindow()) : "none");
 }
 
 }  // namespace

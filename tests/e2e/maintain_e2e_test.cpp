@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Fixture.h"
+#include "Input.h"
 #include "store/TinyDB.h"
 
 namespace e2e {
@@ -55,15 +56,18 @@ class MaintainE2E : public ProgramE2E {
     database = folder + "\\Elark32.sdb";
     std::filesystem::create_directories(std::filesystem::path(W(wav)));
   }
-  // Answers the input box of a rename with this text.
+  // Answers the input box of a rename as a user does: it opens with the keyboard in its box and
+  // the old name selected, so the typed name replaces it, and Enter is OK.
   void AnswerRename(const std::string& text) {
     HWND box = WaitTop(program.Id(), "ElarkForm", std::string("Rename File"), 10000);
     ASSERT_TRUE(box) << "no rename question";
     HWND edit = FindChildByClass(box, "Edit");
     ASSERT_TRUE(edit);
-    ASSERT_TRUE(TypeText(edit, text)) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == box && KeyboardFocus() == edit; }, 5000))
+        << "the keyboard is on " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
+    ASSERT_TRUE(Type(text)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return EditText(edit) == text; }, 5000)) << EditText(edit);
-    ASSERT_TRUE(ClickControl(FindChildByText(box, "OK"))) << InputError();
+    ASSERT_TRUE(Key(VK_RETURN)) << InputError();
   }
   std::string wav, database;
 };
