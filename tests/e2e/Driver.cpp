@@ -421,6 +421,18 @@ std::optional<RECT> ToolbarButtonRect(HWND toolbar, int command) {
   return r;
 }
 
+std::string Trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
+
+int FolderEntryIndex(HWND list, const std::string& name) {
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i)
+    if (lstrcmpiW(W(Trimmed(ListText(list, i))).c_str(), W(name).c_str()) == 0) return i;
+  return -1;
+}
+
 bool SaveScreen(const std::string& path, const RECT* area) {
   RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (area) r = *area;

@@ -83,6 +83,11 @@ HWND FindChildByClass(HWND parent, const std::string& cls);
 // The selected entry of a single-selection list box, -1 when none, and an entry's text.
 int ListIndexOf(HWND list);
 std::string ListText(HWND list, int index);
+// Text without its leading spaces (the folder picker indents its entries).
+std::string Trimmed(std::string s);
+// The place of the entry that reads name, leading spaces and case aside (the folder picker's
+// folders), -1 when there is none.
+int FolderEntryIndex(HWND list, const std::string& name);
 
 // Every child window (any depth), in the order the system lists them.
 std::vector<HWND> Children(HWND parent);

@@ -50,11 +50,6 @@ HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) 
 // Clicks a button with the mouse.
 [[nodiscard]] bool Press(HWND button) { return button ? ClickControl(button) : Refuse("no such button"); }
 
-std::string Trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
 std::vector<std::string> ListItems(HWND list) {
   std::vector<std::string> items;
   const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -113,22 +108,18 @@ struct Picker {
   }
   // Opens one entry of the folder list from the keyboard: arrows to it, then Enter.
   bool Open(const std::string& name) {
-    const auto items = ListItems(folders);
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (lstrcmpiW(W(Trimmed(items[i])).c_str(), W(name).c_str()) != 0) continue;
-      if (!FocusOn(folders)) return false;
-      const int want = int(i);
-      const int now = int(SendMessageW(folders, LB_GETCURSEL, 0, 0));
-      for (int step = 0; step < (want > now ? want - now : now - want); ++step)
-        if (!Key(want > now ? VK_DOWN : VK_UP)) return false;
-      if (!WaitFor([&] { return int(SendMessageW(folders, LB_GETCURSEL, 0, 0)) == want; }, 5000))
-        return Refuse("the arrows did not reach " + name);
-      if (!Key(VK_RETURN)) return false;
-      if (!WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000))
-        return Refuse("Enter did not open " + name);
-      return true;
-    }
-    return Refuse("the folder list has no entry " + name);
+    const int want = FolderEntryIndex(folders, name);
+    if (want < 0) return Refuse("the folder list has no entry " + name);
+    if (!FocusOn(folders)) return false;
+    const int now = int(SendMessageW(folders, LB_GETCURSEL, 0, 0));
+    for (int step = 0; step < (want > now ? want - now : now - want); ++step)
+      if (!Key(want > now ? VK_DOWN : VK_UP)) return false;
+    if (!WaitFor([&] { return int(SendMessageW(folders, LB_GETCURSEL, 0, 0)) == want; }, 5000))
+      return Refuse("the arrows did not reach " + name);
+    if (!Key(VK_RETURN)) return false;
+    if (!WaitFor([&] { return lstrcmpiW(W(Current()).c_str(), W(name).c_str()) == 0; }, 5000))
+      return Refuse("Enter did not open " + name);
+    return true;
   }
   // Opens a folder from the root of the drive shown.
   bool OpenPath(const std::string& path) {

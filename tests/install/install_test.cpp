@@ -130,19 +130,6 @@ HWND BoxButton(const MessageBoxInfo& box, const std::string& caption) {
 }
 
 
-std::string Trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
-// The place of a folder in the folder picker's list (its entries are indented), -1 when absent.
-int EntryIndex(HWND folders, const std::string& name) {
-  const int n = int(SendMessageW(folders, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i)
-    if (lstrcmpiW(W(Trimmed(ListText(folders, i))).c_str(), W(name).c_str()) == 0) return i;
-  return -1;
-}
-
 uintmax_t Size(const std::string& path) {
   std::error_code ec;
   auto n = std::filesystem::file_size(std::filesystem::path(W(path)), ec);
@@ -430,13 +417,13 @@ TEST_F(Setup, ANewUserGetsFromTheInstallerToASoundInTheChannel) {
   EXPECT_EQ(TextOf(picker), "Select .WAV File Folder");
   folders = FindChildByClass(picker, "ListBox");
   for (const char* open : {"C:\\", "elark-first-hour", "Music"}) {
-    const int at = EntryIndex(folders, open);
+    const int at = FolderEntryIndex(folders, open);
     ASSERT_GE(at, 0) << "no folder " << open;
     ASSERT_TRUE(ClickListEntry(folders, at, true)) << InputError();
     ASSERT_TRUE(WaitFor([&] { return Trimmed(ListText(folders, ListIndexOf(folders))) == open; }, 5000))
         << "a double click did not open " << open;
   }
-  const int soundsAt = EntryIndex(folders, "Sounds");
+  const int soundsAt = FolderEntryIndex(folders, "Sounds");
   ASSERT_GE(soundsAt, 0);
   ASSERT_TRUE(ClickListEntry(folders, soundsAt)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return ListIndexOf(folders) == soundsAt; }, 5000));
