@@ -383,6 +383,14 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     ASSERT_EQ(ActiveWindow(), chooser);
     const std::string tip = TipOf(main, kSelect);
     EXPECT_EQ(tip.rfind("Select Sound to Play (Alt+Space, ", 0), 0u) << tip;
+    // The hand leaves the toolbar and its tip goes, before the chooser's buttons are clicked
+    // (a tip left lying over one would take the click).
+    ASSERT_TRUE(MoveTo({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1})) << InputError();
+    EXPECT_TRUE(WaitFor([&] {
+      for (HWND w : TopWindows(program.Id()))
+        if (ClassOf(w) == "tooltips_class32") return false;
+      return true;
+    }, 10000)) << "the toolbar's tip stayed after the pointer left";
 
     // The record editor belongs to the chooser, the category picker to the editor.
     HWND list = FindChildByClass(chooser, "ListBox");
