@@ -700,6 +700,18 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if ((wp & 0xFFF0) == SC_CLOSE) {
+        if (!IsWindowEnabled(hwnd_)) {
+          // A close from the task bar while a question or another window holds this one:
+          // the system would drop it. It is kept until the user is done there, then asked
+          // as the close box would ask it.
+          Form* form = &form_;
+          auto* ws = &ws_;
+          ws_.RunWhenIdle([ws, form] {
+            const auto loaded = ws->LoadedForms();
+            if (std::find(loaded.begin(), loaded.end(), form) != loaded.end()) form->Unload(CloseReason::CloseBox);
+          });
+          return 0;
+        }
         // The close box, the system menu and Alt+F4 all come this way; see WM_CLOSE.
         closeFromFrame_ = true;
         LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "Driver.h"
 
 #include <commctrl.h>
@@ -88,7 +89,38 @@ void Process::Kill() {
   h_ = nullptr;
 }
 
+namespace {
+int Patience() {
+  static const int factor = [] {
+    const char* v = std::getenv("ELARK_E2E_PATIENCE");
+    const int n = v ? std::atoi(v) : 0;
+    return n >= 1 ? n : 3;
+  }();
+  return factor;
+}
+}  // namespace
+
+std::string DescribeTopWindows() {
+  std::string out;
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        if (!IsWindowVisible(h)) return TRUE;
+        auto* text = reinterpret_cast<std::string*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        RECT r{};
+        GetWindowRect(h, &r);
+        *text += "\n  pid " + std::to_string(pid) + " " + ClassOf(h) + " \"" + TextOf(h) + "\"" +
+                 (IsWindowEnabled(h) ? "" : " (disabled)") + " at " + std::to_string(r.left) + "," +
+                 std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
 bool WaitFor(const std::function<bool()>& pred, int ms, int stepMs) {
+  if (ms >= 2000) ms *= Patience();
   DWORD start = GetTickCount();
   for (;;) {
     if (pred()) return true;

@@ -41,7 +41,12 @@ class Process {
 };
 
 // Polls until pred returns true or the time runs out.
+// Polls pred until it holds or ms have passed. A limit of two seconds or more is a failure
+// limit, not a pace: it stretches by ELARK_E2E_PATIENCE (default 3) so that a machine busy
+// with other work does not fail a scenario that only ran slowly.
 bool WaitFor(const std::function<bool()>& pred, int ms, int stepMs = 50);
+// Every visible top-level window on the display: process, class, caption, enabled, place.
+std::string DescribeTopWindows();
 
 // Visible top-level windows of a process (any process when pid is 0).
 std::vector<HWND> TopWindows(DWORD pid, bool visibleOnly = true);

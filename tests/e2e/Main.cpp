@@ -12,7 +12,7 @@
 namespace {
 
 // A scenario that fails leaves a picture of the screen as it was at its first failure,
-// "failed-Suite.Test.bmp" in the folder the suite runs in.
+// "failed-Suite.Test.bmp" in the folder the suite runs in, and lists the windows then.
 class ScreenOnFailure : public ::testing::EmptyTestEventListener {
   void OnTestPartResult(const ::testing::TestPartResult& result) override {
     if (!result.failed()) return;
@@ -22,6 +22,7 @@ class ScreenOnFailure : public ::testing::EmptyTestEventListener {
     if (!shot_.insert(name).second) return;
     const std::string file = "failed-" + name + ".bmp";
     if (e2e::SaveScreen(file)) std::fprintf(stderr, "the screen at the failure: %s\n", file.c_str());
+    std::fprintf(stderr, "the windows at the failure:%s\n", e2e::DescribeTopWindows().c_str());
   }
   std::set<std::string> shot_;
 };

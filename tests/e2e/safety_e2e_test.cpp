@@ -13,7 +13,7 @@ namespace e2e {
 namespace {
 
 // Places of the buttons in the full toolbar.
-enum Button { kConnect = 2, kCreate = 7, kMaintain = 8, kMode = 11, kDelete = 14, kSelect = 15 };
+enum Button { kConnect = 2, kCreate = 7, kMaintain = 8, kDDelete = 9, kMode = 11, kDelete = 14, kSelect = 15 };
 
 class SafetyE2E : public ProgramE2E, protected StandInLines {
  protected:
@@ -195,6 +195,21 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   EXPECT_TRUE(Exists(folder + "\\Elark32.sdb"));
   EXPECT_EQ(ReceivedLines(outFile).size(), linesBefore) << "something was sent during maintenance";
   EXPECT_EQ(Field(other, "Comment"), "mine");
+
+  // A close from the task bar while a question is open waits for the answer, then ends
+  // the program; No keeps the database.
+  ASSERT_TRUE(ClickToolbarButton(main.toolbar, kDDelete)) << InputError();
+  auto question = WaitMessageBox(program.Id(), 10000);
+  ASSERT_TRUE(question) << Windows();
+  EXPECT_EQ(question->text, "Delete the existing database (this operation cannot be undone)?");
+  // The task bar's "Close window" is this command, to a window the question has disabled.
+  DWORD_PTR ignored = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(main.form, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 20000, &ignored));
+  EXPECT_TRUE(IsWindow(question->h)) << "the close did not wait for the question";
+  EXPECT_EQ(program.ExitCode(), DWORD(STILL_ACTIVE));
+  ASSERT_TRUE(Press(*question, "&No")) << InputError();
+  EXPECT_TRUE(program.WaitExit(60000)) << "the close asked for during the question never came" << Windows();
+  EXPECT_TRUE(Exists(folder + "\\Elark32.sdb"));
 }
 
 }  // namespace

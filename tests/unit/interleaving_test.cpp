@@ -4,6 +4,7 @@
 // looking at, and the user must always be able to finish what they started.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ const char* const kLog = "C:\\irc\\Elark32.cat";
 enum class Event { TimedPlay, CatchOwned, CatchLacking, GetFail, LinkDrops, ToolbarDelete, ToolbarMode, Close };
 // What the user is inside.
 enum class Inside { DeleteQuestion, EditorSave, EditorSaveQuestion, CategoryPicker, FloodQuestion, GetFailQuestion,
-                    MaintainEditor, Configure };
+                    MaintainEditor, Configure, SendPass, ClearQuestion };
 
 const char* Name(Event e) {
   switch (e) {
@@ -49,6 +50,8 @@ const char* Name(Inside i) {
     case Inside::GetFailQuestion: return "GetFailQuestion";
     case Inside::MaintainEditor: return "MaintainEditor";
     case Inside::Configure: return "Configure";
+    case Inside::SendPass: return "SendPass";
+    case Inside::ClearQuestion: return "ClearQuestion";
   }
   return "?";
 }
@@ -252,6 +255,42 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
       Press("CONFIG");
       break;
     }
+    case Inside::SendPass: {
+      // The events a send lets run before its line goes to mIRC.
+      windows.onDoEvents = [&] {
+        if (!fired) Fire(c.event);
+      };
+      bas().PlayFile("alpha.wav", false);
+      windows.onDoEvents = nullptr;
+      // The user's line went out once, as asked, whatever was sent meanwhile,
+      if (c.event != Event::LinkDrops) {
+        const std::vector<std::string> sent = Received();
+        EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                                [](const std::string& l) { return l.rfind("/sound alpha.wav - ", 0) == 0; }),
+                  1)
+            << ::testing::PrintToString(sent);
+        // and nothing went twice in place of another line.
+        std::vector<std::string> sounds;
+        for (const std::string& l : sent)
+          if (l.rfind("/sound ", 0) == 0) sounds.push_back(l);
+        std::sort(sounds.begin(), sounds.end());
+        EXPECT_EQ(std::adjacent_find(sounds.begin(), sounds.end()), sounds.end()) << ::testing::PrintToString(sent);
+      }
+      break;
+    }
+    case Inside::ClearQuestion: {
+      Press("SHOW");
+      katch.Sounds().Clear();
+      for (int i = 0; i < 3; ++i) katch.Sounds().Add({"n" + std::to_string(i), "s" + std::to_string(i) + ".wav"});
+      FireAtQuestion("Clear the Catch List?", c.event);
+      Press("CLEAR");
+      // What was listed when the user said Yes is gone; what came while the question
+      // was open is left for the user to see.
+      for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(katch.Sounds().Listed({"n" + std::to_string(i), "s" + std::to_string(i) + ".wav"}));
+      if (c.event == Event::CatchLacking) EXPECT_TRUE(katch.Sounds().Listed({"carol", "lack.wav"}));
+      break;
+    }
   }
   dialogs.onMessage = nullptr;
   ASSERT_TRUE(fired) << "the event never came inside";
@@ -292,10 +331,61 @@ TEST_P(InterleavingTest, NothingButWhatTheUserConfirmedChanges) {
   }
 }
 
+// Toolbar clicks given while a play waits on mIRC run once it is done, each meeting the
+// gates as they stand then, as a click at that moment would.
+TEST_F(InterleavingTest, AQueuedClickMeetsTheGatesAsTheyStandWhenItRuns) {
+  struct Queued {
+    const char* first;
+    const char* then;
+    const char* refusedButton;  // the second click's, refused because of the first
+  };
+  for (const Queued& q : {Queued{"MODE", "PLAY", "PLAY"}, Queued{"SHOW", "CATCH", "CATCH"},
+                          Queued{"SHOW", "CLEAR", "CLEAR"}}) {
+    SCOPED_TRACE(std::string(q.first) + " then " + q.then);
+    if (!svc().PlayModeActive()) PlayModeOn();
+    CatchController& katch = app->catchList();
+    if (std::string(q.first) == "SHOW") {
+      if (!katch.Window().Visible()) Press("SHOW");
+      ASSERT_TRUE(katch.Window().Visible());
+      katch.Sounds().Clear();
+      katch.Sounds().Add({"n0", "s0.wav"});
+      katch.Window().lstCatchList->SetSelected(0, true);
+    }
+    Received();
+    // A timed play: the clicks come while its line waits to go out.
+    windows.onDoEvents = [&] {
+      windows.onDoEvents = nullptr;
+      Press(q.first);
+      Press(q.then);
+    };
+    bas().SetAutoPlayCountdown(1);
+    windows.Advance(1000);
+    Quiet();
+    const size_t beeps = dialogs.beeps;
+    windows.RunIdle();
+    EXPECT_EQ(dialogs.beeps, beeps + 1) << "the refused click is not heard";
+
+    // Nothing the refused command would have done was done.
+    const std::vector<std::string> sent = Received();
+    for (const std::string& line : sent) EXPECT_EQ(line.rfind("!", 0), std::string::npos) << line;
+    if (std::string(q.first) == "MODE") {
+      EXPECT_FALSE(svc().PlayModeActive());
+      EXPECT_FALSE(main().Enabled(ButtonId::Play));
+      // Nor does the timer play outside play mode.
+      Seconds(120);
+      EXPECT_TRUE(Received().empty());
+    } else {
+      EXPECT_FALSE(katch.Window().Visible());
+      EXPECT_EQ(katch.Sounds().Count(), 1);
+    }
+  }
+}
+
 std::vector<Case> AllCases() {
   std::vector<Case> out;
   for (Inside i : {Inside::DeleteQuestion, Inside::EditorSave, Inside::EditorSaveQuestion, Inside::CategoryPicker,
-                   Inside::FloodQuestion, Inside::GetFailQuestion, Inside::MaintainEditor, Inside::Configure})
+                   Inside::FloodQuestion, Inside::GetFailQuestion, Inside::MaintainEditor, Inside::Configure,
+                   Inside::SendPass, Inside::ClearQuestion})
     for (Event e : {Event::TimedPlay, Event::CatchOwned, Event::CatchLacking, Event::GetFail, Event::LinkDrops,
                     Event::ToolbarDelete, Event::ToolbarMode, Event::Close})
       out.push_back({i, e});

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mirc/MircLink.h"
@@ -202,6 +204,29 @@ TEST_F(MircLinkTest, ConversationEndedWhilePendingEventsRunFailsTheSend) {
   ownLink.ConnectMirc(true);
   EXPECT_THROW(ownLink.SendMircCommand("/splay stop"), PlatformError);
   EXPECT_EQ(ownLog, (std::vector<std::string>{"open mIRC|COMMAND 50000"}));
+}
+
+// A timer's play can send from inside the events a send lets run: each line goes out as
+// its caller asked, in the order asked.
+TEST_F(MircLinkTest, ASendAskedDuringASendGoesOutAfterItWithItsOwnLine) {
+  windows.classes = {"mIRC"};
+  std::vector<std::string> ownLog;
+  FakeDdeClient ownDde{ownLog};
+  std::function<void()> inner;
+  MircLink ownLink{ownDde, windows, dialogs, [&] {
+                     if (auto run = std::exchange(inner, nullptr)) run();
+                   }};
+  ownLink.ConnectMirc(true);
+
+  inner = [&] { ownLink.SendMircCommand("/splay stop"); };
+  ownLink.SendMircCommand("/sound #chan bell.wav");
+  EXPECT_EQ(ownDde.received, (std::vector<std::string>{"/sound #chan bell.wav", "/splay stop"}));
+
+  ownDde.received.clear();
+  inner = [&] { ownLink.SendMircCommand("/splay stop"); };
+  EXPECT_NO_THROW(ownLink.SendMircCommand("/sound #chan gong.wav"));
+  EXPECT_EQ(ownDde.received, (std::vector<std::string>{"/sound #chan gong.wav", "/splay stop"}));
+  EXPECT_EQ(ownLink.OutgoingText(), "/splay stop");
 }
 
 TEST_F(MircLinkTest, DisconnectClosesTheConversation) {

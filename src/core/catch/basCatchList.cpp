@@ -97,8 +97,10 @@ void basCatchList::RefreshCatchList() {
 void basCatchList::ClearCatchList() {
   if (!ListReady()) return;
   CountedScope running(busy_);
+  // Yes clears what the user saw listed; what is caught while the question is open stays.
+  const std::vector<CaughtSound> listed = sounds_.Entries();
   if (messages_.Message("Clear the Catch List?", MsgIcon::Question, "", MsgButtons::YesNo) == MsgAnswer::Yes)
-    sounds_.Clear();
+    for (const CaughtSound& sound : listed) sounds_.Remove(sound);
 }
 
 bool basCatchList::RequestSound(const CaughtSound& sound) {

@@ -58,20 +58,36 @@ MircLink::Outcome MircLink::ConnectMirc(bool quiet) {
 bool MircLink::IsMircLinked() { return dde_.IsOpen(); }
 
 void MircLink::SendMircCommand(const std::string& command) {
-  outgoingText_ = command;
+  // The line is this call's own: a send asked while the events below run gets a place
+  // after it, and whichever call pokes first pokes every line asked before its own.
+  const std::uint64_t id = ++lastId_;
+  asked_.push_back({id, command});
   if (doEvents_) doEvents_();
-  // The events just run may have seen mIRC end the conversation.
-  if (!dde_.IsOpen()) {
-    trace::Lazy("dde", [&] { return "poke refused, no conversation: " + outgoingText_; });
-    throw PlatformError("No DDE conversation with mIRC is open.");
+  while (!outcomes_.count(id)) {
+    AskedLine next = std::move(asked_.front());
+    asked_.pop_front();
+    outcomes_[next.id] = PokeLine(next.line);
   }
-  trace::Lazy("dde", [&] { return "poke: " + outgoingText_; });
+  std::exception_ptr failure = outcomes_[id];
+  outcomes_.erase(id);
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::exception_ptr MircLink::PokeLine(const std::string& line) {
+  outgoingText_ = line;
+  // The events run before may have seen mIRC end the conversation.
+  if (!dde_.IsOpen()) {
+    trace::Lazy("dde", [&] { return "poke refused, no conversation: " + line; });
+    return std::make_exception_ptr(PlatformError("No DDE conversation with mIRC is open."));
+  }
+  trace::Lazy("dde", [&] { return "poke: " + line; });
   try {
-    dde_.Poke("", outgoingText_);
+    dde_.Poke("", line);
   } catch (const std::exception& e) {
     trace::Lazy("dde", [&] { return std::string("poke failed: ") + e.what(); });
-    throw;
+    return std::current_exception();
   }
+  return nullptr;
 }
 
 void MircLink::DisconnectMirc() {

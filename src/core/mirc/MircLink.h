@@ -1,6 +1,10 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "core/ports/DdeClient.h"
@@ -43,6 +47,9 @@ class MircLink {
   // PlatformError on any failure; shows nothing and never reconnects. A command
   // mIRC does not acknowledge within the timeout ends the conversation, so the
   // link shows as down until the user connects again.
+  // The pending events run before the poke may send too (a timer's play): such a line
+  // goes out after this one, each caller's line as it asked and each caller told of its
+  // own line's failure.
   void SendMircCommand(const std::string& command);
   // Ends the conversation. Throws PlatformError if the platform fails; the caller
   // at program end ignores that.
@@ -55,6 +62,13 @@ class MircLink {
 
  private:
   void Tell(const char* text);
+  // Pokes one line; the failure, if any, is returned for its own caller to throw.
+  std::exception_ptr PokeLine(const std::string& line);
+
+  struct AskedLine {
+    std::uint64_t id;
+    std::string line;
+  };
 
   DdeClient& dde_;
   MircWindowFinder& windows_;
@@ -62,6 +76,11 @@ class MircLink {
   std::function<void()> doEvents_;
   std::string appTitle_;
   std::string outgoingText_ = kInitialOutgoingText;
+  // Lines asked for and not poked yet, oldest first, and the outcome of lines poked for
+  // a caller that has not taken it back yet (an empty pointer: sent).
+  std::deque<AskedLine> asked_;
+  std::map<std::uint64_t, std::exception_ptr> outcomes_;
+  std::uint64_t lastId_ = 0;
 };
 
 }  // namespace elark

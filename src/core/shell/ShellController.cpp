@@ -102,12 +102,14 @@ void ShellController::DispatchChord(const std::string& name) {
   Run(*row, action, true);
 }
 
-void ShellController::Run(const Command& row, const std::function<void()>& action, bool fromChord) {
+void ShellController::Run(const Command& row, const std::function<void()>& action, bool fromChord, bool queued) {
   // A command inside another operation's question, window or wait would work on what
   // that operation holds. Work that only waits (a play talking to mIRC) ends by itself:
   // the command runs once it has; a question or window the user answers first.
+  // Queued, it meets every gate below when it runs, as a click at that moment would:
+  // what ran before it may have ended play mode or hidden the Catch List.
   if (state_.OnlyWaiting()) {
-    ports_.Windows().RunWhenIdle([this, row, action, fromChord] { Run(row, action, fromChord); });
+    ports_.Windows().RunWhenIdle([this, row, action, fromChord] { Run(row, action, fromChord, true); });
     return;
   }
   if (state_.InNestedLoop()) {
@@ -120,26 +122,39 @@ void ShellController::Run(const Command& row, const std::function<void()>& actio
     messages_.Message("Please close the " + holder + " first.", MsgIcon::Exclamation);
     return;
   }
-  // A greyed button cannot be pressed; its chord is refused the same way, audibly, since
-  // the user is typing elsewhere and sees no button.
-  if (fromChord && !mainWindow_.Buttons().Enabled(row.id)) {
+  // A greyed button cannot be pressed; its chord, or a click that waited its turn, is
+  // refused the same way, audibly, since the button the user pressed is not what it was.
+  if ((fromChord || queued) && !mainWindow_.Buttons().Enabled(row.id)) {
     ports_.Dialog().Beep();
     return;
   }
   if (row.leavesPlayMode) TogglePlayMode(true);
   if (row.greyedWhileRunning) {
     // Greyed while it runs, and given back however it ends (an error goes on to the
-    // event boundary, which tells the user).
+    // event boundary, which tells the user), as its gate stands then: play mode may have
+    // ended meanwhile.
     struct Greyed {
-      MainWindowRole& s;
-      ButtonId id;
-      ~Greyed() { s.Buttons().SetEnabled(id, true); }
-    } greyed{mainWindow_, row.id};
+      ShellController& shell;
+      const Command& row;
+      ~Greyed() { shell.mainWindow_.Buttons().SetEnabled(row.id, shell.GateOpen(row)); }
+    } greyed{*this, row};
     mainWindow_.Buttons().SetEnabled(row.id, false);
     action();
   } else {
     action();
   }
+}
+
+bool ShellController::GateOpen(const Command& row) {
+  const Settings& settings = settings_.Live();
+  switch (row.gate) {
+    case ButtonGate::Always: return true;
+    case ButtonGate::PlayMode: return state_.PlayModeActive();
+    case ButtonGate::TimedPlay: return state_.PlayModeActive() && settings.Timed == 1;
+    case ButtonGate::AutoCatch: return state_.PlayModeActive() && settings.AutoCatch == 1;
+    case ButtonGate::CatchListShown: return mainWindow_.Buttons().Enabled(row.id);
+  }
+  return false;
 }
 
 void ShellController::TogglePlayMode(bool onlySwitchOff) {

@@ -68,7 +68,9 @@ class ShellController {
 
  private:
   // Runs a row's action through its gates.
-  void Run(const Command& row, const std::function<void()>& action, bool fromChord);
+  void Run(const Command& row, const std::function<void()>& action, bool fromChord, bool queued = false);
+  // Whether the row's button may be pressed as things stand (the Catch List keeps its own).
+  bool GateOpen(const Command& row);
 
   PortsRole& ports_;
   MessagesRole& messages_;
