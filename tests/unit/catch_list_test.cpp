@@ -175,7 +175,7 @@ TEST_F(CatchListTest, CatchSendsTheSelectedAndAsksBeforeTheSixth) {
     }
     EXPECT_EQ(list().ListCount(), c.left + 1);
     EXPECT_EQ(int(SelectedIndices().size()), c.left > 1 ? c.left : 1);
-    EXPECT_EQ(window().CatchListStatus, "");
+    EXPECT_TRUE(katch().Work().Idle());
   }
 }
 
@@ -202,8 +202,25 @@ TEST_F(CatchListTest, AFailingRequestKeepsItsEntryAndEndsTheBatch) {
   EXPECT_EQ(dialogs.messages[0].text, "Unable to catch sound.  mIRC DDE Link may have been lost.");
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Stop);
   EXPECT_EQ(dialogs.messages[0].title, "Error");
-  EXPECT_EQ(window().CatchListStatus, "");
+  EXPECT_TRUE(katch().Work().Idle());
   EXPECT_TRUE(main().tmrAutoDelay->Enabled());
+}
+
+// A read that runs while a request waits on mIRC shows itself and then gives the caption
+// back to the requests still going out.
+TEST_F(CatchListTest, AReadDuringARequestLeavesTheRequestShowing) {
+  Listed(2, {0, 1});
+  std::vector<CatchWork::Kind> seen;
+  windows.onDoEvents = [&] {
+    files.AppendBytes(kLog, "NOSOUND zed z.wav\r\n");
+    windows.Advance(5000);
+    seen.push_back(katch().Work().Now());
+  };
+  Press("CATCH");
+  windows.onDoEvents = nullptr;
+  EXPECT_EQ(seen, (std::vector<CatchWork::Kind>{CatchWork::Kind::Processing, CatchWork::Kind::Processing}));
+  EXPECT_TRUE(katch().Work().Idle());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"zed z.wav"});
 }
 
 TEST_F(CatchListTest, SkipDropsTheSelectedAndTheFirstIsChosenAgain) {
@@ -236,7 +253,7 @@ TEST_F(CatchListTest, RefreshAndClearOnEmptyAndFullLists) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Catch List successfully refreshed.");
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Information);
-  EXPECT_EQ(window().CatchListStatus, "");
+  EXPECT_TRUE(katch().Work().Idle());
 
   dialogs.answers = {MsgAnswer::No};
   Press("CLEAR");
@@ -251,23 +268,26 @@ TEST_F(CatchListTest, CaptionsCountAndShowWork) {
   frmCatchList& w = window();
   struct Case {
     int entries;
-    std::string status, mine, main;
+    CatchWork::Kind work;
+    std::string mine, main;
   };
+  using K = CatchWork::Kind;
   const Case cases[] = {
-      {0, "", "Catch List: 0 Files Listed", "Echolark - Catch List: Empty"},
-      {1, "", "Catch List: 1 File Listed", "Echolark - Catch List: 1 File Listed"},
-      {3, "", "Catch List: 3 Files Listed", "Echolark - Catch List: 3 Files Listed"},
-      {1, "READING", "Catch List: 1 File Listed [READING]", "Echolark - Catch List: Working..."},
-      {0, "REFRESH", "Catch List: 0 Files Listed [REFRESH]", "Echolark - Catch List: Working..."},
+      {0, K::Idle, "Catch List: 0 Files Listed", "Echolark - Catch List: Empty"},
+      {1, K::Idle, "Catch List: 1 File Listed", "Echolark - Catch List: 1 File Listed"},
+      {3, K::Idle, "Catch List: 3 Files Listed", "Echolark - Catch List: 3 Files Listed"},
+      {1, K::Reading, "Catch List: 1 File Listed [READING]", "Echolark - Catch List: Working..."},
+      {2, K::Processing, "Catch List: 2 Files Listed [PROCESSING]", "Echolark - Catch List: Working..."},
+      {0, K::Refreshing, "Catch List: 0 Files Listed [REFRESH]", "Echolark - Catch List: Working..."},
   };
   for (const Case& c : cases) {
     Listed(c.entries, {});
-    w.CatchListStatus = c.status;
+    CatchWork::Scope working(katch().Work(), c.work);
     windows.Advance(250);
     EXPECT_EQ(w.Caption(), c.mine);
     EXPECT_EQ(main().Caption(), c.main);
   }
-  w.CatchListStatus.clear();
+  EXPECT_TRUE(katch().Work().Idle());
   // Play mode off stops the timers and gives the main window its title back.
   Press("MODE");
   EXPECT_EQ(main().Caption(), "Echolark");

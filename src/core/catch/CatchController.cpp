@@ -14,7 +14,7 @@ CatchController::CatchController(PortsRole& ports, MessagesRole& messages, Setti
       state_(state),
       player_(player),
       window_(ports, messages, settings, mainWindow, state, *this),
-      list_(ports, messages, settings, sounds_, window_.CatchListStatus) {
+      list_(ports, messages, settings, sounds_, work_) {
   sounds_.ShowIn(*window_.lstCatchList);
   list_.randomCatchComment = [this] { return player_.RandomCatchComment(); };
 }

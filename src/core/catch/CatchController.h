@@ -43,6 +43,8 @@ class CatchController : public PlayModeParticipant {
   basCatchList& List() { return list_; }
   // The sounds caught and not yet requested.
   CaughtSounds& Sounds() { return sounds_; }
+  // What the Catch List is busy with (its caption shows it).
+  CatchWork& Work() { return work_; }
 
  private:
   PortsRole& ports_;
@@ -52,6 +54,7 @@ class CatchController : public PlayModeParticipant {
   StateRole& state_;
   LocalPlayer& player_;
   CaughtSounds sounds_;
+  CatchWork work_;
   frmCatchList window_;
   basCatchList list_;
 };

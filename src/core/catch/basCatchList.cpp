@@ -17,8 +17,8 @@ const char* const kEmptyList = "The Catch List does not contain any sounds.";
 }  // namespace
 
 basCatchList::basCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, CaughtSounds& sounds,
-                           std::string& status)
-    : ports_(ports), messages_(messages), settings_(settings), sounds_(sounds), status_(status) {}
+                           CatchWork& work)
+    : ports_(ports), messages_(messages), settings_(settings), sounds_(sounds), work_(work) {}
 
 void basCatchList::ProcessSelectedSounds(bool request) {
   // A command pressed while a request lets events run would walk the same entries.
@@ -27,7 +27,7 @@ void basCatchList::ProcessSelectedSounds(bool request) {
     return;
   }
   CountedScope running(busy_);
-  status_ = "PROCESSING";
+  CatchWork::Scope working(work_, CatchWork::Kind::Processing);
   // The entries are those the user selected when the command came: a line caught
   // while a request or the flood question lets events run may add entries and move
   // the selection, and must not change what is requested.
@@ -40,10 +40,7 @@ void basCatchList::ProcessSelectedSounds(bool request) {
       sounds_.Remove(entry);
       continue;
     }
-    if (!RequestSound(entry)) {
-      status_.clear();
-      return;
-    }
+    if (!RequestSound(entry)) return;
     sounds_.Remove(entry);
     ++sent;
     if (sent == 5 && k + 1 < chosen.size()) {
@@ -53,7 +50,6 @@ void basCatchList::ProcessSelectedSounds(bool request) {
     }
   }
   NormaliseCatchSelection();
-  status_.clear();
 }
 
 void basCatchList::CatchSelectedOrFirst() {
@@ -76,7 +72,7 @@ bool basCatchList::ListReady() {
 void basCatchList::RefreshCatchList() {
   if (!ListReady()) return;
   CountedScope running(busy_);
-  status_ = "REFRESH";
+  CatchWork::Scope working(work_, CatchWork::Kind::Refreshing);
   try {
     const Settings& s = settings_.Live();
     int i = 0;
@@ -91,7 +87,6 @@ void basCatchList::RefreshCatchList() {
   } catch (const std::exception&) {
     // The walk ends where it failed; the entries left stay listed.
   }
-  status_.clear();
 }
 
 void basCatchList::ClearCatchList() {

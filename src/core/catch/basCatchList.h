@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "core/catch/CatchWork.h"
 #include "core/catch/CaughtSounds.h"
 #include "core/services/Roles.h"
 
@@ -13,9 +14,9 @@ class Timer;
 // clearing the caught sounds, and the get request for one of them.
 class basCatchList {
  public:
-  // sounds: the caught entries (shown in the window's list); status: the window's status text.
+  // sounds: the caught entries (shown in the window's list); work: what the window's caption says is under way.
   basCatchList(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, CaughtSounds& sounds,
-               std::string& status);
+               CatchWork& work);
 
   // The main window's auto-play timer, held while a request goes out.
   Timer* autoDelay = nullptr;
@@ -48,7 +49,7 @@ class basCatchList {
   MessagesRole& messages_;
   SettingsRole& settings_;
   CaughtSounds& sounds_;
-  std::string& status_;
+  CatchWork& work_;
   int busy_ = 0;
 };
 

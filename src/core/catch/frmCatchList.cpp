@@ -87,8 +87,9 @@ void frmCatchList::ReadCatchLog() {
   reading_ = true;
   const std::string log = settings_.LogFilePath();
   try {
+    std::optional<CatchWork::Scope> working;
     reader_.Read(log, [&](const std::string& line) {
-      CatchListStatus = "READING";
+      if (!working) working.emplace(owner_.Work(), CatchWork::Kind::Reading);
       const std::optional<CatchLogEvent> e = ParseCatchLogLine(line);
       if (!e) return;  // blank, unsplittable or not from mIRC: passed over without a word
       if (e->kind == "NOSOUND") AddCaughtSound(e->nick, e->file);
@@ -97,7 +98,6 @@ void frmCatchList::ReadCatchLog() {
   } catch (const std::exception&) {
     // Nothing is reported; the lines not processed are read at the next tick.
   }
-  CatchListStatus.clear();
   reading_ = false;
 }
 
@@ -128,8 +128,8 @@ void frmCatchList::UpdateCatchCaptions() {
   const std::string count =
       n == 1 ? std::string("Catch List: 1 File Listed") : "Catch List: " + std::to_string(n) + " Files Listed";
   std::string mine = count, main;
-  if (!CatchListStatus.empty()) {
-    mine += " [" + CatchListStatus + "]";
+  if (!owner_.Work().Idle()) {
+    mine += " [" + owner_.Work().Label() + "]";
     main = kAppTitle + " - Catch List: Working...";
   } else if (n > 0) {
     main = kAppTitle + " - " + count;

@@ -20,9 +20,6 @@ class frmCatchList : public Form {
   Timer* tmrCatch;   // reads the log
   Timer* tmrUpdate;  // writes the captions
 
-  // "" when idle, else what is under way: "READING", "PROCESSING" or "REFRESH".
-  std::string CatchListStatus;
-
   void ReadCatchLog();
   void UpdateCatchCaptions();
   // A sound nick played that mIRC could not find: listed unless the user has it.
