@@ -223,6 +223,29 @@ TEST_F(CatchListTest, AReadDuringARequestLeavesTheRequestShowing) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"zed z.wav"});
 }
 
+// The entries and the user's selection live in the model; a list shows them and tells the
+// user's selection back, and a change of either reaches it.
+TEST(CaughtSounds, TheModelHoldsItsSelectionAndTellsWhatChanged) {
+  CaughtSounds sounds;
+  std::vector<std::string> told;
+  sounds.SetOnChanged([&](const CaughtSounds::Change& c) {
+    const char* kinds[] = {"added", "removed", "reset", "selection"};
+    told.push_back(std::string(kinds[int(c.kind)]) + " " + std::to_string(c.index));
+  });
+  ASSERT_TRUE(sounds.Add({"a", "x.wav"}));
+  ASSERT_TRUE(sounds.Add({"b", "y.wav"}));
+  EXPECT_FALSE(sounds.Add({"A", "X.WAV"}));
+  sounds.SetSelected(1, true);
+  EXPECT_EQ(sounds.SelCount(), 1);
+  EXPECT_EQ(sounds.Selected(), (std::vector<CaughtSound>{CaughtSound{"b", "y.wav"}}));
+  sounds.SelectionFromUser({true, false});
+  EXPECT_EQ(sounds.Selected(), (std::vector<CaughtSound>{CaughtSound{"a", "x.wav"}}));
+  EXPECT_TRUE(sounds.Remove({"a", "x.wav"}));
+  EXPECT_EQ(sounds.SelCount(), 0);  // the selection went with its entry
+  sounds.Clear();
+  EXPECT_EQ(told, (std::vector<std::string>{"added 0", "added 1", "selection 1", "removed 0", "reset -1"}));
+}
+
 TEST_F(CatchListTest, SkipDropsTheSelectedAndTheFirstIsChosenAgain) {
   Listed(5, {1, 3});
   Press("SKIP");

@@ -15,7 +15,7 @@ CatchController::CatchController(PortsRole& ports, MessagesRole& messages, Setti
       player_(player),
       window_(ports, messages, settings, mainWindow, state, *this),
       list_(ports, messages, settings, sounds_, work_) {
-  sounds_.ShowIn(*window_.lstCatchList);
+  window_.ShowSounds(sounds_);
   list_.randomCatchComment = [this] { return player_.RandomCatchComment(); };
 }
 

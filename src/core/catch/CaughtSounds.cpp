@@ -2,23 +2,17 @@
 
 #include <algorithm>
 
-#include "core/ui/Controls.h"
 #include "text/Text.h"
 
 namespace elark {
-
-void CaughtSounds::ShowIn(ListBox& list) {
-  list_ = &list;
-  list_->Clear();
-  for (const CaughtSound& s : entries_) list_->AddItem(s.Text());
-}
 
 bool CaughtSounds::Add(CaughtSound sound) {
   const std::string text = sound.Text();
   for (const CaughtSound& s : entries_)
     if (EqualsNoCase(s.Text(), text)) return false;
   entries_.push_back(std::move(sound));
-  if (list_) list_->AddItem(text);
+  selected_.push_back(false);
+  Tell(Change::Kind::Added, Count() - 1);
   return true;
 }
 
@@ -36,27 +30,37 @@ bool CaughtSounds::Remove(const CaughtSound& sound) {
 void CaughtSounds::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
-  if (list_) list_->RemoveItem(index);
+  selected_.erase(selected_.begin() + index);
+  Tell(Change::Kind::Removed, index);
 }
 
 void CaughtSounds::Clear() {
   entries_.clear();
-  if (list_) list_->Clear();
+  selected_.clear();
+  Tell(Change::Kind::Reset, -1);
 }
 
 std::vector<CaughtSound> CaughtSounds::Selected() const {
   std::vector<CaughtSound> chosen;
   for (int i = 0; i < Count(); ++i)
-    if (IsSelected(i)) chosen.push_back(entries_[size_t(i)]);
+    if (selected_[size_t(i)]) chosen.push_back(entries_[size_t(i)]);
   return chosen;
 }
 
-int CaughtSounds::SelCount() const { return list_ ? list_->SelCount() : 0; }
+int CaughtSounds::SelCount() const { return int(std::count(selected_.begin(), selected_.end(), true)); }
 
-bool CaughtSounds::IsSelected(int index) const { return list_ && index < list_->ListCount() && list_->Selected(index); }
+bool CaughtSounds::IsSelected(int index) const {
+  return index >= 0 && index < Count() && selected_[size_t(index)];
+}
 
 void CaughtSounds::SetSelected(int index, bool selected) {
-  if (list_ && index >= 0 && index < list_->ListCount()) list_->SetSelected(index, selected);
+  if (index < 0 || index >= Count() || selected_[size_t(index)] == selected) return;
+  selected_[size_t(index)] = selected;
+  Tell(Change::Kind::Selection, index);
+}
+
+void CaughtSounds::SelectionFromUser(const std::vector<bool>& selected) {
+  for (size_t i = 0; i < selected_.size(); ++i) selected_[i] = i < selected.size() && selected[i];
 }
 
 }  // namespace elark

@@ -1,6 +1,8 @@
 #include "core/catch/frmCatchList.h"
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "core/AppInfo.h"
 #include "core/catch/CatchController.h"
@@ -40,6 +42,34 @@ frmCatchList::frmCatchList(PortsRole& ports, MessagesRole& messages, SettingsRol
   tmrCatch->OnTimer = [this] { ReadCatchLog(); };
   tmrUpdate = AddTimer("tmrUpdate", 250, false);
   tmrUpdate->OnTimer = [this] { UpdateCatchCaptions(); };
+}
+
+void frmCatchList::ShowSounds(CaughtSounds& sounds) {
+  ListBox& list = *lstCatchList;
+  auto show = [this, &list, &sounds](const CaughtSounds::Change& change) {
+    const bool was = std::exchange(showing_, true);
+    using K = CaughtSounds::Change::Kind;
+    switch (change.kind) {
+      case K::Added: list.AddItem(sounds.Entries()[size_t(change.index)].Text()); break;
+      case K::Removed: list.RemoveItem(change.index); break;
+      case K::Reset:
+        list.Clear();
+        for (int i = 0; i < sounds.Count(); ++i) list.AddItem(sounds.Entries()[size_t(i)].Text());
+        for (int i = 0; i < sounds.Count(); ++i)
+          if (sounds.IsSelected(i)) list.SetSelected(i, true);
+        break;
+      case K::Selection: list.SetSelected(change.index, sounds.IsSelected(change.index)); break;
+    }
+    showing_ = was;
+  };
+  sounds.SetOnChanged(show);
+  show({CaughtSounds::Change::Kind::Reset, -1});
+  list.OnClick = [this, &list, &sounds] {
+    if (showing_) return;
+    std::vector<bool> chosen(size_t(list.ListCount()));
+    for (int i = 0; i < list.ListCount(); ++i) chosen[size_t(i)] = list.Selected(i);
+    sounds.SelectionFromUser(chosen);
+  };
 }
 
 void frmCatchList::Form_Load() {

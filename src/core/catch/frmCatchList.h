@@ -8,6 +8,7 @@
 namespace elark {
 
 class CatchController;
+class CaughtSounds;
 
 // "Catch List": the sounds others played that this user lacks. Loaded hidden at start
 // and kept until the end; its timers read the auto-catch log and keep the captions.
@@ -20,6 +21,8 @@ class frmCatchList : public Form {
   Timer* tmrCatch;   // reads the log
   Timer* tmrUpdate;  // writes the captions
 
+  // The list box shows these entries from now on, and tells the user's selection back.
+  void ShowSounds(CaughtSounds& sounds);
   void ReadCatchLog();
   void UpdateCatchCaptions();
   // A sound nick played that mIRC could not find: listed unless the user has it.
@@ -47,6 +50,8 @@ class frmCatchList : public Form {
   CatchController& owner_;
   CatchLogReader reader_;
   bool reading_ = false;
+  // True while the list box is being made to show the entries: its clicks are echoes.
+  bool showing_ = false;
 };
 
 }  // namespace elark
