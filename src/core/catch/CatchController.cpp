@@ -7,11 +7,8 @@ namespace elark {
 
 CatchController::CatchController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
                                  MainWindowRole& mainWindow, StateRole& state, LocalPlayer& player)
-    : ports_(ports),
-      messages_(messages),
-      settings_(settings),
+    : settings_(settings),
       mainWindow_(mainWindow),
-      state_(state),
       player_(player),
       window_(ports, messages, settings, mainWindow, state, *this),
       list_(ports, messages, settings, sounds_, work_) {

@@ -47,11 +47,8 @@ class CatchController : public PlayModeParticipant {
   CatchWork& Work() { return work_; }
 
  private:
-  PortsRole& ports_;
-  MessagesRole& messages_;
   SettingsRole& settings_;
   MainWindowRole& mainWindow_;
-  StateRole& state_;
   LocalPlayer& player_;
   CaughtSounds sounds_;
   CatchWork work_;

@@ -16,7 +16,7 @@ const char* const kContactAddress = "echolark@example.org";
 }  // namespace
 
 frmTip::frmTip(PortsRole& ports, SettingsRole& settings)
-    : Form(ports.Windows(), "frmTip"), ports_(ports), settings_(settings) {
+    : Form(ports.Windows(), "frmTip"), settings_(settings) {
   SetCaption("Tip of the Day");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);

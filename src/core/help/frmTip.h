@@ -35,7 +35,6 @@ class frmTip : public Form {
   void chkLoadTipsAtStartup_Click();
 
  private:
-  PortsRole& ports_;
   SettingsRole& settings_;
   std::vector<std::string> tipList_;
   bool loading_ = false;

@@ -76,9 +76,7 @@ class PlayController : public PlayModeParticipant, public LocalPlayer {
   PortsRole& ports_;
   MessagesRole& messages_;
   SettingsRole& settings_;
-  StoreRole& store_;
   MainWindowRole& mainWindow_;
-  StateRole& state_;
   RecordEditor& editor_;
   basSelect select_;
   PlayList playList_;

@@ -5,7 +5,7 @@
 namespace elark {
 
 frmComments::frmComments(PortsRole& ports, MessagesRole& messages, std::function<void(SelectionKind)> edit)
-    : Form(ports.Windows(), "frmComments"), ports_(ports), messages_(messages), edit_(std::move(edit)) {
+    : Form(ports.Windows(), "frmComments"), messages_(messages), edit_(std::move(edit)) {
   SetCaption("Select Play or Catch Comments?");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);

@@ -25,7 +25,6 @@ class frmComments : public Form {
   void cmdCancel_Click();
 
  private:
-  PortsRole& ports_;
   MessagesRole& messages_;
   std::function<void(SelectionKind)> edit_;
 };

@@ -6,7 +6,7 @@
 namespace elark {
 
 frmProgress::frmProgress(PortsRole& ports, MessagesRole& messages)
-    : Form(ports.Windows(), "frmProgress"), ports_(ports), messages_(messages) {
+    : Form(ports.Windows(), "frmProgress"), messages_(messages) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Working...");
@@ -31,7 +31,7 @@ void frmProgress::Form_QueryUnload(CloseReason reason, bool& cancel) {
 }
 
 frmPlayError::frmPlayError(PortsRole& ports, MessagesRole& messages)
-    : Form(ports.Windows(), "frmPlayError"), ports_(ports), messages_(messages) {
+    : Form(ports.Windows(), "frmPlayError"), messages_(messages) {
   SetDialogFrame();
   SetBackColor(kSystemWindow);
   SetCaption("Play Error:");

@@ -13,7 +13,6 @@ class frmProgress : public Form {
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
 
  private:
-  PortsRole& ports_;
   MessagesRole& messages_;
 };
 
@@ -30,7 +29,6 @@ class frmPlayError : public Form {
   void tmrHide_Timer();
 
  private:
-  PortsRole& ports_;
   MessagesRole& messages_;
 };
 
