@@ -52,14 +52,19 @@ double TimeSearch(const std::string& path) {
   auto& dialogs = program.dialogs;
   auto& windows = program.windows;
   services.Db().Open(path);
-  // The chooser's play list and count, as the search is given them.
+  // A play list shown in a list and a count, as the chooser shows it.
   Form chooser(windows, "frmSelectSound");
   ListBox* list = chooser.Add<ListBox>("lstSelect", 0, 0, 100, 100);
-  list->SetSorted(true);
   Label* count = chooser.Add<Label>("lblFiles", 0, 0, 100, 100);
   chooser.Load();
   PlayList playList;
-  playList.ShowIn(*list, *count);
+  playList.SetOnChanged([&](PlayList::Change what) {
+    if (what != PlayList::Change::Entries) return;
+    ListUpdate update(*list);
+    list->Clear();
+    list->AddItems(playList.Names());
+    count->SetCaption(std::to_string(playList.Count()));
+  });
   frmSearch search(services, services, services, playList);
   search.Show();
   search.cboFields->SetListIndex(0);  // "[All Fields]"

@@ -1302,6 +1302,65 @@ std::optional<TinyDB::Row> TinyDB::ReadRow(std::int64_t id) const {
   });
 }
 
+std::optional<TinyDB::Row> TinyDB::FirstRow() const {
+  return Guarded(lastError_, [&] {
+    RequireOpen();
+    return ReadOne("1", [](sqlite3_stmt*) {});
+  });
+}
+
+std::vector<TinyDB::Row> TinyDB::ReadRows(std::span<const std::string_view> fields, std::string_view whereField,
+                                          std::string_view op, std::string_view value) const {
+  return Guarded(lastError_, [&] {
+    RequireOpen();
+    std::string columns;
+    for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
+    std::string where = "1";
+    if (!whereField.empty()) where = TestSql(FieldIndex(whereField), ParseOperator(op), "?1");
+    const std::string what = "Unable to read the records of " + Quoted(path_);
+    Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
+    if (!whereField.empty()) BindText(conn_->db, s.get(), 1, value, "Unable to search");
+    BeginRead();
+    std::vector<Row> rows;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      Row& row = rows.emplace_back();
+      row.id = sqlite3_column_int64(s.get(), 0);
+      row.values.resize(fields.size());
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        AssignColumnText(row.values[i], s.get(), static_cast<int>(i) + 1);
+    }
+    if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+    return rows;
+  });
+}
+
+void TinyDB::DeleteRow(std::int64_t id, std::string_view key) {
+  Guarded(lastError_, [&] {
+    RequireOpen();
+    if (fields_.empty()) throw StoreError("The database has no fields.");
+    const std::string what = "Unable to delete the record of " + Quoted(key);
+    const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+    const bool known = at != ids_.end() && *at == id;
+    const std::size_t index = known ? static_cast<std::size_t>(at - ids_.begin()) : 0;
+    auto gone = [&] { return StoreError(what + ": it is no longer in " + Quoted(path_) + "."); };
+    if (!known || deleted_[index]) throw gone();
+    ForgetHits();
+    EndRead();
+    Stmt s(conn_->db, "UPDATE records SET deleted = 1 WHERE id = ?1 AND deleted = 0 AND " + ColumnName(0) + " = ?2",
+           what);
+    BindInt(conn_->db, s.get(), 1, id, what);
+    BindText(conn_->db, s.get(), 2, key, what);
+    const int rc = sqlite3_step(s.get());
+    if (rc != SQLITE_DONE) AfterWriteFailure(what + " in " + Quoted(path_), rc);
+    // Another name under this id: an id from before a rebuild.
+    if (sqlite3_changes(conn_->db) != 1) throw gone();
+    deleted_[index] = 1;
+    if (bulkDepth_ == 0)
+      Trace([&] { return "delete record " + std::to_string(id) + " (" + std::string(key) + ") of " + Quoted(path_); });
+  });
+}
+
 void TinyDB::UpdateRow(std::int64_t id, std::string_view key, std::span<const NamedValue> values) {
   Guarded(lastError_, [&] {
     RequireOpen();

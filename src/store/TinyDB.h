@@ -293,7 +293,7 @@ class TinyDB {
   // search that goes on. A record's id stays its own until the file is rebuilt.
   struct Row {
     std::int64_t id = 0;
-    std::vector<std::string> values;  // in the order of Fields()
+    std::vector<std::string> values;  // in the order of Fields(), or of the fields asked for
   };
   // The first live record whose key (the first field) is exactly key.
   std::optional<Row> FindKey(std::string_view key) const;
@@ -306,6 +306,23 @@ class TinyDB {
     UpdateRow(id, key, std::span(values.begin(), values.size()));
   }
   void UpdateRow(std::int64_t id, std::string_view key, std::span<const NamedValue> values);
+  // Marks the record of this id deleted, as Delete marks the current record. The record
+  // must still be live and hold key, else nothing is marked and StoreError is thrown.
+  void DeleteRow(std::int64_t id, std::string_view key);
+  // The first live record in store order; nullopt when there is none.
+  std::optional<Row> FirstRow() const;
+  // The ids and these fields (values in the order given) of every live record, in store
+  // order, read in one query; with whereField, of those whose whereField matches value
+  // under op (as Search).
+  std::vector<Row> ReadRows(std::initializer_list<std::string_view> fields) const {
+    return ReadRows(std::span(fields.begin(), fields.size()), {}, {}, {});
+  }
+  std::vector<Row> ReadRows(std::initializer_list<std::string_view> fields, std::string_view whereField,
+                            std::string_view op, std::string_view value) const {
+    return ReadRows(std::span(fields.begin(), fields.size()), whereField, op, value);
+  }
+  std::vector<Row> ReadRows(std::span<const std::string_view> fields, std::string_view whereField,
+                            std::string_view op, std::string_view value) const;
   // The id of the current record.
   std::int64_t CurrentId() const;
   // Makes the record of this id current; false, and nothing moves, when the store

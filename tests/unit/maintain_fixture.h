@@ -87,7 +87,7 @@ class MaintainFixture : public ServicesFixture {
     if (!services->Db().IsOpen() && !database->OpenDatabase()) return nullptr;
     progress.clear();
     window = std::make_unique<frmMaintain>(*services, *services, *services, *services, *services, *services, *database);
-    window->Maintain().ProgressInterval = std::chrono::milliseconds(0);
+    window->Maintain().SetProgressInterval(std::chrono::milliseconds(0));
     window->Show();
     return window->Loaded() ? window.get() : nullptr;
   }

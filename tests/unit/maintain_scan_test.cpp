@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/database/basDatabase.h"
+#include "core/database/frmDatabase.h"
+#include "core/ports/MediaDevice.h"
 #include "maintain_fixture.h"
 
 namespace elark {
@@ -164,19 +166,96 @@ TEST_F(MaintainFixture, ScanOfAHundredThousandFiles) {
   EXPECT_EQ(Live(true), std::vector<std::string>{"s0.wav"});
 }
 
+TEST_F(MaintainFixture, TheScanAndThePreviewWorkWithoutTheWindow) {
+  MakeRecords({"a.wav", "gone.wav"});
+  MakeFiles({"a.wav", "New.WAV"});
+  ASSERT_TRUE(database->OpenDatabase());
+  MaintainLists lists;
+  std::unique_ptr<MediaDevice> device = services->Media().NewDevice();
+  basMaintain m(*services, *services, *services, *services, *services, *device, lists);
+  dialogs.answers = {MsgAnswer::No};
+  ASSERT_TRUE(m.ReconcileDatabase());
+  EXPECT_EQ(lists.database.Names(), std::vector<std::string>{"a.wav"});
+  EXPECT_EQ(lists.database.Entry(0).id, services->Db().FindKey("a.wav")->id);
+  EXPECT_EQ(lists.review.Names(), std::vector<std::string>{"new.wav"});
+  EXPECT_EQ(Live(true), std::vector<std::string>{"gone.wav"});
+
+  // The preview is texts the window shows; each change is told.
+  int told = 0;
+  m.SetOnPreviewChanged([&] { ++told; });
+  m.OpenPreview(PathOf("a.wav"), "WaveAudio");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(m.Preview().size, "1,234");
+  EXPECT_EQ(m.Preview().position, "0.0");
+  EXPECT_EQ(m.Preview().length, "2.00");
+  media.position = 1000;
+  m.FollowPreview();
+  EXPECT_EQ(m.Preview().position, "1.00");
+  EXPECT_EQ(m.Preview().slider, 50);
+  media.FinishPlay();
+  EXPECT_EQ(told, 3);
+  EXPECT_EQ(m.Preview().size, "0");
+  EXPECT_EQ(m.Preview().position, "0");
+  EXPECT_EQ(m.Preview().length, "0.0");
+  EXPECT_EQ(m.Preview().slider, 0);
+  EXPECT_EQ(media.OpenNow(), 0);
+}
+
 TEST_F(MaintainFixture, DeleteRecordOfAnUnknownNameDeletesNothing) {
   MakeRecords({"a.wav", "b.wav"});
   MakeFiles({"a.wav", "b.wav"});
   frmMaintain* w = Open();
   ASSERT_NE(w, nullptr);
   dialogs.messages.clear();  // the scan's note on the MID and MP3 folders
-  services->Db().Search("Filename", "=", "b.wav");  // some record is current
+  TinyDB& db = services->Db();
+  db.Search("Filename", "=", "b.wav");  // some record is current
+  const std::int64_t current = db.CurrentId();
   EXPECT_FALSE(w->Maintain().DeleteRecord("nothere.wav"));
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to delete record."});
   EXPECT_EQ(dialogs.messages[0].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(db.CurrentId(), current);
   EXPECT_EQ(Live(true), std::vector<std::string>{});
-  EXPECT_TRUE(w->Maintain().DeleteRecord("b.wav"));
-  EXPECT_EQ(Live(true), std::vector<std::string>{"b.wav"});
+  // A deletion by name leaves the current record where it was.
+  db.MoveToId(current);
+  EXPECT_TRUE(w->Maintain().DeleteRecord("a.wav"));
+  EXPECT_EQ(db.CurrentId(), current);
+  EXPECT_FALSE(db.IsDeleted());
+  EXPECT_EQ(Live(true), std::vector<std::string>{"a.wav"});
+}
+
+TEST_F(MaintainFixture, OfANameStoredTwiceTheCopyTheScanFoundStaysAndDetailsShowsIt) {
+  TinyDB db;
+  db.AddField("Filename", 0, 250);
+  db.AddField("Category", 1);
+  db.AddField("Artist", 0, 40);
+  db.AddField("Title", 0, 40);
+  db.AddField("Comment", 0, 80);
+  ASSERT_TRUE(db.Create(dbPath)) << db.LastError();
+  db.Open(dbPath);
+  db.AddNew({{"Filename", "a.wav"}, {"Artist", "found"}});
+  db.AddNew({{"Filename", "a.wav"}, {"Artist", "second"}});
+  db.Close();
+  files.AddFile(dbPath);
+  MakeFiles({"a.wav"});
+  dialogs.answers = {MsgAnswer::No};
+  frmMaintain* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Questions(), std::vector<std::string>{MissingQuestion("a.wav")});
+  ASSERT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"a.wav"});
+  // The copy matched with the file is the one listed; the other one was missing.
+  const std::optional<TinyDB::Row> live = services->Db().FindKey("a.wav");
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->values[2], "found");
+  std::string shown;
+  windows.OnModal("frmDatabase", [&](Form& f) {
+    auto& editor = static_cast<frmDatabase&>(f);
+    shown = editor.txtArtist->Text();
+    editor.cmdClose->RaiseClick();
+  });
+  services->Db().MoveLast();  // wherever the store's current record is
+  w->lstDatabase->SetSelected(0, true);
+  w->cmdDetails->RaiseClick();
+  EXPECT_EQ(shown, "found");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(MaintainWindowTest, ButtonsFollowTheSelections) {
   Tick();
   EXPECT_TRUE(Enabled(w->cmdAdd) && Enabled(w->cmdDelete) && Enabled(w->cmdRename) && Enabled(w->cmdReview));
   w->lstDatabase->SetSelected(1, false);
-  w->Maintain().Lists().database.RemoveAt(1);
-  w->Maintain().Lists().database.RemoveAt(0);
+  w->Lists().database.RemoveAt(1);
+  w->Lists().database.RemoveAt(0);
   Tick();
   EXPECT_FALSE(Enabled(w->cmdReview) || Enabled(w->cmdDetails));
 }
@@ -215,12 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) {
   MakeFiles({"c.wav"});
   // A record deleted behind the window's back: its name only moves.
-  w->Maintain().Lists().database.Add("c.wav");
   services->Db().AddNew({{"Filename", "c.wav"}, {"Category", 0}});
+  w->Lists().database.Add({"c.wav", services->Db().CurrentId()});
   services->Db().Delete();
   std::vector<bool> reviewingSeen;
   windows.onSync = [&](Control& c, ChangeKind what) {
-    if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) reviewingSeen.push_back(w->Maintain().Lists().reviewing);
+    if (c.Name() == "lstFiles" && what == ChangeKind::ItemInserted) reviewingSeen.push_back(w->Lists().reviewing);
   };
   w->lstDatabase->SetSelected(0, true);
   w->lstDatabase->SetSelected(2, true);
@@ -230,15 +230,58 @@ TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) 
   EXPECT_EQ(Live(true), (std::vector<std::string>{"a.wav", "c.wav"}));
   EXPECT_EQ(Live(false), std::vector<std::string>{"b.wav"});
   EXPECT_EQ(reviewingSeen, std::vector<bool>(2, true));
-  EXPECT_FALSE(w->Maintain().Lists().reviewing);
-  EXPECT_EQ(w->Maintain().Lists().review.Names(), w->lstFiles->Items());
-  EXPECT_EQ(w->Maintain().Lists().database.Names(), w->lstDatabase->Items());
+  EXPECT_FALSE(w->Lists().reviewing);
+  EXPECT_EQ(w->Lists().review.Names(), w->lstFiles->Items());
+  EXPECT_EQ(w->Lists().database.Names(), w->lstDatabase->Items());
   EXPECT_FALSE(services->Progress().Loaded());
   // A click while a review is under way previews nothing.
-  w->Maintain().Lists().reviewing = true;
+  w->Lists().reviewing = true;
   Review("a.wav");
   EXPECT_TRUE(media.log.empty());
   EXPECT_EQ(w->Caption(), "");
+}
+
+TEST(ShownNamesTest, KeepTheirOrderAndTheChoiceWithoutAListBox) {
+  ShownNames sorted(true);
+  sorted.AddAll({{"b.wav"}, {"D.wav"}, {"a.wav"}});
+  sorted.SetSelected(1, true);  // b.wav
+  EXPECT_EQ(sorted.Add({"B.wav"}), 1);  // before b.wav: letter case first ignored, then byte order
+  EXPECT_EQ(sorted.Add({"c.wav"}), 3);
+  sorted.AddAll({{"b.wav"}, {"0.wav"}});  // an equal name goes after the one listed
+  EXPECT_EQ(sorted.Names(), (std::vector<std::string>{"0.wav", "a.wav", "B.wav", "b.wav", "b.wav", "c.wav", "D.wav"}));
+  EXPECT_EQ(sorted.FirstSelected(), 3);  // the choice stayed with its entry
+  EXPECT_EQ(sorted.SelCount(), 1);
+  sorted.RemoveAt(0);
+  EXPECT_EQ(sorted.FirstSelected(), 2);
+  sorted.RemoveAt(2);
+  EXPECT_EQ(sorted.FirstSelected(), -1);
+
+  ShownNames found(false);
+  std::vector<std::string> told;
+  found.SetOnChanged([&](ShownNames::Change what, int index) {
+    told.push_back(std::to_string(int(what)) + ":" + std::to_string(index));
+  });
+  found.AddAll({{"z.wav", 7}, {"a.wav", 3}});
+  EXPECT_EQ(found.Add({"m.wav", 9}), 2);  // in the order given
+  found.SetSelection({false, true, true});
+  found.SelectOnly(0);
+  found.RemoveAt(1);
+  EXPECT_EQ(found.Entry(1).id, 9);
+  EXPECT_EQ(told, (std::vector<std::string>{"2:-1", "0:2", "3:-1", "3:-1", "1:1"}));
+}
+
+TEST_F(MaintainWindowTest, ReviewLeavesTheStoreWhereAnotherWalkerStands) {
+  TinyDB& db = services->Db();
+  db.Search("Filename", "EndsLike", "wav");  // stands on a.wav; b.wav would come next
+  const std::int64_t at = db.CurrentId();
+  w->lstDatabase->SetSelected(1, true);
+  w->cmdReview->RaiseClick();
+  EXPECT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"a.wav"});
+  EXPECT_EQ(db.CurrentId(), at);
+  EXPECT_EQ(db.GetField("Filename"), "a.wav");
+  db.SearchNext();
+  EXPECT_TRUE(db.NoMatch());  // b.wav is marked now
+  EXPECT_EQ(Live(true), std::vector<std::string>{"b.wav"});
 }
 
 TEST_F(MaintainWindowTest, DetailsOpensTheFirstChosenRecordToWalkOn) {

@@ -61,6 +61,21 @@ TEST_F(PlayListTest, CategoryNumberNoCategoryHasStopsTheBuildWithItsMessage) {
   EXPECT_EQ(chooser().lblFiles->Caption(), "0");
 }
 
+TEST_F(PlayListTest, BuildingLeavesTheStoreWhereAnotherWalkerStands) {
+  MakeSounds(Collection());
+  PlayModeOn();
+  // A search for names holding "b" stands on b.wav and goes on to beta2.wav.
+  TinyDB& db = svc().Db();
+  db.Search("Filename", "HasLike", "B");
+  const std::int64_t at = db.CurrentId();
+  chooser().cmdRefresh->RaiseClick();
+  EXPECT_EQ(PlayList().size(), 6u);
+  EXPECT_EQ(db.CurrentId(), at);
+  db.SearchNext();
+  ASSERT_FALSE(db.NoMatch());
+  EXPECT_EQ(db.GetField("Filename"), "beta2.wav");
+}
+
 TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
   MakeSounds(Collection());
   PlayModeOn();
@@ -265,6 +280,40 @@ TEST_F(PlayListTest, SoundChooserTypeAheadAndArrows) {
   EXPECT_FALSE(c.Visible());
   EXPECT_FALSE(c.Unload(CloseReason::TaskManager));
   EXPECT_EQ(dialogs.messages.back().text, "Please exit this application normally.");
+}
+
+TEST_F(PlayListTest, TheChoiceIsThePlayListsAndTheChooserShowsIt) {
+  MakeSounds(Collection());
+  PlayModeOn();
+  frmSelectSound& c = chooser();
+  elark::PlayList& list = play().List();
+  // The user's click is told to the list; a choice made in the list shows.
+  c.lstSelect->SelectFromUser(2);
+  EXPECT_EQ(list.SelectedName(), "beta2.wav");
+  list.Select(4);
+  EXPECT_EQ(c.lstSelect->ListIndex(), 4);
+  EXPECT_EQ(c.SelectedName(), "gamma.wav");
+  list.Select(6);  // no such entry: none chosen
+  EXPECT_EQ(c.lstSelect->ListIndex(), -1);
+
+  // A new list, as a search makes it while an entry is chosen: in the chooser's order,
+  // shown line for line, and nothing chosen, so Play only beeps.
+  list.Select(1);
+  list.Replace({"zeta.wav", "Alpha.wav", "alpha.wav", "beta.wav"});
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Alpha.wav", "alpha.wav", "beta.wav", "zeta.wav"}));
+  EXPECT_EQ(c.lstSelect->Items(), list.Names());
+  EXPECT_EQ(c.lblFiles->Caption(), "4");
+  EXPECT_EQ(list.Selected(), -1);
+  EXPECT_EQ(c.lstSelect->ListIndex(), -1);
+  Received();
+  c.cmdPlay->RaiseClick();
+  EXPECT_EQ(dialogs.beeps, 1);
+  EXPECT_EQ(Received(), std::vector<std::string>{});
+  // Type-ahead and the arrows choose in the list.
+  c.txtSelect->SetText("ALPHA");
+  EXPECT_EQ(list.Selected(), 0);
+  c.txtSelect->RaiseKeyDown(40, 0);
+  EXPECT_EQ(list.SelectedName(), "alpha.wav");
 }
 
 TEST_F(PlayListTest, SoundChooserButtons) {

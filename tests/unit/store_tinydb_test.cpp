@@ -1367,5 +1367,45 @@ TEST_F(StoreTest, RecordsByIdLeaveTheCurrentRecordAndSearchesAlone) {
   EXPECT_EQ(db.FindKey("a.wav")->values[4], "");
 }
 
+TEST_F(StoreTest, DeleteRowMarksExactlyThatRecordAndMovesNothing) {
+  TinyDB db;
+  const std::string path = MakeDb(db, {"a.wav", "b.wav", "c.wav", "b.wav", "d.mid"});
+  const std::vector<TinyDB::Row> wavs = db.ReadRows({"Filename", "Category"}, "Filename", "EndsLike", "WAV");
+  ASSERT_EQ(wavs.size(), 4u);
+  EXPECT_EQ(wavs[3].values, (Names{"b.wav", "0"}));
+  const std::int64_t secondB = wavs[3].id;
+
+  // A search going on stands on the first b.wav; the second one goes.
+  db.Search("Filename", "=", "b.wav");
+  const std::int64_t firstB = db.CurrentId();
+  db.DeleteRow(secondB, "b.wav");
+  EXPECT_EQ(db.CurrentId(), firstB);
+  EXPECT_FALSE(db.IsDeleted());
+  EXPECT_EQ(db.FindKey("b.wav")->id, firstB);
+  db.SearchNext();
+  EXPECT_TRUE(db.NoMatch());  // the marked one is skipped
+
+  // Nothing is marked for an identity that no longer holds: another name, a marked
+  // record, an id the file never had.
+  struct Stale { std::int64_t id; const char* key; };
+  const Stale stale[] = {{firstB, "a.wav"}, {secondB, "b.wav"}, {9999, "b.wav"}};
+  for (const Stale& c : stale) EXPECT_THROW(db.DeleteRow(c.id, c.key), StoreError) << c.id << " " << c.key;
+  EXPECT_EQ(db.ReadRows({"Filename"}).size(), 4u);
+
+  db.Close();
+  db.Open(path);
+  std::vector<std::string> live;
+  for (const TinyDB::Row& r : db.ReadRows({"Filename"})) live.push_back(r.values[0]);
+  EXPECT_EQ(live, (Names{"a.wav", "b.wav", "c.wav", "d.mid"}));
+  EXPECT_EQ(db.FirstRow()->values[0], "a.wav");
+  db.DeleteRow(db.FirstRow()->id, "a.wav");
+  EXPECT_EQ(db.FirstRow()->values[0], "b.wav");
+  EXPECT_EQ(db.RecordNumber(), 0);  // the store's own current record stayed put
+
+  TinyDB closed;
+  EXPECT_THROW(closed.DeleteRow(1, "a.wav"), StoreError);
+  EXPECT_THROW(closed.ReadRows({"Filename"}), StoreError);
+}
+
 }  // namespace
 }  // namespace elark

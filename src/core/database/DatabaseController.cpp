@@ -63,14 +63,26 @@ frmDatabase& DatabaseController::Editor() {
   return *editor_;
 }
 
-void DatabaseController::EditRecord(const std::string& fileName, bool navigate, Form& from) {
-  frmDatabase& editor = Editor();
+namespace {
+
+template <typename Which>
+void ShowRecordEditor(frmDatabase& editor, MainWindowRole& mainWindow, const Which& which, bool navigate, Form& from) {
   editor.SetOwner(&from);
   editor.Load();
-  editor.SetRecordToShow(fileName);
+  editor.SetRecordToShow(which);
   editor.cmdPrevious->SetEnabled(navigate);
   editor.cmdNext->SetEnabled(navigate);
-  mainWindow_.ShowModal(editor);
+  mainWindow.ShowModal(editor);
+}
+
+}  // namespace
+
+void DatabaseController::EditRecord(const std::string& fileName, bool navigate, Form& from) {
+  ShowRecordEditor(Editor(), mainWindow_, fileName, navigate, from);
+}
+
+void DatabaseController::EditRecord(const SoundRecord& which, bool navigate, Form& from) {
+  ShowRecordEditor(Editor(), mainWindow_, which, navigate, from);
 }
 
 }  // namespace elark

@@ -41,6 +41,8 @@ class DatabaseController : public RecordEditor, public DatabaseCreator {
   // Shows the editor modally on the record of fileName; Previous and Next are offered
   // only when navigate is set.
   void EditRecord(const std::string& fileName, bool navigate, Form& from) override;
+  // The same on this very record, by its identity.
+  void EditRecord(const SoundRecord& which, bool navigate, Form& from);
 
   // Shows the search window (modeless); a search replaces the play list. owner is the
   // window it is centred on.

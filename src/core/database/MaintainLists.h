@@ -1,40 +1,74 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace elark {
 
-class ListBox;
+// One line of the maintain window's lists: a file name and, in the database list, the
+// record the scan found for it.
+struct ListedName {
+  std::string name;
+  std::int64_t id = 0;  // the record's identity; 0 for a file the database does not know
+};
 
-// Names the maintain window lists. The names live here; the window's list box shows them,
-// in its own order (the review list sorts), and keeps only the user's selection. Entry i
-// here is line i there.
+// Names the maintain window lists, and which of them the user has chosen. The names and
+// the choice live here; the window's list box shows them, line i for entry i, and tells
+// the user's choice back. A sorted list keeps its names as a sorted list box would: letter
+// case ignored, ties in byte order, a name added after its equals.
 class ShownNames {
  public:
-  void ShowIn(ListBox& list);
+  explicit ShownNames(bool sorted = false) : sorted_(sorted) {}
 
-  const std::vector<std::string>& Names() const { return names_; }
-  int Count() const { return int(names_.size()); }
-  const std::string& At(int index) const { return names_[size_t(index)]; }
+  const std::vector<ListedName>& Entries() const { return entries_; }
+  std::vector<std::string> Names() const;
+  int Count() const { return int(entries_.size()); }
+  const std::string& At(int index) const { return entries_.at(size_t(index)).name; }
+  const ListedName& Entry(int index) const { return entries_.at(size_t(index)); }
   // Where a name is listed, -1 when it is not.
   int IndexOf(const std::string& name) const;
-  // Adds a name where the list puts it and gives that place.
-  int Add(const std::string& name);
-  // Adds many names in one go.
-  void AddAll(std::vector<std::string> names);
+  // Adds an entry where the list puts it and gives that place; nothing is chosen by it.
+  int Add(ListedName entry);
+  // Adds many entries in one go.
+  void AddAll(std::vector<ListedName> entries);
   void RemoveAt(int index);
 
+  // --- the user's choice
+  bool IsSelected(int index) const;
+  int SelCount() const;
+  // The first chosen entry from the top, -1 when none is.
+  int FirstSelected() const;
+  void SetSelected(int index, bool on);
+  // Exactly these entries chosen (what a list box reports of the user's choice).
+  void SetSelection(std::vector<bool> selected);
+  // Only the entry at index chosen; -1 chooses none.
+  void SelectOnly(int index);
+
+  // What shows the list hears of each change: an entry put in or taken out at index,
+  // every entry anew (index -1), or the choice (index -1: any entry).
+  enum class Change { Inserted, Removed, Reset, Selection };
+  using Listener = std::function<void(Change what, int index)>;
+  void SetOnChanged(Listener listener) { onChanged_ = std::move(listener); }
+
  private:
-  std::vector<std::string> names_;
-  ListBox* list_ = nullptr;
+  void Tell(Change what, int index) {
+    if (onChanged_) onChanged_(what, index);
+  }
+
+  std::vector<ListedName> entries_;
+  std::vector<bool> selected_;  // beside each entry
+  bool sorted_;
+  Listener onChanged_;
 };
 
 // What the maintain window works on: the media files the database does not know (to
-// listen to, add, delete or rename) and the names found in both places (to edit or send
-// back for review).
+// listen to, add, delete or rename; one chosen at a time) and the records found in both
+// places (to edit or send back for review; any number chosen). The window owns them, the
+// scan fills them.
 struct MaintainLists {
-  ShownNames review;
-  ShownNames database;
+  ShownNames review{true};
+  ShownNames database{false};
   // While Review sends names back: a click on the review list then previews nothing.
   bool reviewing = false;
 };

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/database/basDatabase.h"
-#include "core/database/frmMaintain.h"
+#include "core/ports/MediaDevice.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
@@ -20,17 +20,18 @@ struct ScanCancelled {};
 }  // namespace
 
 basMaintain::basMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
-                         MainWindowRole& mainWindow, frmMaintain& window)
+                         MainWindowRole& mainWindow, MediaDevice& device, MaintainLists& lists)
     : ports_(ports),
       messages_(messages),
       settings_(settings),
       store_(store),
       mainWindow_(mainWindow),
-      window_(window) {}
+      device_(device),
+      lists_(lists) {}
 
 bool basMaintain::ReconcileDatabase() {
   bool result = false;
-  DeleteAllMissing = false;
+  deleteAllMissing_ = false;
   emptyTypes_.clear();
   try {
     // One transaction for the scan's deletions; what was deleted before a failure or a
@@ -60,49 +61,54 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   if (type.Type.empty() || type.Folder.empty()) return;
 
   ShowStep("Reading database ." + type.Type + " files");
-  DatabaseNames = store_.Db().Collect("Filename", "Filename", "EndsLike", type.Type);
-  std::sort(DatabaseNames.begin(), DatabaseNames.end());
+  // Each name with its record, read by identity: the store's current record stays where
+  // it was, and a name the database holds twice stands for two records.
+  std::vector<ListedName> databaseNames;
+  for (TinyDB::Row& row : store_.Db().ReadRows({"Filename"}, "Filename", "EndsLike", type.Type))
+    databaseNames.push_back({std::move(row.values[0]), row.id});
+  // Equal names keep their store order.
+  std::stable_sort(databaseNames.begin(), databaseNames.end(),
+                   [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
 
   ShowStep("Reading disk ." + type.Type + " files");
   const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
-  window_.fileMaintain->Path = folder;
-  window_.fileMaintain->Pattern = "*." + type.Type;
   if (!ports_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
-  DiskNames = ports_.Files().ListFiles(folder + window_.fileMaintain->Pattern);
-  for (std::string& name : DiskNames) name = DatabaseFileName(name);
-  if (DiskNames.empty()) emptyTypes_.push_back(type);
-  std::sort(DiskNames.begin(), DiskNames.end());
+  std::vector<std::string> diskNames = ports_.Files().ListFiles(folder + "*." + type.Type);
+  for (std::string& name : diskNames) name = DatabaseFileName(name);
+  if (diskNames.empty()) emptyTypes_.push_back(type);
+  std::sort(diskNames.begin(), diskNames.end());
 
-  MergeFileLists();
+  MergeFileLists(databaseNames, diskNames);
 }
 
-void basMaintain::MergeFileLists() {
+void basMaintain::MergeFileLists(const std::vector<ListedName>& databaseNames,
+                                 const std::vector<std::string>& diskNames) {
   // The lists get their names in one go per type; whatever was sorted out before a
   // failure or a Cancel is still listed.
-  std::vector<std::string> found, added;
+  std::vector<ListedName> found, added;
   auto flush = [&] {
     lists_.database.AddAll(std::move(found));
     lists_.review.AddAll(std::move(added));
     found.clear();
     added.clear();
   };
-  const std::size_t dbCount = DatabaseNames.size(), diskCount = DiskNames.size();
+  const std::size_t dbCount = databaseNames.size(), diskCount = diskNames.size();
   std::size_t i = 0, j = 0;
   try {
     found.reserve(std::min(dbCount, diskCount));
     auto newFile = [&](const std::string& f) {
       ShowPassing("New: " + f);
-      added.push_back(f);
+      added.push_back({f, 0});
       ++j;
     };
-    auto missing = [&](const std::string& d) {
+    auto missing = [&](const ListedName& d) {
       Missing(d);
       ++i;
     };
     while (i < dbCount && j < diskCount) {
-      const std::string& d = DatabaseNames[i];
-      const std::string& f = DiskNames[j];
-      const int order = d.compare(f);
+      const ListedName& d = databaseNames[i];
+      const std::string& f = diskNames[j];
+      const int order = d.name.compare(f);
       if (order == 0) {
         ShowPassing("Found: " + f);
         found.push_back(d);
@@ -114,8 +120,8 @@ void basMaintain::MergeFileLists() {
         newFile(f);
       }
     }
-    while (i < dbCount) missing(DatabaseNames[i]);
-    while (j < diskCount) newFile(DiskNames[j]);
+    while (i < dbCount) missing(databaseNames[i]);
+    while (j < diskCount) newFile(diskNames[j]);
   } catch (...) {
     flush();
     throw;
@@ -123,26 +129,38 @@ void basMaintain::MergeFileLists() {
   flush();
 }
 
-void basMaintain::Missing(const std::string& name) {
+void basMaintain::Missing(const ListedName& record) {
+  // The record the question is about is fixed before it opens.
+  const std::string& name = record.name;
   ShowStep("Missing: " + name);
-  if (!DeleteAllMissing) {
+  if (!deleteAllMissing_) {
     const MsgAnswer answer = messages_.Message("The file " + name + " listed in the database is missing.  This file " +
                                                    "will be removed from the database." + '\n' + '\n' +
                                                    "Automatically delete any other missing files?",
                                                MsgIcon::Question, "", MsgButtons::YesNoCancel, 2);
-    if (answer == MsgAnswer::Yes) DeleteAllMissing = true;
+    if (answer == MsgAnswer::Yes) deleteAllMissing_ = true;
     else if (answer != MsgAnswer::No) throw ScanCancelled{};
   }
-  DeleteRecord(name);
+  DeleteRecord(record);
 }
 
 bool basMaintain::DeleteRecord(const std::string& name) {
-  TinyDB& db = store_.Db();
+  std::optional<TinyDB::Row> row;
   try {
-    db.Search("Filename", "=", name);
-    // No such record: nothing is deleted, least of all whichever record was current.
-    if (db.NoMatch()) throw PlatformError("No record of " + name + ".");
-    db.Delete();
+    row = store_.Db().FindKey(name);
+  } catch (const std::exception&) {
+  }
+  // No such record: nothing is deleted, least of all whichever record was current.
+  if (!row) {
+    messages_.Message("Unable to delete record.", MsgIcon::Exclamation);
+    return false;
+  }
+  return DeleteRecord(ListedName{name, row->id});
+}
+
+bool basMaintain::DeleteRecord(const ListedName& record) {
+  try {
+    store_.Db().DeleteRow(record.id, record.name);
     return true;
   } catch (const std::exception&) {
     messages_.Message("Unable to delete record.", MsgIcon::Exclamation);
@@ -150,22 +168,28 @@ bool basMaintain::DeleteRecord(const std::string& name) {
   }
 }
 
-void basMaintain::AddRecord(const std::string& name) { store_.Db().AddNew({{"Filename", name}, {"Category", 0}}); }
+ListedName basMaintain::AddRecord(const std::string& name) {
+  TinyDB& db = store_.Db();
+  db.AddNew({{"Filename", name}, {"Category", 0}});
+  return {name, db.CurrentId()};
+}
 
-void basMaintain::OpenPreview(const std::string& path) {
+void basMaintain::OpenPreview(const std::string& path, const std::string& deviceType) {
   ClosePreview();
-  MediaDevice& device = window_.Device();
   try {
-    device.Open(path, window_.mciDeviceType);
-    window_.lblSize->SetCaption(FormatByteCount(ports_.Files().Size(path), ports_.Region().ThousandsSeparator()));
-    window_.lblPosition->SetCaption("0.0");
-    const long long length = device.Length();
-    window_.lengthShown = (std::max(0LL, length) + 5) / 10;
-    window_.positionShown = 0;
-    window_.lblLength->SetCaption(FormatHundredths(length, ports_.Region().DecimalSeparator()));
-    window_.slider->SetValue(0);
-    // A file played to its end closes the device and resets the labels.
-    device.Play([this](MediaNotify how) {
+    device_.Open(path, deviceType);
+    PreviewShown shown;
+    shown.size = FormatByteCount(ports_.Files().Size(path), ports_.Region().ThousandsSeparator());
+    shown.position = "0.0";
+    const long long length = device_.Length();
+    shown.lengthShown = (std::max(0LL, length) + 5) / 10;
+    shown.positionShown = 0;
+    shown.length = FormatHundredths(length, ports_.Region().DecimalSeparator());
+    shown.slider = 0;
+    preview_ = shown;
+    PreviewChanged();
+    // A file played to its end closes the device and resets the texts.
+    device_.Play([this](MediaNotify how) {
       if (how == MediaNotify::Successful) ClosePreview();
     });
   } catch (const std::exception&) {
@@ -174,15 +198,30 @@ void basMaintain::OpenPreview(const std::string& path) {
 }
 
 void basMaintain::ClosePreview() {
-  MediaDevice& device = window_.Device();
-  if (!device.IsOpen()) return;
-  device.Close();
-  window_.lblSize->SetCaption("0");
-  window_.lblPosition->SetCaption("0");
-  window_.lblLength->SetCaption("0.0");
-  window_.lengthShown = 0;
-  window_.positionShown = 0;
-  window_.slider->SetValue(0);
+  if (!device_.IsOpen()) return;
+  device_.Close();
+  preview_.size = "0";
+  preview_.position = "0";
+  preview_.length = "0.0";
+  preview_.lengthShown = 0;
+  preview_.positionShown = 0;
+  preview_.slider = 0;
+  PreviewChanged();
+}
+
+void basMaintain::FollowPreview() {
+  if (!device_.IsOpen()) return;
+  const long long position = device_.Position();
+  preview_.positionShown = (std::max(0LL, position) + 5) / 10;
+  preview_.position = FormatHundredths(position, ports_.Region().DecimalSeparator());
+  // The slider stays where it is while no length is known.
+  if (preview_.lengthShown > 0)
+    preview_.slider = int(std::lround(double(preview_.positionShown) * (100.0 / double(preview_.lengthShown))));
+  PreviewChanged();
+}
+
+void basMaintain::PreviewChanged() {
+  if (onPreview_) onPreview_();
 }
 
 void basMaintain::ShowStep(const std::string& text) {
@@ -192,7 +231,7 @@ void basMaintain::ShowStep(const std::string& text) {
 
 void basMaintain::ShowPassing(const std::string& text) {
   const auto now = std::chrono::steady_clock::now();
-  if (ProgressInterval.count() > 0 && now - lastShown_ < ProgressInterval) return;
+  if (progressInterval_.count() > 0 && now - lastShown_ < progressInterval_) return;
   messages_.ShowProgress(text);
   lastShown_ = now;
 }

@@ -100,11 +100,12 @@ void frmDatabase::Form_Load() {
 
 void frmDatabase::Form_Activate() {
   if (!recordToShow_) return;  // later activations (the picker closing) keep the record
-  const std::string name = *recordToShow_;
+  const std::variant<std::string, SoundRecord> which = *recordToShow_;
   recordToShow_.reset();
   record_.reset();
   try {
-    std::optional<SoundRecord> found = FindSound(db(), name);
+    const SoundRecord* record = std::get_if<SoundRecord>(&which);
+    std::optional<SoundRecord> found = record ? ReadSound(db(), *record) : FindSound(db(), std::get<std::string>(which));
     if (found) {
       ShowRecord(*found);
       return;

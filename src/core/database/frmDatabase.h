@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "core/services/Roles.h"
 #include "core/services/SoundRecords.h"
@@ -13,8 +14,8 @@ class frmCategory;
 class TinyDB;
 
 // "Database Editor": shows one record of the store and edits its category, artist,
-// title and comment. Its one input is the file name of the record to show, given by the
-// opener before showing it and taken on first activation.
+// title and comment. Its one input is the record to show (by file name or by identity),
+// given by the opener before showing it and taken on first activation.
 class frmDatabase : public Form {
  public:
   frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, MainWindowRole& mainWindow,
@@ -36,8 +37,10 @@ class frmDatabase : public Form {
   Button* cmdSave;
   Button* cmdClose;
 
-  // The record the next activation shows.
+  // The record the next activation shows: the live record of a file name, or this very
+  // record (by its identity).
   void SetRecordToShow(const std::string& fileName) { recordToShow_ = fileName; }
+  void SetRecordToShow(const SoundRecord& which) { recordToShow_ = which; }
   // Shows this record; the editor reads and writes it by its identity from now on.
   void ShowRecord(const SoundRecord& record);
   // The record shown; throws when none is.
@@ -72,7 +75,7 @@ class frmDatabase : public Form {
   StoreRole& store_;
   MainWindowRole& mainWindow_;
   frmCategory& picker_;
-  std::optional<std::string> recordToShow_;
+  std::optional<std::variant<std::string, SoundRecord>> recordToShow_;
   std::optional<SoundRecord> record_;  // the record shown
   bool loading_ = false;  // the boxes are being filled, not edited
 };

@@ -9,6 +9,8 @@
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
 #include "core/ui/ResourceIds.h"
+#include "core/ui/Scopes.h"
+#include "store/TinyDB.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -37,6 +39,14 @@ std::string KeptExtension(const std::string& path) {
   return name.size() > 3 ? name.substr(name.size() - 3) : name;
 }
 
+// The record a line of the database list stands for, as the editor takes it.
+SoundRecord MaintainedRecord(std::int64_t id, const std::string& name) {
+  SoundRecord record;
+  record.id = id;
+  record.Filename = name;
+  return record;
+}
+
 }  // namespace
 
 frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
@@ -50,7 +60,7 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
       state_(state),
       database_(database),
       mciMaintain_(ports.Media().NewDevice()),
-      maintain_(ports, messages, settings, store, mainWindow, *this) {
+      maintain_(ports, messages, settings, store, mainWindow, *mciMaintain_, lists_) {
   SetCaption("Maintain Database");
   SetIcon(ELARK_RES_ICON);
   SetBorderStyle(BorderStyle::FixedSingle);
@@ -105,8 +115,7 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   cmdRename = Add<Button>("cmdRename", 1545, 795, 1095, 375, "R&ename", f3dReview);
   inside(cmdRename)->SetEnabled(false);
   lstFiles = Add<ListBox>("lstFiles", 150, 1350, 2490, 3150, {}, f3dReview);
-  inside(lstFiles);
-  lstFiles->SetSorted(true);
+  inside(lstFiles);  // in the order of its names, which sort themselves
 
   f3dDatabase = Add<Frame>("f3dDatabase", 3075, 1725, 2790, 4665, "Database");
   cmdReview = Add<Button>("cmdReview", 150, 390, 1095, 375, "< &Review", f3dDatabase);
@@ -116,13 +125,17 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   lstDatabase = Add<ListBox>("lstDatabase", 150, 960, 2490, 3540, {}, f3dDatabase);
   inside(lstDatabase);
   lstDatabase->SetMultiSelect(MultiSelect::Extended);
-  maintain_.Lists().review.ShowIn(*lstFiles);
-  maintain_.Lists().database.ShowIn(*lstDatabase);
+  lists_.review.SetOnChanged(
+      [this](ShownNames::Change what, int index) { ShowList(*lstFiles, lists_.review, what, index); });
+  lists_.database.SetOnChanged(
+      [this](ShownNames::Change what, int index) { ShowList(*lstDatabase, lists_.database, what, index); });
+  maintain_.SetOnPreviewChanged([this] { ShowPreview(); });
 
   tmrUpdate = AddTimer("tmrUpdate", 50, true);
 
   tmrUpdate->OnTimer = [this] { tmrUpdate_Timer(); };
   lstFiles->OnClick = [this] { lstFiles_Click(); };
+  lstDatabase->OnClick = [this] { lstDatabase_Click(); };
   cmdAdd->OnClick = [this] { cmdAdd_Click(); };
   cmdDelete->OnClick = [this] { cmdDelete_Click(); };
   cmdRename->OnClick = [this] { cmdRename_Click(); };
@@ -132,10 +145,45 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
 
 frmMaintain::~frmMaintain() = default;
 
+void frmMaintain::ShowList(ListBox& box, const ShownNames& names, ShownNames::Change what, int index) {
+  EventsHeld showing(showing_);
+  switch (what) {
+    case ShownNames::Change::Inserted:
+      box.AddItem(names.At(index), index);
+      return;  // the list box makes room for it as the names did, the choice included
+    case ShownNames::Change::Removed:
+      box.RemoveItem(index);
+      return;
+    case ShownNames::Change::Reset: {
+      ListUpdate update(box);
+      box.Clear();
+      box.AddItems(names.Names());
+      break;
+    }
+    case ShownNames::Change::Selection:
+      break;
+  }
+  if (box.GetMultiSelect() == MultiSelect::None) {
+    const int chosen = names.FirstSelected();
+    if (box.ListIndex() != chosen) box.SetListIndex(chosen);
+    return;
+  }
+  const int from = index >= 0 ? index : 0, to = index >= 0 ? index + 1 : names.Count();
+  for (int i = from; i < to && i < box.ListCount(); ++i)
+    if (box.Selected(i) != names.IsSelected(i)) box.SetSelected(i, names.IsSelected(i));
+}
+
+void frmMaintain::ShowPreview() {
+  const PreviewShown& shown = maintain_.Preview();
+  lblSize->SetCaption(shown.size);
+  lblPosition->SetCaption(shown.position);
+  lblLength->SetCaption(shown.length);
+  slider->SetValue(shown.slider);
+}
+
 std::string frmMaintain::SelectedReviewFile() const {
-  const ShownNames& review = maintain_.Lists().review;
-  const int i = lstFiles->ListIndex();
-  return i < 0 || i >= review.Count() ? std::string() : review.At(i);
+  const int i = lists_.review.FirstSelected();
+  return i < 0 ? std::string() : lists_.review.At(i);
 }
 
 std::string frmMaintain::LocateSelected() {
@@ -145,39 +193,53 @@ std::string frmMaintain::LocateSelected() {
 }
 
 void frmMaintain::UpdateMaintainButtons() {
-  lblFiles->SetCaption(std::to_string(maintain_.Lists().review.Count()));
-  const bool reviewSelected = lstFiles->ListIndex() >= 0;
+  lblFiles->SetCaption(std::to_string(lists_.review.Count()));
+  const bool reviewSelected = lists_.review.FirstSelected() >= 0;
   cmdAdd->SetEnabled(reviewSelected);
   cmdDelete->SetEnabled(reviewSelected);
   cmdRename->SetEnabled(reviewSelected);
-  cmdDetails->SetEnabled(maintain_.Lists().database.Count() > 0);
-  cmdReview->SetEnabled(lstDatabase->SelCount() > 0);
+  cmdDetails->SetEnabled(lists_.database.Count() > 0);
+  cmdReview->SetEnabled(lists_.database.SelCount() > 0);
 }
 
 void frmMaintain::tmrUpdate_Timer() {
   UpdateMaintainButtons();
-  MediaDevice& device = Device();
-  if (!device.IsOpen()) return;
-  const long long position = device.Position();
-  positionShown = (std::max(0LL, position) + 5) / 10;
-  lblPosition->SetCaption(FormatHundredths(position, ports_.Region().DecimalSeparator()));
-  if (lengthShown > 0) slider->SetValue(int(std::lround(double(positionShown) * (100.0 / double(lengthShown)))));
+  maintain_.FollowPreview();
 }
 
 void frmMaintain::SelectFirstReviewFile() {
-  if (maintain_.Lists().review.Count() > 0) lstFiles->SetListIndex(0);
+  if (lists_.review.Count() > 0) ChooseReviewFile(0);
+}
+
+void frmMaintain::ChooseReviewFile(int index) {
+  if (lists_.review.FirstSelected() == index) return;
+  lists_.review.SelectOnly(index);
+  PreviewChosen();
 }
 
 void frmMaintain::lstFiles_Click() {
+  if (showing_) return;
+  // The user's choice; a click on the chosen entry plays it again.
+  lists_.review.SelectOnly(lstFiles->ListIndex());
+  PreviewChosen();
+}
+
+void frmMaintain::lstDatabase_Click() {
+  if (showing_) return;
+  std::vector<bool> chosen(size_t(lstDatabase->ListCount()));
+  for (int i = 0; i < lstDatabase->ListCount(); ++i) chosen[size_t(i)] = lstDatabase->Selected(i);
+  lists_.database.SetSelection(std::move(chosen));
+}
+
+void frmMaintain::PreviewChosen() {
   std::string path;
-  if (!maintain_.Lists().reviewing) {
+  if (!lists_.reviewing) {
     const std::vector<MediaType>& types = settings_.Live().MediaTypes;
     try {
       path = LocateMediaFile(SelectedReviewFile(), types, ports_.Dialog());
       const std::string device = MciDeviceFor(path, types);
       if (!device.empty()) {
-        mciDeviceType = device;
-        maintain_.OpenPreview(path);
+        maintain_.OpenPreview(path, device);
       } else {
         const std::string player = PlayerFor(path, types, ports_.Files(), ports_.Dialog());
         if (!player.empty()) ports_.ShellPort().StartProgramNoFocus(player + " \"" + path + "\"");
@@ -190,21 +252,21 @@ void frmMaintain::lstFiles_Click() {
 }
 
 void frmMaintain::cmdAdd_Click() {
-  const std::string name = SelectedReviewFile();
-  if (name.empty()) return;
+  const int reviewed = lists_.review.FirstSelected();
+  if (reviewed < 0) return;
+  const std::string name = lists_.review.At(reviewed);
+  ListedName added;
   try {
-    maintain_.AddRecord(name);
+    added = maintain_.AddRecord(name);
   } catch (const std::exception& e) {
     // Nothing moves: the file stays for review and the database list is as it was.
     messages_.Message("Unable to add " + name + " to the database." + '\n' + e.what(), MsgIcon::Exclamation);
     return;
   }
-  MaintainLists& lists = maintain_.Lists();
-  const int reviewed = lstFiles->ListIndex();
-  lstDatabase->SetListIndex(lists.database.Add(name));
-  lists.review.RemoveAt(reviewed);
+  lists_.database.SetSelected(lists_.database.Add(added), true);
+  lists_.review.RemoveAt(reviewed);
   maintain_.ClosePreview();
-  if (chkDisplay->Value() == 1) database_.EditRecord(name, false, *this);
+  if (chkDisplay->Value() == 1) database_.EditRecord(MaintainedRecord(added.id, added.name), false, *this);
   SelectFirstReviewFile();
 }
 
@@ -216,8 +278,7 @@ void frmMaintain::cmdDelete_Click() {
   try {
     maintain_.ClosePreview();
     ports_.Files().Delete(path);
-    ShownNames& review = maintain_.Lists().review;
-    review.RemoveAt(review.IndexOf(name));
+    lists_.review.RemoveAt(lists_.review.IndexOf(name));
     SelectFirstReviewFile();
   } catch (const std::exception& e) {
     messages_.Message(std::string("Unable to DELETE the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
@@ -252,9 +313,8 @@ void frmMaintain::cmdRename_Click() {
     const std::string renamed = answer + KeptExtension(path);
     // The platform refuses a name that is taken: no file is ever replaced.
     ports_.Files().Rename(path, SplitPath(path, false) + renamed);
-    ShownNames& review = maintain_.Lists().review;
-    review.RemoveAt(review.IndexOf(name));
-    lstFiles->SetListIndex(review.Add(DatabaseFileName(renamed)));
+    lists_.review.RemoveAt(lists_.review.IndexOf(name));
+    ChooseReviewFile(lists_.review.Add({DatabaseFileName(renamed), 0}));
   } catch (const std::exception& e) {
     messages_.Message(std::string("Unable to RENAME the selected file.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
@@ -262,7 +322,7 @@ void frmMaintain::cmdRename_Click() {
 
 void frmMaintain::cmdReview_Click() {
   messages_.ShowProgress("Reviewing, please wait");
-  MaintainLists& lists = maintain_.Lists();
+  MaintainLists& lists = lists_;
   lists.reviewing = true;
   // The review ends and the progress closes however the review ends.
   struct Done {
@@ -276,33 +336,30 @@ void frmMaintain::cmdReview_Click() {
   TinyDB& db = store_.Db();
   int i = 0;
   while (i < lists.database.Count()) {
-    if (!lstDatabase->Selected(i)) {
+    if (!lists.database.IsSelected(i)) {
       ++i;
       continue;
     }
-    const std::string name = lists.database.At(i);
+    const ListedName entry = lists.database.Entry(i);
+    // The record the scan found or Add made, by its identity; one that is not there
+    // (gone meanwhile) only moves the name, and no other record is touched.
+    const std::optional<TinyDB::Row> live = db.ReadRow(entry.id);
+    if (live && live->values.at(0) == entry.name) db.DeleteRow(entry.id, entry.name);
     lists.database.RemoveAt(i);
-    // The live record of that name; one that is not there (gone meanwhile) only
-    // moves the name, and no other record is touched.
-    db.Search("Filename", "=", name);
-    if (!db.NoMatch()) db.Delete();
-    lists.review.Add(name);
+    lists.review.Add({entry.name, 0});
   }
 }
 
 void frmMaintain::cmdDetails_Click() {
-  const ShownNames& names = maintain_.Lists().database;
-  for (int i = 0; i < names.Count(); ++i) {
-    if (lstDatabase->Selected(i)) {
-      database_.EditRecord(names.At(i), true, *this);
-      return;
-    }
+  const ShownNames& names = lists_.database;
+  const int chosen = names.FirstSelected();
+  if (chosen >= 0) {
+    database_.EditRecord(MaintainedRecord(names.Entry(chosen).id, names.At(chosen)), true, *this);
+    return;
   }
   // Nothing chosen: the editor opens on the first live record, ready to walk on.
-  TinyDB& db = store_.Db();
-  db.MoveFirst();
-  while (db.HasCurrentRecord() && db.IsDeleted() && !db.IsLast()) db.MoveNext();
-  if (db.HasCurrentRecord() && !db.IsDeleted()) database_.EditRecord(db.Field("Filename"), true, *this);
+  const std::optional<TinyDB::Row> first = store_.Db().FirstRow();
+  if (first) database_.EditRecord(MaintainedRecord(first->id, first->values.at(0)), true, *this);
 }
 
 void frmMaintain::Form_Load() {

@@ -43,14 +43,13 @@ class frmMaintain : public Form {
   ListBox* lstDatabase;
   Timer* tmrUpdate;
 
-  // The preview device mciMaintain, and the device type the next OpenPreview opens on.
+  // The preview device mciMaintain.
   MediaDevice& Device() { return *mciMaintain_; }
-  std::string mciDeviceType;
-  // The numbers lblPosition and lblLength show, in hundredths of a second.
-  long long positionShown = 0;
-  long long lengthShown = 0;
 
   basMaintain& Maintain() { return maintain_; }
+  // The two lists and the user's choice in them; lstFiles and lstDatabase show them.
+  MaintainLists& Lists() { return lists_; }
+  const MaintainLists& Lists() const { return lists_; }
 
   void UpdateMaintainButtons();
   void SelectFirstReviewFile();
@@ -61,6 +60,7 @@ class frmMaintain : public Form {
   void Form_Unload(bool& cancel) override;
   void tmrUpdate_Timer();
   void lstFiles_Click();
+  void lstDatabase_Click();
   void cmdAdd_Click();
   void cmdDelete_Click();
   void cmdRename_Click();
@@ -70,6 +70,14 @@ class frmMaintain : public Form {
  private:
   std::string SelectedReviewFile() const;
   std::string LocateSelected();
+  // Chooses the review list's entry at index and previews it, as a click on it would;
+  // nothing happens when it is chosen already.
+  void ChooseReviewFile(int index);
+  // Plays the chosen review file, unless a review is under way.
+  void PreviewChosen();
+  // Shows a change of one of the lists in its list box.
+  void ShowList(ListBox& box, const ShownNames& names, ShownNames::Change what, int index);
+  void ShowPreview();
 
   PortsRole& ports_;
   MessagesRole& messages_;
@@ -81,7 +89,9 @@ class frmMaintain : public Form {
   std::unique_ptr<StateRole::Exclusive> holding_;
   DatabaseController& database_;
   std::unique_ptr<MediaDevice> mciMaintain_;
+  MaintainLists lists_;
   basMaintain maintain_;
+  bool showing_ = false;  // the lists are being shown, not chosen in
 };
 
 }  // namespace elark

@@ -16,9 +16,7 @@ PlayController::PlayController(PortsRole& ports, MessagesRole& messages, Setting
       editor_(editor),
       select_(ports, messages, settings, mainWindow),
       chooser_(std::make_unique<frmSelectSound>(ports, messages, state, *this)),
-      play_(std::make_unique<basPlay>(ports, messages, settings, store, mainWindow, select_, playList_)) {
-  playList_.ShowIn(*chooser_->lstSelect, *chooser_->lblFiles);
-}
+      play_(std::make_unique<basPlay>(ports, messages, settings, store, mainWindow, select_, playList_)) {}
 
 PlayController::~PlayController() = default;
 

@@ -94,18 +94,16 @@ void basPlay::BuildPlayList() {
 
   std::vector<std::string> names;
   try {
-    TinyDB& db = store_.Db();
-    names.reserve(size_t(db.RecordCount()));
-    db.MoveFirst();
-    while (db.HasCurrentRecord()) {
-      // A marked record is gone from the disk and cannot be found to be played.
-      if (!db.IsDeleted()) {
-        const long long c = db.GetNumber("Category");
-        if (c < 0 || c >= kCategoryCount) throw PlatformError("The category number " + std::to_string(c) + " is not valid.");
-        if (selected[c]) names.push_back(db.GetField("Filename"));
-      }
-      if (db.IsLast()) break;
-      db.MoveNext();
+    // Read in one query by identity: the store's current record stays where the record
+    // editor stands. Marked records are gone from the disk and cannot be found to be played.
+    const std::vector<TinyDB::Row> rows = store_.Db().ReadRows({"Filename", "Category"});
+    names.reserve(rows.size());
+    for (const TinyDB::Row& row : rows) {
+      std::size_t used = 0;
+      const long long c = std::stoll(row.values[1], &used);
+      if (used != row.values[1].size() || c < 0 || c >= kCategoryCount)
+        throw PlatformError("The category number " + row.values[1] + " is not valid.");
+      if (selected[c]) names.push_back(row.values[0]);
     }
   } catch (const std::exception&) {
     messages_.Message("Unable to build the file list.", MsgIcon::Exclamation);

@@ -1,7 +1,9 @@
 #include "core/play/frmSelectSound.h"
 
 #include "core/play/PlayController.h"
+#include "core/services/PlayList.h"
 #include "core/services/Roles.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -38,8 +40,8 @@ frmSelectSound::frmSelectSound(PortsRole& ports, MessagesRole& messages, StateRo
   lblFiles->SetAlignment(Alignment::Right);
   lblFiles->SetForeColor(kRed);
   txtSelect = Add<TextBox>("txtSelect", 150, 540, 2490, 390);
+  // In the play list's own order, which sorts itself.
   lstSelect = Add<ListBox>("lstSelect", 150, 1050, 2490, 3960);
-  lstSelect->SetSorted(true);
   cmdPlay = Add<Button>("cmdPlay", 2880, 225, 1095, 375, "&Play");
   cmdPlay->SetDefault(true);
   cmdDetails = Add<Button>("cmdDetails", 2880, 750, 1095, 375, "De&tails...");
@@ -50,60 +52,88 @@ frmSelectSound::frmSelectSound(PortsRole& ports, MessagesRole& messages, StateRo
 
   txtSelect->OnChange = [this] { txtSelect_Change(); };
   txtSelect->OnKeyDown = [this](int& keyCode, int shift) { txtSelect_KeyDown(keyCode, shift); };
+  lstSelect->OnClick = [this] { lstSelect_Click(); };
   lstSelect->OnDblClick = [this] { cmdPlay_Click(); };
   cmdPlay->OnClick = [this] { cmdPlay_Click(); };
   cmdDetails->OnClick = [this] { cmdDetails_Click(); };
   cmdSearch->OnClick = [this] { cmdSearch_Click(); };
   cmdRefresh->OnClick = [this] { cmdRefresh_Click(); };
   cmdClose->OnClick = [this] { cmdClose_Click(); };
+
+  PlayList& list = play_.List();
+  list.SetOnChanged([this](PlayList::Change what) { ShowPlayList(what == PlayList::Change::Entries); });
+  ShowPlayList(true);
 }
 
-std::string frmSelectSound::SelectedName() const {
-  const int i = lstSelect->ListIndex();
-  return i < 0 ? std::string() : lstSelect->List(i);
+frmSelectSound::~frmSelectSound() { play_.List().SetOnChanged(nullptr); }
+
+void frmSelectSound::ShowPlayList(bool entries) {
+  const PlayList& list = play_.List();
+  EventsHeld showing(showing_);
+  if (entries) {
+    {
+      ListUpdate update(*lstSelect);
+      lstSelect->Clear();
+      lstSelect->AddItems(list.Names());
+    }
+    lblFiles->SetCaption(std::to_string(list.Count()));
+  }
+  if (lstSelect->ListIndex() != list.Selected()) lstSelect->SetListIndex(list.Selected());
+}
+
+std::string frmSelectSound::SelectedName() const { return play_.List().SelectedName(); }
+
+void frmSelectSound::lstSelect_Click() {
+  if (showing_) return;
+  play_.List().Select(lstSelect->ListIndex());
 }
 
 void frmSelectSound::txtSelect_Change() {
   // The first entry from the top that begins with everything typed so far.
+  PlayList& list = play_.List();
   std::u32string prefix;
   FoldText(txtSelect->Text(), prefix);
   int found = -1;
-  for (int i = 0; i < lstSelect->ListCount(); ++i) {
-    if (BeginsWithNoCase(lstSelect->List(i), prefix)) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (BeginsWithNoCase(list.At(i), prefix)) {
       found = i;
       break;
     }
   }
-  lstSelect->SetListIndex(found);
+  list.Select(found);
 }
 
 void frmSelectSound::txtSelect_KeyDown(int& keyCode, int /*shift*/) {
   // The text box keeps the focus: the arrows move in the list, never the caret.
-  const int i = lstSelect->ListIndex();
+  PlayList& list = play_.List();
+  const int i = list.Selected();
   if (keyCode == kKeyUp) {
-    if (i > 0) lstSelect->SetListIndex(i - 1);
+    if (i > 0) list.Select(i - 1);
     keyCode = 0;
   } else if (keyCode == kKeyDown) {
-    if (i + 1 < lstSelect->ListCount()) lstSelect->SetListIndex(i + 1);
+    if (i + 1 < list.Count()) list.Select(i + 1);
     keyCode = 0;
   }
 }
 
 void frmSelectSound::cmdPlay_Click() {
   play_.Play().CancelAwayMode();
-  if (lstSelect->ListIndex() < 0) {
+  // The name is taken now: the play lets events run, and a search may replace the list.
+  const std::string name = SelectedName();
+  if (play_.List().Selected() < 0) {
     ports_.Dialog().Beep();
     return;
   }
-  play_.Play().PlayFile(SelectedName(), false);
+  play_.Play().PlayFile(name, false);
 }
 
 void frmSelectSound::cmdDetails_Click() {
-  if (lstSelect->ListIndex() < 0) {
+  const std::string name = SelectedName();
+  if (play_.List().Selected() < 0) {
     ports_.Dialog().Beep();
     return;
   }
-  play_.ShowDetails(SelectedName());
+  play_.ShowDetails(name);
 }
 
 void frmSelectSound::cmdSearch_Click() { play_.ShowSearch(); }

@@ -7,25 +7,19 @@
 namespace elark {
 
 void PlayList::Replace(std::vector<std::string> names) {
-  if (list_) {
-    // The chooser's sorted list puts them in order; the list takes that order.
-    {
-      ListUpdate update(*list_);
-      list_->Clear();
-      list_->AddItems(std::move(names));
-    }
-    names_ = list_->Items();
-  } else {
+  // The chooser's order; names that come in order (a search) need only the check.
+  if (!std::is_sorted(names.begin(), names.end(), ListControl::SortsBefore))
     std::stable_sort(names.begin(), names.end(), ListControl::SortsBefore);
-    names_ = std::move(names);
-  }
-  if (count_) count_->SetCaption(std::to_string(names_.size()));
+  names_ = std::move(names);
+  selected_ = -1;
+  if (onChanged_) onChanged_(Change::Entries);
 }
 
-void PlayList::ShowIn(ListBox& list, Label& count) {
-  list_ = &list;
-  count_ = &count;
-  Replace(std::vector<std::string>(names_));
+void PlayList::Select(int i) {
+  if (i < 0 || i >= Count()) i = -1;
+  if (i == selected_) return;
+  selected_ = i;
+  if (onChanged_) onChanged_(Change::Selection);
 }
 
 }  // namespace elark
