@@ -87,6 +87,10 @@ rm -rf "$results"; mkdir -p "$results"
 stage include-rules
 run_suite include-rules "$root/scripts/check-includes.sh" "$results/include-rules.xml"
 
+# Members a class stores and never uses (clang, syntax only).
+stage unused-members
+run_suite unused-members nice "$root/scripts/check-unused-members.sh" "$results/unused-members.xml"
+
 # Natively one build, sanitized: the unit tests, and the two benchmarks that run here.
 stage build-native
 native_targets=(elark_unit_tests)

@@ -6,6 +6,7 @@ want() { need+=("$1"); }
 command -v cmake >/dev/null || want cmake
 command -v ninja >/dev/null || want ninja-build
 command -v g++ >/dev/null || want g++
+command -v clang++ >/dev/null || want clang   # names members stored and never used (scripts/check-unused-members.sh)
 [ -f /usr/src/googletest/CMakeLists.txt ] || want googletest
 [ -f /usr/include/sqlite3.h ] || want libsqlite3-dev
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || want g++-mingw-w64-x86-64-posix

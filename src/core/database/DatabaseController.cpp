@@ -53,13 +53,13 @@ void DatabaseController::ShowSearch(PlayList& playList, Form* owner) {
 }
 
 frmCategory& DatabaseController::Category() {
-  if (!category_) category_ = std::make_unique<frmCategory>(ports_, messages_, settings_, mainWindow_);
+  if (!category_) category_ = std::make_unique<frmCategory>(ports_, messages_, settings_);
   category_->Load();
   return *category_;
 }
 
 frmDatabase& DatabaseController::Editor() {
-  if (!editor_) editor_ = std::make_unique<frmDatabase>(ports_, messages_, store_, mainWindow_, Category());
+  if (!editor_) editor_ = std::make_unique<frmDatabase>(ports_, messages_, store_, Category());
   return *editor_;
 }
 

@@ -5,12 +5,11 @@
 
 namespace elark {
 
-frmCategory::frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow)
+frmCategory::frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings)
     : Form(ports.Windows(), "frmCategory"),
       ports_(ports),
       messages_(messages),
-      settings_(settings),
-      mainWindow_(mainWindow) {
+      settings_(settings) {
   SetCaption("Select Category");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterOwner);

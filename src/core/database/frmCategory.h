@@ -11,7 +11,7 @@ namespace elark {
 // Loaded once and only hidden between uses.
 class frmCategory : public Form {
  public:
-  explicit frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow);
+  explicit frmCategory(PortsRole& ports, MessagesRole& messages, SettingsRole& settings);
 
   ListBox* lstCategory;
   Button* cmdSave;
@@ -39,7 +39,6 @@ class frmCategory : public Form {
   PortsRole& ports_;
   MessagesRole& messages_;
   SettingsRole& settings_;
-  MainWindowRole& mainWindow_;
   std::optional<int> chosen_;
 };
 

@@ -12,13 +12,11 @@
 
 namespace elark {
 
-frmDatabase::frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, MainWindowRole& mainWindow,
-                         frmCategory& picker)
+frmDatabase::frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, frmCategory& picker)
     : Form(ports.Windows(), "frmDatabase"),
       ports_(ports),
       messages_(messages),
       store_(store),
-      mainWindow_(mainWindow),
       picker_(picker) {
   SetCaption("frmDatabase");
   SetDialogFrame();

@@ -18,8 +18,7 @@ class TinyDB;
 // given by the opener before showing it and taken on first activation.
 class frmDatabase : public Form {
  public:
-  frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, MainWindowRole& mainWindow,
-              frmCategory& picker);
+  frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& store, frmCategory& picker);
 
   Label* lblFilename;
   TextBox* txtFilename;
@@ -73,7 +72,6 @@ class frmDatabase : public Form {
   PortsRole& ports_;
   MessagesRole& messages_;
   StoreRole& store_;
-  MainWindowRole& mainWindow_;
   frmCategory& picker_;
   std::optional<std::variant<std::string, SoundRecord>> recordToShow_;
   std::optional<SoundRecord> record_;  // the record shown
