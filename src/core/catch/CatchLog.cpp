@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Failures.h"
 #include "core/Trace.h"
 #include "core/ports/FileSystem.h"
 #include "core/ports/PlatformError.h"
@@ -165,11 +166,8 @@ bool CatchLogReader::Read(const std::string& log, const std::function<void(const
       each(CatchLineText(l.bytes, fs_));
     }
   } catch (...) {
-    try {
-      Commit(log);
-    } catch (const std::exception&) {
-      // The offset still marks what was processed.
-    }
+    IgnoreFailureOf("the read's own failure is the one to report; the offset still marks what was processed",
+                    [&] { Commit(log); });
     throw;
   }
   Commit(log);
@@ -195,10 +193,7 @@ void CatchLogReader::Commit(const std::string& log) {
     }
   } catch (const std::exception&) {
     // The work file is whole and the offset right; the next read goes on from it.
-    try {
-      fs_.Delete(rest);
-    } catch (const std::exception&) {
-    }
+    IgnoreFailureOf("a part-written rest file is written anew by the next read", [&] { fs_.Delete(rest); });
     throw;
   }
   fs_.Delete(work);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/Failures.h"
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
 #include "core/ui/Controls.h"
@@ -73,7 +74,7 @@ void basCatchList::RefreshCatchList() {
   if (!ListReady()) return;
   CountedScope running(busy_);
   CatchWork::Scope working(work_, CatchWork::Kind::Refreshing);
-  try {
+  IgnoreFailureOf("the walk ends where a file could not be checked; the entries left stay listed", [&] {
     const Settings& s = settings_.Live();
     int i = 0;
     while (i < sounds_.Count()) {
@@ -84,9 +85,7 @@ void basCatchList::RefreshCatchList() {
       else ++i;
     }
     messages_.Message("Catch List successfully refreshed.", MsgIcon::Information);
-  } catch (const std::exception&) {
-    // The walk ends where it failed; the entries left stay listed.
-  }
+  });
 }
 
 void basCatchList::ClearCatchList() {

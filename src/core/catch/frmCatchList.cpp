@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/AppInfo.h"
+#include "core/Failures.h"
 #include "core/catch/CatchController.h"
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
@@ -97,11 +98,8 @@ void frmCatchList::Form_Unload(bool& cancel) {
   if (state_.ShuttingDown()) {
     WindowPlacement w{double(Left()), double(Top()), double(Width()), double(Height()),
                       GetWindowState() == WindowState::Minimized};
-    try {
-      settings_.Registry().SaveWindowPlacement(w, "CatchList", true);
-    } catch (const std::exception&) {
-      // The program ends either way; an unsaved place only costs the window its place.
-    }
+    IgnoreFailureOf("the program ends either way; an unsaved place only costs the window its place",
+                    [&] { settings_.Registry().SaveWindowPlacement(w, "CatchList", true); });
     return;
   }
   // The close box only hides the list: it lives until the program ends.
@@ -116,7 +114,7 @@ void frmCatchList::ReadCatchLog() {
   if (reading_) return;
   reading_ = true;
   const std::string log = settings_.LogFilePath();
-  try {
+  IgnoreFailureOf("nothing is reported; the lines not processed are read at the next tick", [&] {
     std::optional<CatchWork::Scope> working;
     reader_.Read(log, [&](const std::string& line) {
       if (!working) working.emplace(owner_.Work(), CatchWork::Kind::Reading);
@@ -125,9 +123,7 @@ void frmCatchList::ReadCatchLog() {
       if (e->kind == "NOSOUND") AddCaughtSound(e->nick, e->file);
       else OfferRetry(e->nick, e->file);
     });
-  } catch (const std::exception&) {
-    // Nothing is reported; the lines not processed are read at the next tick.
-  }
+  });
   reading_ = false;
 }
 

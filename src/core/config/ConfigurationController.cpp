@@ -1,5 +1,6 @@
 #include "core/config/ConfigurationController.h"
 
+#include "core/Failures.h"
 #include "core/config/frmWizard.h"
 #include "core/ports/PlatformError.h"
 #include "core/settings/NumberReading.h"
@@ -54,10 +55,8 @@ void ConfigurationController::ShowWizardIfDue() {
   }
   if (!due || *due != 1) return;
   // Cleared first, so that a program ended during the wizard does not show it again.
-  try {
-    settings_.Registry().WriteSetting("Options", "Display Wizard", "0");
-  } catch (const PlatformError&) {
-  }
+  IgnoreFailureOf<PlatformError>("the wizard runs all the same; an unwritten flag only shows it again next time",
+                                 [&] { settings_.Registry().WriteSetting("Options", "Display Wizard", "0"); });
   RunWizard();
 }
 

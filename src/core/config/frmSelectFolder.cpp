@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Failures.h"
 #include "core/shared/basUtils.h"
 #include "core/ports/PlatformError.h"
 #include "core/ui/Scopes.h"
@@ -143,22 +144,18 @@ void frmSelectFolder::SetFolder(const std::string& path) {
 void frmSelectFolder::Form_Load() {
   drvSelect->Clear();
   driveRoots_.clear();
-  try {
+  IgnoreFailureOf<PlatformError>("without the drives the list still offers the Windows folder's drive", [&] {
     for (const std::string& root : ports_.Files().Drives()) {
       driveRoots_.push_back(root);
       drvSelect->AddItem(DriveCaption(root));
     }
-  } catch (const PlatformError&) {
-    // Without the drives the list still offers the Windows folder's drive.
-  }
+  });
   if (!startFolder_.empty()) {
-    try {
-      SetFolder(startFolder_);
-      SetDrive(startFolder_);
+    if (Attempt<PlatformError>("a folder that went away since it was found: the picker opens as it always does", [&] {
+          SetFolder(startFolder_);
+          SetDrive(startFolder_);
+        }))
       return;
-    } catch (const PlatformError&) {
-      // A folder that went away since it was found: the picker opens as it always does.
-    }
   }
   ShowWindowsFolder();
 }
@@ -183,21 +180,16 @@ void frmSelectFolder::drvSelect_Change() {
   std::string message = "Unable to access the selected drive.";
   {
     BusyPointer busy(ports_.Dialog());
-    try {
-      SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
+    if (Attempt<PlatformError>("a drive that cannot be read: the folder shown before is shown again", [&] {
+          SetFolder(std::string(1, DriveLetter(driveRoots_[size_t(chosen)])) + ":\\");
+        }))
       return;
-    } catch (const PlatformError&) {
-    }
     try {
       SetDrive(remembered);
       SetFolder(remembered);
     } catch (const PlatformError&) {
       message = "Drive selection error.";
-      try {
-        ShowWindowsFolder();
-      } catch (const PlatformError&) {
-        // The message below is all that can be done.
-      }
+      IgnoreFailureOf<PlatformError>("the message below is all that can be done", [&] { ShowWindowsFolder(); });
     }
   }
   messages_.Message(message, MsgIcon::Exclamation);

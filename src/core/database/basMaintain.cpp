@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/Failures.h"
 #include "core/database/basDatabase.h"
 #include "core/ports/MediaDevice.h"
 #include "core/ports/PlatformError.h"
@@ -42,6 +43,7 @@ bool basMaintain::ReconcileDatabase() {
     if (Form* main = mainWindow_.MainWindow()) main->Hide();
     result = true;
   } catch (const ScanCancelled&) {
+    result = false;  // the user cancelled: the window does not open, and what was deleted stays deleted
   } catch (const std::exception& e) {
     messages_.Message(std::string("A fatal error occured.") + '\n' + e.what(), MsgIcon::Stop, "Error");
   }
@@ -146,10 +148,8 @@ void basMaintain::Missing(const ListedName& record) {
 
 bool basMaintain::DeleteRecord(const std::string& name) {
   std::optional<TinyDB::Row> row;
-  try {
-    row = store_.Db().FindKey(name);
-  } catch (const std::exception&) {
-  }
+  IgnoreFailureOf("a record that cannot be looked up is told as one that is not there",
+                  [&] { row = store_.Db().FindKey(name); });
   // No such record: nothing is deleted, least of all whichever record was current.
   if (!row) {
     messages_.Message("Unable to delete record.", MsgIcon::Exclamation);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/Failures.h"
 #include "core/database/frmCategory.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
@@ -101,15 +102,16 @@ void frmDatabase::Form_Activate() {
   const std::variant<std::string, SoundRecord> which = *recordToShow_;
   recordToShow_.reset();
   record_.reset();
-  try {
+  bool shown = false;
+  IgnoreFailureOf("a record that cannot be read is told as one that is not there", [&] {
     const SoundRecord* record = std::get_if<SoundRecord>(&which);
     std::optional<SoundRecord> found = record ? ReadSound(db(), *record) : FindSound(db(), std::get<std::string>(which));
     if (found) {
       ShowRecord(*found);
-      return;
+      shown = true;
     }
-  } catch (const std::exception&) {
-  }
+  });
+  if (shown) return;
   messages_.Message("Unable to find record.", MsgIcon::Exclamation);
   Unload(CloseReason::ProgramClose);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/Failures.h"
 #include "core/database/DatabaseController.h"
 #include "core/database/basDatabase.h"
 #include "core/ports/MediaDevice.h"
@@ -386,7 +387,7 @@ void frmMaintain::Form_Unload(bool& /*cancel*/) {
   database_.CloseDatabase();
   TinyDB& db = store_.Db();
   // From here each step runs whatever became of the one before.
-  try {
+  IgnoreFailureOf("the rebuild runs without its progress window", [&] {
     db.SetProgressHook([this](const TinyDB::ProgressDisplay& display, bool working) {
       if (working)
         messages_.ShowProgress(display.text);
@@ -394,17 +395,12 @@ void frmMaintain::Form_Unload(bool& /*cancel*/) {
         messages_.CloseProgress();
     });
     db.SetProgressDisplay(3000, 1000, "Updating database...", true);
-  } catch (const std::exception&) {
-  }
-  try {
-    db.Rebuild(store_.DatabasePath(), "Filename");
-  } catch (const std::exception&) {
-  }
+  });
+  IgnoreFailureOf("a database not rebuilt is still whole; opening it below tells the user what is wrong",
+                  [&] { db.Rebuild(store_.DatabasePath(), "Filename"); });
   messages_.CloseProgress();
-  try {
-    database_.OpenDatabase();
-  } catch (const std::exception&) {
-  }
+  IgnoreFailureOf("opening has told the user; the toolbar window comes back all the same",
+                  [&] { database_.OpenDatabase(); });
   if (Form* main = mainWindow_.MainWindow()) {
     main->Show();
     mainWindow_.SetMainTopmost(true);

@@ -1,6 +1,7 @@
 #include "core/help/HelpController.h"
 
 #include "core/AppInfo.h"
+#include "core/Failures.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 #include "core/settings/NumberReading.h"
@@ -53,11 +54,8 @@ void HelpController::OpenNotes() {
 
 void HelpController::OpenWebPage(const std::string& address) {
   messages_.ShowProgress("Opening Web Browser...");
-  try {
-    ports_.ShellPort().OpenDocument(address, "c:\\");
-  } catch (const PlatformError&) {
-    // Nothing is reported: the browser either comes up or it does not.
-  }
+  IgnoreFailureOf<PlatformError>("nothing is reported: the browser either comes up or it does not",
+                                 [&] { ports_.ShellPort().OpenDocument(address, "c:\\"); });
   messages_.CloseProgress();
 }
 

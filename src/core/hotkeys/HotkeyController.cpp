@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Failures.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 #include "core/ui/Form.h"
@@ -65,11 +66,8 @@ void HotkeyController::Apply() {
       ++it;
       continue;
     }
-    try {
-      port.Unregister(*window_, IdOf(it->first));
-    } catch (const PlatformError&) {
-      // Whatever the platform still holds, the binding is gone.
-    }
+    IgnoreFailureOf<PlatformError>("whatever the platform still holds, the binding is gone",
+                                   [&] { port.Unregister(*window_, IdOf(it->first)); });
     it = registered_.erase(it);
   }
   // Then bind, in the order the commands are listed: of two bindings with one chord the
@@ -104,22 +102,20 @@ bool HotkeyController::HeldElsewhere(const Chord& chord) {
   for (const auto& r : registered_)
     if (r.second == chord) return false;  // ours
   HotkeyService& port = ports_.HotkeyPort();
-  try {
-    if (port.Register(*window_, kProbeId, chord) == HotkeyService::Result::Taken) return true;
-    port.Unregister(*window_, kProbeId);
-  } catch (const PlatformError&) {
-    // Cannot tell; the binding will be tried when it is applied.
-  }
+  bool taken = false;
+  IgnoreFailureOf<PlatformError>("cannot tell; the binding will be tried when it is applied", [&] {
+    if (port.Register(*window_, kProbeId, chord) == HotkeyService::Result::Taken) taken = true;
+    else port.Unregister(*window_, kProbeId);
+  });
+  if (taken) return true;
   return false;
 }
 
 void HotkeyController::ReleaseAll() {
   if (!window_) return;
   for (const auto& r : registered_) {
-    try {
-      ports_.HotkeyPort().Unregister(*window_, IdOf(r.first));
-    } catch (const PlatformError&) {
-    }
+    IgnoreFailureOf<PlatformError>("the program lets its hotkeys go; the platform frees what it still holds at the end",
+                                   [&] { ports_.HotkeyPort().Unregister(*window_, IdOf(r.first)); });
   }
   registered_.clear();
 }

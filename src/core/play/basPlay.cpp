@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/AppInfo.h"
+#include "core/Failures.h"
 #include "core/play/basSelect.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/PlayList.h"
@@ -27,11 +28,7 @@ class Opened {
  public:
   explicit Opened(MediaDevice& device) : device_(device) {}
   ~Opened() {
-    try {
-      device_.Close();
-    } catch (const std::exception&) {
-      // The measurement has its answer or its error already.
-    }
+    IgnoreFailureOf("the measurement has its answer or its error already", [&] { device_.Close(); });
   }
   Opened(const Opened&) = delete;
   Opened& operator=(const Opened&) = delete;

@@ -1,6 +1,7 @@
 #include "core/shell/ShellController.h"
 
 #include "core/AppInfo.h"
+#include "core/Failures.h"
 #include "core/Trace.h"
 #include "core/database/DatabaseController.h"
 #include "core/mirc/MircProgram.h"
@@ -241,19 +242,16 @@ bool ShellController::DeferCloseWhileBusy() {
 void ShellController::MainWindowClosing() {
   TogglePlayMode(true);
   main_->SetCaption("Closing - " + main_->Caption());
-  try {
+  IgnoreFailureOf<PlatformError>("the program ends either way; an unsaved position only costs its place", [&] {
     WindowPlacement w{double(main_->Left()), double(main_->Top()), double(main_->Width()), double(main_->Height()),
                       main_->GetWindowState() == WindowState::Minimized};
     settings_.Registry().SaveWindowPlacement(w, "Main", false);
-  } catch (const PlatformError&) {
-    // The program ends either way; an unsaved position only costs its place.
-  }
+  });
   if (ports_.Mirc().IsMircLinked()) {
-    try {
+    IgnoreFailureOf<PlatformError>("the program ends either way; mIRC sees the conversation end with it", [&] {
       messages_.ShowProgress("Please wait while " + kAppTitle + " closes");
       ports_.Mirc().DisconnectMirc();
-    } catch (const PlatformError&) {
-    }
+    });
     ports_.Windows().Sleep(2000);
     messages_.CloseProgress();
   }
