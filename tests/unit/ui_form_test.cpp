@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/ui/Form.h"
+#include "core/ui/Scopes.h"
+#include "fakes/FakeDialogs.h"
 #include "fakes/FakeWindowSystem.h"
 
 namespace elark {
@@ -376,6 +378,29 @@ TEST(UiForm, AccessKeys) {
     f.cmdOK->SetCaption(caption);
     EXPECT_EQ(f.cmdOK->AccessKey(), key) << caption;
   }
+}
+
+}  // namespace
+}  // namespace elark
+
+namespace elark {
+namespace {
+
+// The busy pointer of one dialogs object is not held up by another's: each keeps its depth.
+TEST(UiScopes, EachDialogsObjectKeepsItsOwnBusyDepth) {
+  test::FakeDialogs a, b;
+  {
+    BusyPointer outer(a);
+    EXPECT_TRUE(a.busyPointer);
+    {
+      BusyPointer other(b);
+      EXPECT_TRUE(b.busyPointer);
+      BusyPointer inner(a);
+    }
+    EXPECT_FALSE(b.busyPointer);
+    EXPECT_TRUE(a.busyPointer);
+  }
+  EXPECT_FALSE(a.busyPointer);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/services/Roles.h"
 #include "core/settings/NumberReading.h"
+#include "core/ui/Scopes.h"
 #include "core/ui/ResourceIds.h"
 
 namespace elark {
@@ -46,9 +47,10 @@ frmTip::frmTip(PortsRole& ports, SettingsRole& settings)
 void frmTip::Form_Load() {
   // Only a stored 1 ticks the box, as only a 1 shows the tips at startup.
   const auto show = ReadStrictInteger(settings_.Registry().ReadSetting(kSection, kShowAtStartup));
-  loading_ = true;
-  chkLoadTipsAtStartup->SetValue(show && *show == 1 ? 1 : 0);
-  loading_ = false;
+  {
+    EventsHeld loading(loading_);
+    chkLoadTipsAtStartup->SetValue(show && *show == 1 ? 1 : 0);
+  }
   LoadTipList();
   ShowNextTip();
 }

@@ -41,6 +41,18 @@ class Dialogs {
   virtual std::optional<std::string> OpenFile(const OpenFileRequest& request) = 0;
   // Empties the clipboard and puts this text on it. Throws PlatformError on failure.
   virtual void SetClipboardText(const std::string& text) = 0;
+
+  // The busy pointer for work that nests: shown at the first Begin, back to normal at the
+  // last End. Each dialogs object keeps its own depth.
+  void BeginBusy() {
+    if (busyDepth_++ == 0) SetBusyPointer(true);
+  }
+  void EndBusy() {
+    if (busyDepth_ > 0 && --busyDepth_ == 0) SetBusyPointer(false);
+  }
+
+ private:
+  int busyDepth_ = 0;
 };
 
 // Shows a box built from its parts.

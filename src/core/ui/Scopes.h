@@ -35,22 +35,17 @@ class CountedScope {
   int& count_;
 };
 
-// The platform's busy pointer for as long as the scope lasts; scopes nest (the pointer goes
-// back to normal when the outermost ends).
+// The platform's busy pointer for as long as the scope lasts; scopes on one dialogs object
+// nest (the pointer goes back to normal when the outermost ends).
 class BusyPointer {
  public:
-  explicit BusyPointer(Dialogs& dialogs) : dialogs_(dialogs) {
-    if (depth_++ == 0) dialogs_.SetBusyPointer(true);
-  }
-  ~BusyPointer() {
-    if (--depth_ == 0) dialogs_.SetBusyPointer(false);
-  }
+  explicit BusyPointer(Dialogs& dialogs) : dialogs_(dialogs) { dialogs_.BeginBusy(); }
+  ~BusyPointer() { dialogs_.EndBusy(); }
   BusyPointer(const BusyPointer&) = delete;
   BusyPointer& operator=(const BusyPointer&) = delete;
 
  private:
   Dialogs& dialogs_;
-  static inline int depth_ = 0;
 };
 
 }  // namespace elark
