@@ -20,16 +20,38 @@ CatchController::~CatchController() = default;
 
 void CatchController::RegisterCommands(CommandTable& table) {
   basCatchList& list = list_;
-  table.Register({"SHOW", "Show Catch List", 21, ButtonId::Show, ButtonGate::AutoCatch, false, false,
-                  [this] { ToggleCatchList(); }, [this] { ToggleCatchList(false); }});
-  table.Register({"CATCH", "Catch Sounds", 22, ButtonId::Catch, ButtonGate::CatchListShown, false, false,
-                  [&list] { list.ProcessSelectedSounds(true); }, [&list] { list.CatchSelectedOrFirst(); }});
-  table.Register({"SKIP", "Skip Sounds", 23, ButtonId::Skip, ButtonGate::CatchListShown, false, false,
-                  [&list] { list.ProcessSelectedSounds(false); }});
-  table.Register({"REFRESH", "Refresh Catch List", 24, ButtonId::Refresh, ButtonGate::CatchListShown, false, false,
-                  [&list] { list.RefreshCatchList(); }});
-  table.Register({"CLEAR", "Clear Catch List", 25, ButtonId::Clear, ButtonGate::CatchListShown, false, false,
-                  [&list] { list.ClearCatchList(); }});
+  table.Register({.key = "SHOW",
+                  .toolTip = "Show Catch List",
+                  .picture = 21,
+                  .id = ButtonId::Show,
+                  .gate = ButtonGate::AutoCatch,
+                  .handler = [this] { ToggleCatchList(); },
+                  .chord = [this] { ToggleCatchList(false); }});
+  table.Register({.key = "CATCH",
+                  .toolTip = "Catch Sounds",
+                  .picture = 22,
+                  .id = ButtonId::Catch,
+                  .gate = ButtonGate::CatchListShown,
+                  .handler = [&list] { list.ProcessSelectedSounds(true); },
+                  .chord = [&list] { list.CatchSelectedOrFirst(); }});
+  table.Register({.key = "SKIP",
+                  .toolTip = "Skip Sounds",
+                  .picture = 23,
+                  .id = ButtonId::Skip,
+                  .gate = ButtonGate::CatchListShown,
+                  .handler = [&list] { list.ProcessSelectedSounds(false); }});
+  table.Register({.key = "REFRESH",
+                  .toolTip = "Refresh Catch List",
+                  .picture = 24,
+                  .id = ButtonId::Refresh,
+                  .gate = ButtonGate::CatchListShown,
+                  .handler = [&list] { list.RefreshCatchList(); }});
+  table.Register({.key = "CLEAR",
+                  .toolTip = "Clear Catch List",
+                  .picture = 25,
+                  .id = ButtonId::Clear,
+                  .gate = ButtonGate::CatchListShown,
+                  .handler = [&list] { list.ClearCatchList(); }});
 }
 
 void CatchController::LoadCatchList() { window_.Load(); }

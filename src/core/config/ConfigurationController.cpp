@@ -21,8 +21,13 @@ ConfigurationController::ConfigurationController(PortsRole& ports, MessagesRole&
 ConfigurationController::~ConfigurationController() = default;
 
 void ConfigurationController::RegisterCommands(CommandTable& table) {
-  table.Register({"CONFIG", "Configure...", 1, ButtonId::Config, ButtonGate::Always, true, false,
-                  [this] { ShowConfigure(); }});
+  table.Register({.key = "CONFIG",
+                  .toolTip = "Configure...",
+                  .picture = 1,
+                  .id = ButtonId::Config,
+                  .gate = ButtonGate::Always,
+                  .leavesPlayMode = true,
+                  .handler = [this] { ShowConfigure(); }});
 }
 
 frmConfigure& ConfigurationController::Configure() {

@@ -16,15 +16,30 @@ DatabaseController::DatabaseController(PortsRole& ports, MessagesRole& messages,
       work_(ports, messages, settings, store, mainWindow) {}
 
 void DatabaseController::RegisterCommands(CommandTable& table) {
-  table.Register({"DCREATE", "Create Database", 7, ButtonId::DCreate, ButtonGate::Always, true, false,
-                  [this] { CreateDatabase(); }});
-  table.Register({"DMAINTAIN", "Maintain Database...", 8, ButtonId::DMaintain, ButtonGate::Always, true, false,
-                  [this] {
+  table.Register({.key = "DCREATE",
+                  .toolTip = "Create Database",
+                  .picture = 7,
+                  .id = ButtonId::DCreate,
+                  .gate = ButtonGate::Always,
+                  .leavesPlayMode = true,
+                  .handler = [this] { CreateDatabase(); }});
+  table.Register({.key = "DMAINTAIN",
+                  .toolTip = "Maintain Database...",
+                  .picture = 8,
+                  .id = ButtonId::DMaintain,
+                  .gate = ButtonGate::Always,
+                  .leavesPlayMode = true,
+                  .handler = [this] {
                     MaintainDatabase();
                     if (OnMaintained) OnMaintained();
                   }});
-  table.Register({"DDELETE", "Delete Database", 9, ButtonId::DDelete, ButtonGate::Always, true, false,
-                  [this] { DeleteDatabase(); }});
+  table.Register({.key = "DDELETE",
+                  .toolTip = "Delete Database",
+                  .picture = 9,
+                  .id = ButtonId::DDelete,
+                  .gate = ButtonGate::Always,
+                  .leavesPlayMode = true,
+                  .handler = [this] { DeleteDatabase(); }});
 }
 
 bool DatabaseController::OpenDatabase() { return work_.OpenDatabase(); }

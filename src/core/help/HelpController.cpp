@@ -21,10 +21,30 @@ HelpController::HelpController(PortsRole& ports, MessagesRole& messages, Setting
 HelpController::~HelpController() = default;
 
 void HelpController::RegisterCommands(CommandTable& table) {
-  table.Register({"HELP", "Help Contents", 4, ButtonId::Help, ButtonGate::Always, false, false, [this] { OpenHelp(); }});
-  table.Register({"TIP", "Tip of the Day...", 5, ButtonId::Tip, ButtonGate::Always, false, false, [this] { ShowTip(); }});
-  table.Register({"ABOUT", "About...", 6, ButtonId::About, ButtonGate::Always, false, false, [this] { ShowAbout(); }});
-  table.Register({"NOTES", "Notes", 14, ButtonId::Notes, ButtonGate::PlayMode, false, false, [this] { OpenNotes(); }});
+  table.Register({.key = "HELP",
+                  .toolTip = "Help Contents",
+                  .picture = 4,
+                  .id = ButtonId::Help,
+                  .gate = ButtonGate::Always,
+                  .handler = [this] { OpenHelp(); }});
+  table.Register({.key = "TIP",
+                  .toolTip = "Tip of the Day...",
+                  .picture = 5,
+                  .id = ButtonId::Tip,
+                  .gate = ButtonGate::Always,
+                  .handler = [this] { ShowTip(); }});
+  table.Register({.key = "ABOUT",
+                  .toolTip = "About...",
+                  .picture = 6,
+                  .id = ButtonId::About,
+                  .gate = ButtonGate::Always,
+                  .handler = [this] { ShowAbout(); }});
+  table.Register({.key = "NOTES",
+                  .toolTip = "Notes",
+                  .picture = 14,
+                  .id = ButtonId::Notes,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [this] { OpenNotes(); }});
 }
 
 void HelpController::ShowTip() {

@@ -22,26 +22,65 @@ PlayController::~PlayController() = default;
 
 void PlayController::RegisterCommands(CommandTable& table) {
   basPlay& play = *play_;
-  table.Register({"PLAY", "Play Random Sound", 11, ButtonId::Play, ButtonGate::PlayMode, false, true, [&play] {
+  table.Register({.key = "PLAY",
+                  .toolTip = "Play Random Sound",
+                  .picture = 11,
+                  .id = ButtonId::Play,
+                  .gate = ButtonGate::PlayMode,
+                  .greyedWhileRunning = true,
+                  .handler = [&play] {
                     play.CancelAwayMode();
                     play.PlayRandomSound(false);
                   }});
-  table.Register({"DELETE", "Delete Last Sound Played", 12, ButtonId::Delete, ButtonGate::PlayMode, false, false,
-                  [&play] { play.DeleteLastPlayed(); }});
-  table.Register({"SELECT", "Select Sound to Play", 13, ButtonId::Select, ButtonGate::PlayMode, false, false,
-                  [this] { ToggleSoundChooser(); }, [this] { BringSoundChooserForward(); }});
-  table.Register({"PAUSE", "Pause Auto-Play", 15, ButtonId::Pause, ButtonGate::TimedPlay, false, false,
-                  [&play] { play.TogglePause(); }});
-  table.Register({"AWAY", "Set Away", 16, ButtonId::Away, ButtonGate::TimedPlay, false, false,
-                  [&play] { play.ToggleAway(); }});
-  table.Register({"LOCAL", "Local Play", 17, ButtonId::Local, ButtonGate::PlayMode, false, false,
-                  [&play] { play.ToggleLocalPlay(); }});
-  table.Register({"LOCK", "Channel Lock", 18, ButtonId::Lock, ButtonGate::PlayMode, false, false,
-                  [&play] { play.SetChannelLock(); }});
-  table.Register({"SCATEGORY", "Select Categories to Play...", 19, ButtonId::SCategory, ButtonGate::PlayMode, false,
-                  false, [this] { EditSelection(SelectionKind::Categories); }});
-  table.Register({"SCOMMENT", "Select Comments to Display...", 20, ButtonId::SComment, ButtonGate::PlayMode, false,
-                  false, [this] { ShowComments(); }});
+  table.Register({.key = "DELETE",
+                  .toolTip = "Delete Last Sound Played",
+                  .picture = 12,
+                  .id = ButtonId::Delete,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [&play] { play.DeleteLastPlayed(); }});
+  table.Register({.key = "SELECT",
+                  .toolTip = "Select Sound to Play",
+                  .picture = 13,
+                  .id = ButtonId::Select,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [this] { ToggleSoundChooser(); },
+                  .chord = [this] { BringSoundChooserForward(); }});
+  table.Register({.key = "PAUSE",
+                  .toolTip = "Pause Auto-Play",
+                  .picture = 15,
+                  .id = ButtonId::Pause,
+                  .gate = ButtonGate::TimedPlay,
+                  .handler = [&play] { play.TogglePause(); }});
+  table.Register({.key = "AWAY",
+                  .toolTip = "Set Away",
+                  .picture = 16,
+                  .id = ButtonId::Away,
+                  .gate = ButtonGate::TimedPlay,
+                  .handler = [&play] { play.ToggleAway(); }});
+  table.Register({.key = "LOCAL",
+                  .toolTip = "Local Play",
+                  .picture = 17,
+                  .id = ButtonId::Local,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [&play] { play.ToggleLocalPlay(); }});
+  table.Register({.key = "LOCK",
+                  .toolTip = "Channel Lock",
+                  .picture = 18,
+                  .id = ButtonId::Lock,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [&play] { play.SetChannelLock(); }});
+  table.Register({.key = "SCATEGORY",
+                  .toolTip = "Select Categories to Play...",
+                  .picture = 19,
+                  .id = ButtonId::SCategory,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [this] { EditSelection(SelectionKind::Categories); }});
+  table.Register({.key = "SCOMMENT",
+                  .toolTip = "Select Comments to Display...",
+                  .picture = 20,
+                  .id = ButtonId::SComment,
+                  .gate = ButtonGate::PlayMode,
+                  .handler = [this] { ShowComments(); }});
   // A random sound of one category has no button: only a hotkey fires it, through the
   // gates of "PLAY".
   for (int n = 0; n < kCategoryCount; ++n)

@@ -11,6 +11,12 @@ void CommandTable::Register(Command command) {
   const auto at = std::find_if(rows_.begin(), rows_.end(),
                                [&](const Command& c) { return int(c.id) > int(command.id); });
   rows_.insert(at, std::move(command));
+  byId_.clear();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const std::size_t id = std::size_t(rows_[i].id);
+    if (byId_.size() <= id) byId_.resize(id + 1, -1);
+    byId_[id] = int(i);
+  }
 }
 
 const Command* CommandTable::FindKey(const std::string& key) const {
@@ -20,9 +26,8 @@ const Command* CommandTable::FindKey(const std::string& key) const {
 }
 
 const Command* CommandTable::FindId(ButtonId id) const {
-  for (const Command& c : rows_)
-    if (c.id == id) return &c;
-  return nullptr;
+  const std::size_t at = std::size_t(id);
+  return at < byId_.size() && byId_[at] >= 0 ? &rows_[std::size_t(byId_[at])] : nullptr;
 }
 
 void CommandTable::RegisterChord(ChordCommand command) {

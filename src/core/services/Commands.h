@@ -58,6 +58,7 @@ class CommandTable {
   // Rows in toolbar order.
   const std::vector<Command>& Rows() const { return rows_; }
   const Command* FindKey(const std::string& key) const;
+  // One step: the rows are indexed by their button.
   const Command* FindId(ButtonId id) const;
 
   // Throws std::logic_error for a name that is registered already.
@@ -66,6 +67,8 @@ class CommandTable {
 
  private:
   std::vector<Command> rows_;
+  // rows_'s index of each button's row, -1 for a button without one.
+  std::vector<int> byId_;
   std::vector<ChordCommand> chords_;
 };
 

@@ -25,12 +25,21 @@ ShellController::~ShellController() {
 }
 
 void ShellController::RegisterCommands() {
-  commands_.Register({"CONNECT", "Connect to mIRC", 2, ButtonId::Connect, ButtonGate::Always, false, false, [this] {
+  commands_.Register({.key = "CONNECT",
+                      .toolTip = "Connect to mIRC",
+                      .picture = 2,
+                      .id = ButtonId::Connect,
+                      .gate = ButtonGate::Always,
+                      .handler = [this] {
                         ports_.Mirc().ConnectMirc(false);
                         CheckMircLink();
                       }});
-  commands_.Register({"MODE", "Toggle Play Mode", 10, ButtonId::Mode, ButtonGate::Always, false, false,
-                      [this] { TogglePlayMode(false); }});
+  commands_.Register({.key = "MODE",
+                      .toolTip = "Toggle Play Mode",
+                      .picture = 10,
+                      .id = ButtonId::Mode,
+                      .gate = ButtonGate::Always,
+                      .handler = [this] { TogglePlayMode(false); }});
 }
 
 void ShellController::ShowSplash() {
@@ -82,6 +91,16 @@ void ShellController::Dispatch(const std::string& key) {
   const Command* row = commands_.FindKey(key);
   trace::Lazy("command", [&] {
     return key + (!row ? " (no such command)" : state_.InNestedLoop() ? " (refused inside another operation)" : "");
+  });
+  if (!row) return;
+  Run(*row, row->handler, false);
+}
+
+void ShellController::Dispatch(ButtonId id) {
+  const Command* row = commands_.FindId(id);
+  trace::Lazy("command", [&] {
+    return (row ? row->key : "button " + std::to_string(int(id))) +
+           (!row ? " (no such command)" : state_.InNestedLoop() ? " (refused inside another operation)" : "");
   });
   if (!row) return;
   Run(*row, row->handler, false);

@@ -46,6 +46,8 @@ class ShellController {
 
   // --- operations
   void Dispatch(const std::string& key);
+  // A toolbar button's click: its button names its row.
+  void Dispatch(ButtonId id);
   // A hotkey chord for the command of this name (a toolbar key or a chord command): it
   // passes the same gates as the toolbar's button, and where a gate refuses, the chord
   // beeps (a greyed button, another operation's question or window) or is told why

@@ -14,8 +14,7 @@ frmMain::frmMain(PortsRole& ports, MessagesRole& messages, SettingsRole& setting
       ports_(ports),
       messages_(messages),
       settings_(settings),
-      shell_(shell),
-      commands_(commands) {
+      shell_(shell) {
   SetBorderStyle(BorderStyle::FixedSingle);
   SetMinButton(true);
   SetMaxButton(false);
@@ -55,8 +54,7 @@ frmMain::frmMain(PortsRole& ports, MessagesRole& messages, SettingsRole& setting
 }
 
 ToolbarButton* frmMain::Button(ButtonId id) {
-  const Command* row = commands_.FindId(id);
-  return row ? tbarMain->ButtonByKey(row->key) : nullptr;
+  return tbarMain->ButtonByCommandId(int(id));
 }
 
 const ToolbarButton* frmMain::Button(ButtonId id) const { return const_cast<frmMain*>(this)->Button(id); }
@@ -104,7 +102,8 @@ void frmMain::Form_QueryUnload(CloseReason reason, bool& cancel) {
 
 void frmMain::Form_Unload(bool& /*cancel*/) { shell_.MainWindowClosing(); }
 
-void frmMain::tbarMain_ButtonClick(ToolbarButton& button) { shell_.Dispatch(button.Key()); }
+// Each button's command id is its place in the full toolbar, which is its row's ButtonId.
+void frmMain::tbarMain_ButtonClick(ToolbarButton& button) { shell_.Dispatch(ButtonId(button.CommandId())); }
 
 void frmMain::tmrCheckDDELink_Timer() { shell_.CheckMircLink(); }
 

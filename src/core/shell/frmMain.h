@@ -40,7 +40,6 @@ class frmMain : public Form, public CommandButtons {
   MessagesRole& messages_;
   SettingsRole& settings_;
   ShellController& shell_;
-  const CommandTable& commands_;
 };
 
 }  // namespace elark
