@@ -36,7 +36,7 @@ class PlayController : public PlayModeParticipant, public LocalPlayer {
   void SelectAllComments();
   // Loads the sound chooser, hidden: the play list exists from here on.
   void LoadSoundChooser();
-  // The main window's auto-play timer: its ticks and its Tag (the countdown) are ours.
+  // The main window's auto-play timer: its ticks are ours (basPlay keeps the countdown).
   void AttachAutoDelayTimer(Timer& timer);
 
   // --- operations

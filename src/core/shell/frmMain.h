@@ -15,7 +15,7 @@ class frmMain : public Form, public CommandButtons {
           const CommandTable& commands);
 
   Toolbar* tbarMain;
-  Timer* tmrAutoDelay;     // its Tag holds the auto-play countdown
+  Timer* tmrAutoDelay;     // ticks the auto-play countdown, which basPlay keeps
   Timer* tmrCheckDDELink;
   Label* lblDDE;           // invisible; carries the text sent to mIRC
 
