@@ -10,6 +10,7 @@
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
 #include "core/ui/ResourceIds.h"
+#include "core/ui/Scopes.h"
 #include "text/Text.h"
 
 namespace elark {
@@ -112,7 +113,7 @@ void frmCatchList::lstCatchList_DblClick() { owner_.List().ProcessSelectedSounds
 void frmCatchList::ReadCatchLog() {
   // A question of this read lets the timer tick again; one read at a time.
   if (reading_) return;
-  reading_ = true;
+  EventsHeld reading(reading_);
   const std::string log = settings_.LogFilePath();
   IgnoreFailureOf("nothing is reported; the lines not processed are read at the next tick", [&] {
     std::optional<CatchWork::Scope> working;
@@ -124,7 +125,6 @@ void frmCatchList::ReadCatchLog() {
       else OfferRetry(e->nick, e->file);
     });
   });
-  reading_ = false;
 }
 
 void frmCatchList::AddCaughtSound(const std::string& nick, const std::string& file) {

@@ -58,7 +58,7 @@ std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
 bool basDatabase::OpenDatabase() {
   bool result = true;
   if (!store_.Db().IsOpen()) {
-    messages_.ShowProgress("Opening database");
+    ProgressShown progress(messages_, "Opening database");
     try {
       const std::string path = store_.DatabasePath();
       if (!ports_.Files().FileExists(path)) throw DatabaseFailure{kNoFile};
@@ -74,7 +74,6 @@ bool basDatabase::OpenDatabase() {
       messages_.Message(std::string("Unable to open the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
     }
   }
-  messages_.CloseProgress();
   return result;
 }
 
@@ -91,8 +90,9 @@ void basDatabase::CreateDatabase() {
                       MsgIcon::Stop, "Error");
     return;
   }
+  ProgressShown progress(messages_);
   try {
-    messages_.ShowProgress("Creating database");
+    progress.Say("Creating database");
     db.ResetFields();
     db.AddField("Filename", TinyDB::kText, 250);
     db.AddField("Category", TinyDB::kNumber);
@@ -111,7 +111,7 @@ void basDatabase::CreateDatabase() {
 
     // The user must not start other work on the store while it fills.
     MainWindowDisabled disabled(mainWindow_);
-    const long long n = AddMediaRecords();
+    const long long n = AddMediaRecords(progress);
     if (n == -1) {
       creation.reset();
       messages_.Message("Database creation failed.", MsgIcon::Stop);
@@ -123,17 +123,17 @@ void basDatabase::CreateDatabase() {
     const std::string none = NoMediaFilesMessage(emptyTypes_);
     if (!none.empty()) messages_.Message(none, MsgIcon::Information);
   } catch (const DatabaseFailure& f) {
-    messages_.CloseProgress();
+    progress.Close();
     messages_.Message(f.code == kNotOpened ? "The database was created but cannot be opened."
                                            : "Unable to open the database for output.",
                       MsgIcon::Exclamation);
   } catch (const std::exception& e) {
-    messages_.CloseProgress();
+    progress.Close();
     messages_.Message(std::string("Unable to create a new database.") + '\n' + e.what(), MsgIcon::Exclamation);
   }
 }
 
-long long basDatabase::AddMediaRecords() {
+long long basDatabase::AddMediaRecords(ProgressShown& progress) {
   TinyDB& db = store_.Db();
   long long count = 0;
   emptyTypes_.clear();
@@ -147,7 +147,7 @@ long long basDatabase::AddMediaRecords() {
       if (type.Type.empty() || type.Folder.empty()) continue;
       const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
       const std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
-      messages_.ShowProgress("Please wait, adding " + type.Type + " records");
+      progress.Say("Please wait, adding " + type.Type + " records");
       if (names.empty()) emptyTypes_.push_back(type);
       for (const std::string& name : names) {
         db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
@@ -157,10 +157,10 @@ long long basDatabase::AddMediaRecords() {
     bulk.Commit();
   } catch (const std::exception& e) {
     messages_.Message(std::string("Unable to add records to the database.") + '\n' + e.what(), MsgIcon::Stop, "Error");
-    messages_.CloseProgress();
+    progress.Close();
     return -1;
   }
-  messages_.CloseProgress();
+  progress.Close();
   return count;
 }
 

@@ -19,7 +19,8 @@ class basDatabase {
   void CreateDatabase();
   // One record per media file of every configured type; the number added, or -1 after a failure.
   // The count is wide: a folder of any size is added whole and reported with its true count.
-  long long AddMediaRecords();
+  // progress names each type as it is added and is closed when they are all done.
+  long long AddMediaRecords(ProgressShown& progress);
   // The media types whose folders held no file of their type at the last AddMediaRecords.
   const std::vector<MediaType>& EmptyTypes() const { return emptyTypes_; }
   void DeleteDatabase();

@@ -47,7 +47,7 @@ bool basMaintain::ReconcileDatabase() {
   } catch (const std::exception& e) {
     messages_.Message(std::string("A fatal error occured.") + '\n' + e.what(), MsgIcon::Stop, "Error");
   }
-  messages_.CloseProgress();
+  progress_.Close();
   // A folder that holds none of its type is most often the wrong folder: say which.
   if (result) {
     const std::string none = NoMediaFilesMessage(emptyTypes_);
@@ -225,14 +225,14 @@ void basMaintain::PreviewChanged() {
 }
 
 void basMaintain::ShowStep(const std::string& text) {
-  messages_.ShowProgress(text);
+  progress_.Say(text);
   lastShown_ = std::chrono::steady_clock::now();
 }
 
 void basMaintain::ShowPassing(const std::string& text) {
   const auto now = std::chrono::steady_clock::now();
   if (progressInterval_.count() > 0 && now - lastShown_ < progressInterval_) return;
-  messages_.ShowProgress(text);
+  progress_.Say(text);
   lastShown_ = now;
 }
 

@@ -87,6 +87,8 @@ class basMaintain {
   // Set by Yes at the missing-file question: later missing records of the scan go
   // without asking.
   bool deleteAllMissing_ = false;
+  // The scan's progress: shown at its first step, closed when the scan ends.
+  ProgressShown progress_{messages_};
   std::chrono::milliseconds progressInterval_{100};
   std::chrono::steady_clock::time_point lastShown_{};
   std::vector<MediaType> emptyTypes_;  // of the scan: folders without a file of their type

@@ -322,18 +322,14 @@ void frmMaintain::cmdRename_Click() {
 }
 
 void frmMaintain::cmdReview_Click() {
-  messages_.ShowProgress("Reviewing, please wait");
+  ProgressShown progress(messages_, "Reviewing, please wait");
   MaintainLists& lists = lists_;
   lists.reviewing = true;
-  // The review ends and the progress closes however the review ends.
+  // The review ends however the review ends (and the progress closes after it).
   struct Done {
     MaintainLists& lists;
-    MessagesRole& s;
-    ~Done() {
-      lists.reviewing = false;
-      s.CloseProgress();
-    }
-  } done{lists, messages_};
+    ~Done() { lists.reviewing = false; }
+  } done{lists};
   TinyDB& db = store_.Db();
   int i = 0;
   while (i < lists.database.Count()) {

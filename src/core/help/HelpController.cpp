@@ -73,10 +73,9 @@ void HelpController::OpenNotes() {
 }
 
 void HelpController::OpenWebPage(const std::string& address) {
-  messages_.ShowProgress("Opening Web Browser...");
+  ProgressShown progress(messages_, "Opening Web Browser...");
   IgnoreFailureOf<PlatformError>("nothing is reported: the browser either comes up or it does not",
                                  [&] { ports_.ShellPort().OpenDocument(address, "c:\\"); });
-  messages_.CloseProgress();
 }
 
 void HelpController::OpenHelp() {

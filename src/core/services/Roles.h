@@ -67,6 +67,32 @@ class MessagesRole {
                          int defaultButton) = 0;
 };
 
+// The progress window for as long as the scope lasts: shown with its first text, closed when
+// the scope ends however the work ends, or earlier by Close (so that a message after the work
+// does not stand beside it).
+class ProgressShown {
+ public:
+  // Nothing shows until the first Say.
+  explicit ProgressShown(MessagesRole& messages) : messages_(messages) {}
+  ProgressShown(MessagesRole& messages, const std::string& text) : messages_(messages) { Say(text); }
+  ~ProgressShown() { Close(); }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+
+  void Say(const std::string& text) {
+    messages_.ShowProgress(text);
+    shown_ = true;
+  }
+  void Close() {
+    if (shown_) messages_.CloseProgress();
+    shown_ = false;
+  }
+
+ private:
+  MessagesRole& messages_;
+  bool shown_ = false;
+};
+
 // The live settings and where they are stored.
 class SettingsRole {
  public:

@@ -267,12 +267,10 @@ void ShellController::MainWindowClosing() {
     settings_.Registry().SaveWindowPlacement(w, "Main", false);
   });
   if (ports_.Mirc().IsMircLinked()) {
-    IgnoreFailureOf<PlatformError>("the program ends either way; mIRC sees the conversation end with it", [&] {
-      messages_.ShowProgress("Please wait while " + kAppTitle + " closes");
-      ports_.Mirc().DisconnectMirc();
-    });
+    ProgressShown progress(messages_, "Please wait while " + kAppTitle + " closes");
+    IgnoreFailureOf<PlatformError>("the program ends either way; mIRC sees the conversation end with it",
+                                   [&] { ports_.Mirc().DisconnectMirc(); });
     ports_.Windows().Sleep(2000);
-    messages_.CloseProgress();
   }
   ShutDown();
 }
