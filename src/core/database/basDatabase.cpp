@@ -8,6 +8,7 @@
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 #include "text/Text.h"
+#include "store/TinyDB.h"
 
 namespace elark {
 

@@ -10,6 +10,7 @@
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
+#include "store/TinyDB.h"
 
 namespace elark {
 

@@ -16,6 +16,7 @@
 #include "core/shared/basUtils.h"
 #include "core/ui/Scopes.h"
 #include "text/Text.h"
+#include "store/TinyDB.h"
 
 namespace elark {
 

@@ -16,10 +16,13 @@
 #include "core/services/Hotkeys.h"
 #include "core/settings/Settings.h"
 #include "core/settings/basRegistry.h"
-#include "core/ui/Form.h"
-#include "store/TinyDB.h"
 
 namespace elark {
+
+// Only named here; a file that works with them includes their headers itself.
+class Form;
+class TinyDB;
+enum class CloseReason;
 
 // The platform as the program's windows use it (dialogs and windows count the nested loops
 // they open), and the link to mIRC.
