@@ -9,6 +9,7 @@
 #include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
 #include "core/ui/Placement.h"
+#include "core/ui/TabOrder.h"
 #include "win32/Win32ControlAdapter.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowSystem.h"
@@ -84,7 +85,33 @@ HFONT FormWindow::FontFor(const Font& f) {
                            f.italic, f.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH, Widen(f.name).c_str());
   fonts_[key] = font;
+  DescribeFont(font);
   return font;
+}
+
+// Names each font the window's controls draw with in a property of the window, as the font
+// handle (which WM_GETFONT gives) cannot be read from outside the program: a tool that checks
+// the windows (the layout check of the end-to-end tests) measures texts with the same font.
+void FormWindow::DescribeFont(HFONT font) {
+  LOGFONTW lf{};
+  if (!hwnd_ || !font || !GetObjectW(font, sizeof lf, &lf)) return;
+  wchar_t prop[32];
+  wsprintfW(prop, L"ElarkFont%p", static_cast<void*>(font));
+  wchar_t text[LF_FACESIZE + 48];
+  wsprintfW(text, L"%ls|%d|%d|%d|%d", lf.lfFaceName, int(lf.lfHeight), int(lf.lfWeight), int(lf.lfItalic),
+            int(lf.lfUnderline));
+  const ATOM atom = GlobalAddAtomW(text);
+  if (!atom) return;
+  if (SetPropW(hwnd_, prop, HANDLE(UINT_PTR(atom)))) fontProps_.push_back({prop, atom});
+  else GlobalDeleteAtom(atom);
+}
+
+void FormWindow::ForgetFontDescriptions() {
+  for (auto& [prop, atom] : fontProps_) {
+    if (hwnd_) RemovePropW(hwnd_, prop.c_str());
+    GlobalDeleteAtom(atom);
+  }
+  fontProps_.clear();
 }
 
 HBRUSH FormWindow::BrushFor(Colour c) {
@@ -173,6 +200,7 @@ void FormWindow::Destroy() {
     if (tooltip_) DestroyWindow(tooltip_);
     tooltip_ = nullptr;
     byWindow_.clear();
+    ForgetFontDescriptions();
     hwnd_ = nullptr;
     if (GetActiveWindow() == h) HandOnActivation(h);
     ws_.ReleaseOwned(h);
@@ -185,10 +213,11 @@ void FormWindow::Destroy() {
 }
 
 void FormWindow::ApplyZOrder() {
-  // Tab strips lie lowest, then each container below what it holds.
+  // Tab strips lie lowest, then each container below what it holds; within a layer the
+  // windows follow the tab order, as the system's own dialog keys expect.
   std::vector<ControlAdapter*> order;
-  for (auto& a : adapters_)
-    if (a->Hwnd()) order.push_back(a.get());
+  for (ControlAdapter* a : TabOrdered())
+    if (a->Hwnd()) order.push_back(a);
   std::stable_sort(order.begin(), order.end(),
                    [](ControlAdapter* a, ControlAdapter* b) { return a->ZLayer() > b->ZLayer(); });
   HWND after = HWND_TOP;
@@ -363,15 +392,24 @@ ControlAdapter* FormWindow::FocusedAdapter(HWND focus) const {
   return nullptr;
 }
 
+std::vector<ControlAdapter*> FormWindow::TabOrdered() const {
+  std::vector<ControlAdapter*> order;
+  for (Control* c : TabOrder(form_))
+    if (ControlAdapter* a = AdapterOf(*c)) order.push_back(a);
+  return order;
+}
+
 void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
-  const int n = int(adapters_.size());
+  // The order is taken afresh: a form may have moved its controls since.
+  const std::vector<ControlAdapter*> order = TabOrdered();
+  const int n = int(order.size());
   if (n == 0) return;
   int at = -1;
   for (int i = 0; i < n; ++i)
-    if (adapters_[size_t(i)].get() == from) at = i;
+    if (order[size_t(i)] == from) at = i;
   if (at < 0) at = backwards ? 0 : n - 1;
   for (int step = 1; step <= n; ++step) {
-    ControlAdapter& a = *adapters_[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
+    ControlAdapter& a = *order[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
     HWND h = a.Hwnd();
     if (!h || !(GetWindowLongW(h, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
     SetFocus(h);

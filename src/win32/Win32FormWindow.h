@@ -124,6 +124,10 @@ class FormWindow : public FormView {
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
   void MoveFocus(ControlAdapter* from, bool backwards);
+  // The adapters in the form's tab order.
+  std::vector<ControlAdapter*> TabOrdered() const;
+  void DescribeFont(HFONT font);
+  void ForgetFontDescriptions();
   // The window is being shown: it is owned by its form's owner when that shows, else by the
   // program's window that was active (the one it was opened from), else by the window kept
   // uncovered (the toolbar window), so that it stays above that window.
@@ -145,6 +149,7 @@ class FormWindow : public FormView {
   std::unordered_map<const Control*, ControlAdapter*> byControl_;
   std::unordered_map<HWND, ControlAdapter*> byWindow_;
   std::map<std::string, HFONT> fonts_;
+  std::vector<std::pair<std::wstring, ATOM>> fontProps_;  // see DescribeFont
   std::map<Colour, HBRUSH> brushes_;
   std::vector<ControlAdapter*> heldRedraws_;
   HWND tooltip_ = nullptr;
