@@ -51,12 +51,26 @@ class DisplayScale {
 // The font a control of the program draws with, as the program names it on the control's
 // window (a font handle means nothing in another process); nothing for windows the system
 // made (message boxes), which get the system's message font.
+// A window busy in a blocking wait (the progress window while the link to mIRC closes) answers
+// no messages: when it names only one font, that is its controls'.
 std::optional<LOGFONTW> FontOf(HWND control) {
+  HWND root = GetAncestor(control, GA_ROOT);
+  ATOM atom = 0;
   DWORD_PTR font = 0;
-  if (!SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 5000, &font) || !font) return std::nullopt;
-  wchar_t prop[32];
-  wsprintfW(prop, L"ElarkFont%p", reinterpret_cast<void*>(font));
-  const ATOM atom = ATOM(UINT_PTR(GetPropW(GetAncestor(control, GA_ROOT), prop)));
+  if (SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 300, &font)) {
+    if (!font) return std::nullopt;
+    wchar_t prop[32];
+    wsprintfW(prop, L"ElarkFont%p", reinterpret_cast<void*>(font));
+    atom = ATOM(UINT_PTR(GetPropW(root, prop)));
+  } else {
+    std::vector<ATOM> named;
+    EnumPropsExW(root, [](HWND, LPWSTR name, HANDLE data, ULONG_PTR all) -> BOOL {
+      if (!IS_INTRESOURCE(name) && std::wstring(name).rfind(L"ElarkFont", 0) == 0)
+        reinterpret_cast<std::vector<ATOM>*>(all)->push_back(ATOM(UINT_PTR(data)));
+      return TRUE;
+    }, LPARAM(&named));
+    if (named.size() == 1) atom = named[0];
+  }
   wchar_t text[128] = {};
   if (!atom || !GlobalGetAtomNameW(atom, text, 128)) return std::nullopt;
   LOGFONTW lf{};
@@ -88,10 +102,10 @@ SIZE Measure(const LOGFONTW& lf, const std::wstring& text, UINT flags, int width
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
+// Read without a message, so that a busy window can be measured too.
 std::wstring WideText(HWND h) {
   wchar_t buf[1024] = {};
-  DWORD_PTR got = 0;
-  SendMessageTimeoutW(h, WM_GETTEXT, 1024, LPARAM(buf), SMTO_ABORTIFHUNG, 5000, &got);
+  InternalGetWindowText(h, buf, 1024);
   return buf;
 }
 
@@ -175,12 +189,8 @@ class LayoutE2E : public ProgramE2E {
     ASSERT_TRUE(w) << name << " did not open at " << dpi << " dpi";
     checked.insert(name);
     const std::string where = name + " at " + std::to_string(dpi) + " dpi: ";
-    // Painted, with no tip of the pointer's lying over it.
+    // No tip of the pointer's lying over it.
     MoveTo({GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1});
-    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    DWORD_PTR r = 0;
-    SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-
     RECT window{};
     GetWindowRect(w, &window);
     MONITORINFO mi{};
@@ -216,6 +226,13 @@ class LayoutE2E : public ProgramE2E {
         ADD_FAILURE() << where << Name(a.h, a.r) << " and " << Name(b.h, b.r) << " overlap";
       }
 
+    EXPECT_TRUE(IsWindow(w) && IsWindowVisible(w)) << where << "it closed before it was measured";
+    // Painted afresh, unless it is busy (then as it stands).
+    DWORD_PTR r = 0;
+    if (SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &r)) {
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+    }
     const std::string folder = BuildDir() + "\\layout";
     std::filesystem::create_directories(std::filesystem::path(W(folder)));
     EXPECT_TRUE(SaveScreen(folder + "\\" + name + "-" + std::to_string(dpi) + ".bmp", &window)) << where;
