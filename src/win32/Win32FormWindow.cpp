@@ -399,9 +399,13 @@ std::vector<ControlAdapter*> FormWindow::TabOrdered() const {
   return order;
 }
 
-void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
+void FormWindow::MoveFocus(ControlAdapter* from, bool backwards, bool asAdded) {
   // The order is taken afresh: a form may have moved its controls since.
-  const std::vector<ControlAdapter*> order = TabOrdered();
+  std::vector<ControlAdapter*> order;
+  if (asAdded)
+    for (auto& a : adapters_) order.push_back(a.get());
+  else
+    order = TabOrdered();
   const int n = int(order.size());
   if (n == 0) return;
   int at = -1;
@@ -537,8 +541,9 @@ bool FormWindow::AccessKey(wchar_t key) {
       switch (a->Model().Kind()) {
         case ControlKind::Label:
         case ControlKind::Frame:
-          // A label's key goes to the control after it in the tab order.
-          MoveFocus(a.get(), false);
+          // A label's key goes to the control it names, the one added after it: two labels
+          // side by side above their boxes lie before both boxes in the tab order.
+          MoveFocus(a.get(), false, true);
           return;
         case ControlKind::Button:
           SetFocus(h);

@@ -123,7 +123,8 @@ class FormWindow : public FormView {
   // The adapter whose window holds the focus (or contains the window that does).
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
-  void MoveFocus(ControlAdapter* from, bool backwards);
+  // To the next control that takes the keyboard, in the tab order (asAdded: in the table's).
+  void MoveFocus(ControlAdapter* from, bool backwards, bool asAdded = false);
   // The adapters in the form's tab order.
   std::vector<ControlAdapter*> TabOrdered() const;
   void DescribeFont(HFONT font);
