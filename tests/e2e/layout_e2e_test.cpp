@@ -144,6 +144,7 @@ class LayoutE2E : public ProgramE2E {
     if (text.empty()) return "";
     const LONG style = StyleOf(c);
     std::optional<LOGFONTW> font = FontOf(c);
+    if (!font && ClassOf(GetAncestor(c, GA_ROOT)) == "ElarkForm") return "the program named no font for it";
     if (!font) {
       // A window the system made: its message font at this scale.
       NONCLIENTMETRICSW ncm{};

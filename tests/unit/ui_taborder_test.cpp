@@ -9,7 +9,7 @@ namespace {
 
 using test::FakeWindowSystem;
 
-std::vector<std::string> Names(const Form& f) {
+std::vector<std::string> TabOrderNames(const Form& f) {
   std::vector<std::string> names;
   for (Control* c : TabOrder(f)) names.push_back(c->Name());
   return names;
@@ -44,7 +44,7 @@ class frmScrambled : public Form {
 TEST(TabOrder, FollowsTheLayoutTopToBottomLeftToRightWithContainersFollowedByWhatTheyHold) {
   FakeWindowSystem ws;
   frmScrambled f(ws);
-  EXPECT_EQ(Names(f), (std::vector<std::string>{"tbsPages", "picPage1", "txtOnPage1", "picPage2", "txtOnPage2",
+  EXPECT_EQ(TabOrderNames(f), (std::vector<std::string>{"tbsPages", "picPage1", "txtOnPage1", "picPage2", "txtOnPage2",
                                                 "fraBox", "chkA1", "chkB1", "chkA2", "chkB2", "chkBeside",
                                                 "lblDelay", "txtDelay", "cmdOK", "cmdCancel"}));
 }
@@ -53,14 +53,14 @@ TEST(TabOrder, FollowsControlsTheFormMoves) {
   FakeWindowSystem ws;
   frmScrambled f(ws);
   f.Find("cmdCancel")->Move(120, 0, 1215, 375);  // now above the strip
-  EXPECT_EQ(Names(f).front(), "cmdCancel");
+  EXPECT_EQ(TabOrderNames(f).front(), "cmdCancel");
 }
 
 // The input box opens with the keyboard in its text box, below its prompt and buttons.
 TEST(TabOrder, AFormMayKeepItsTableOrder) {
   FakeWindowSystem ws;
   InputBoxForm box(ws);
-  EXPECT_EQ(Names(box), (std::vector<std::string>{"lblPrompt", "txtValue", "cmdOK", "cmdCancel"}));
+  EXPECT_EQ(TabOrderNames(box), (std::vector<std::string>{"lblPrompt", "txtValue", "cmdOK", "cmdCancel"}));
 }
 
 }  // namespace
