@@ -228,12 +228,14 @@ class LayoutE2E : public ProgramE2E {
       }
 
     EXPECT_TRUE(IsWindow(w) && IsWindowVisible(w)) << where << "it closed before it was measured";
-    // Painted afresh, unless it is busy (then as it stands).
+    // Painted: the program waits for input with nothing left to do (a busy window is taken
+    // as it stands).
     DWORD_PTR r = 0;
-    if (SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &r)) {
-      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-    }
+    if (SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &r))
+      if (HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, program.Id())) {
+        WaitForInputIdle(p, 5000);
+        CloseHandle(p);
+      }
     const std::string folder = BuildDir() + "\\layout";
     std::filesystem::create_directories(std::filesystem::path(W(folder)));
     EXPECT_TRUE(SaveScreen(folder + "\\" + name + "-" + std::to_string(dpi) + ".bmp", &window)) << where;
