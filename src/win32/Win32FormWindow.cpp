@@ -89,29 +89,31 @@ HFONT FormWindow::FontFor(const Font& f) {
   return font;
 }
 
-// Names each font the window's controls draw with in a property of the window, as the font
-// handle (which WM_GETFONT gives) cannot be read from outside the program: a tool that checks
-// the windows (the layout check of the end-to-end tests) measures texts with the same font.
+void FormWindow::SetControlFont(HWND control, const Font& f, bool redraw) {
+  HFONT font = FontFor(f);
+  SendMessageW(control, WM_SETFONT, WPARAM(font), redraw);
+  // The font named on the control (see DescribeFont).
+  auto it = fontNames_.find(font);
+  if (it != fontNames_.end()) SetPropW(control, L"ElarkFont", HANDLE(UINT_PTR(it->second)));
+  else RemovePropW(control, L"ElarkFont");
+}
+
+// Names a font the window's controls draw with in a global atom (face, height in pixels,
+// weight, italic, underline), which each control that has it carries as its "ElarkFont"
+// property: a font handle means nothing in another process, and a tool that checks the
+// windows (the layout check of the end-to-end tests) measures texts with the same font.
 void FormWindow::DescribeFont(HFONT font) {
   LOGFONTW lf{};
-  if (!hwnd_ || !font || !GetObjectW(font, sizeof lf, &lf)) return;
-  wchar_t prop[32];
-  wsprintfW(prop, L"ElarkFont%p", static_cast<void*>(font));
+  if (!font || !GetObjectW(font, sizeof lf, &lf)) return;
   wchar_t text[LF_FACESIZE + 48];
-  wsprintfW(text, L"%ls|%d|%d|%d|%d", lf.lfFaceName, int(lf.lfHeight), int(lf.lfWeight), int(lf.lfItalic),
+  wsprintfW(text, L"%s|%d|%d|%d|%d", lf.lfFaceName, int(lf.lfHeight), int(lf.lfWeight), int(lf.lfItalic),
             int(lf.lfUnderline));
-  const ATOM atom = GlobalAddAtomW(text);
-  if (!atom) return;
-  if (SetPropW(hwnd_, prop, HANDLE(UINT_PTR(atom)))) fontProps_.push_back({prop, atom});
-  else GlobalDeleteAtom(atom);
+  if (const ATOM atom = GlobalAddAtomW(text)) fontNames_[font] = atom;
 }
 
 void FormWindow::ForgetFontDescriptions() {
-  for (auto& [prop, atom] : fontProps_) {
-    if (hwnd_) RemovePropW(hwnd_, prop.c_str());
-    GlobalDeleteAtom(atom);
-  }
-  fontProps_.clear();
+  for (auto& [font, atom] : fontNames_) GlobalDeleteAtom(atom);
+  fontNames_.clear();
 }
 
 HBRUSH FormWindow::BrushFor(Colour c) {
@@ -711,7 +713,13 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         a->Place();
         a->ApplyProperties();
       }
-      for (auto& [k, f] : old) DeleteObject(f);
+      for (auto& [k, f] : old) {
+        if (auto name = fontNames_.find(f); name != fontNames_.end()) {
+          GlobalDeleteAtom(name->second);
+          fontNames_.erase(name);
+        }
+        DeleteObject(f);
+      }
       InvalidateRect(hwnd_, nullptr, TRUE);
       return 0;
     }

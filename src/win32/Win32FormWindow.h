@@ -61,6 +61,8 @@ class FormWindow : public FormView {
   HINSTANCE Instance() const;
   const ScreenMetrics& Metrics() const { return metrics_; }
   HFONT FontFor(const Font& f);
+  // Gives a control window the font, and names it on the control (see DescribeFont).
+  void SetControlFont(HWND control, const Font& f, bool redraw);
   HBRUSH BrushFor(Colour c);
   // The colour behind the form's controls.
   Colour BackColour() const;
@@ -150,7 +152,7 @@ class FormWindow : public FormView {
   std::unordered_map<const Control*, ControlAdapter*> byControl_;
   std::unordered_map<HWND, ControlAdapter*> byWindow_;
   std::map<std::string, HFONT> fonts_;
-  std::vector<std::pair<std::wstring, ATOM>> fontProps_;  // see DescribeFont
+  std::map<HFONT, ATOM> fontNames_;  // see DescribeFont
   std::map<Colour, HBRUSH> brushes_;
   std::vector<ControlAdapter*> heldRedraws_;
   HWND tooltip_ = nullptr;

@@ -49,28 +49,11 @@ class DisplayScale {
 };
 
 // The font a control of the program draws with, as the program names it on the control's
-// window (a font handle means nothing in another process); nothing for windows the system
-// made (message boxes), which get the system's message font.
-// A window busy in a blocking wait (the progress window while the link to mIRC closes) answers
-// no messages: when it names only one font, that is its controls'.
+// window (a font handle means nothing in another process, and a busy window answers no
+// WM_GETFONT); nothing for windows the system made (message boxes), which get the system's
+// message font.
 std::optional<LOGFONTW> FontOf(HWND control) {
-  HWND root = GetAncestor(control, GA_ROOT);
-  ATOM atom = 0;
-  DWORD_PTR font = 0;
-  if (SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 300, &font)) {
-    if (!font) return std::nullopt;
-    wchar_t prop[32];
-    wsprintfW(prop, L"ElarkFont%p", reinterpret_cast<void*>(font));
-    atom = ATOM(UINT_PTR(GetPropW(root, prop)));
-  } else {
-    std::vector<ATOM> named;
-    EnumPropsExW(root, [](HWND, LPWSTR name, HANDLE data, ULONG_PTR all) -> BOOL {
-      if (!IS_INTRESOURCE(name) && std::wstring(name).rfind(L"ElarkFont", 0) == 0)
-        reinterpret_cast<std::vector<ATOM>*>(all)->push_back(ATOM(UINT_PTR(data)));
-      return TRUE;
-    }, LPARAM(&named));
-    if (named.size() == 1) atom = named[0];
-  }
+  const ATOM atom = ATOM(UINT_PTR(GetPropW(control, L"ElarkFont")));
   wchar_t text[128] = {};
   if (!atom || !GlobalGetAtomNameW(atom, text, 128)) return std::nullopt;
   LOGFONTW lf{};
