@@ -86,6 +86,31 @@ SIZE Measure(const LOGFONTW& lf, const std::wstring& text, UINT flags, int width
 }
 
 // Read without a message, so that a busy window can be measured too.
+// The pixels of a rectangle of the screen.
+std::vector<BYTE> ScreenBits(const RECT& r) {
+  const int cx = r.right - r.left, cy = r.bottom - r.top;
+  std::vector<BYTE> bits;
+  if (cx <= 0 || cy <= 0) return bits;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, cx, cy);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, cx, cy, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = cx;
+  bi.bmiHeader.biHeight = cy;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bits.resize(size_t(cx) * size_t(cy) * 4);
+  GetDIBits(mem, bmp, 0, UINT(cy), bits.data(), &bi, DIB_RGB_COLORS);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return bits;
+}
+
 std::wstring WideText(HWND h) {
   wchar_t buf[1024] = {};
   InternalGetWindowText(h, buf, 1024);
@@ -211,14 +236,20 @@ class LayoutE2E : public ProgramE2E {
       }
 
     EXPECT_TRUE(IsWindow(w) && IsWindowVisible(w)) << where << "it closed before it was measured";
-    // Painted: the program waits for input with nothing left to do (a busy window is taken
-    // as it stands).
+    // Painted whole: what the screen shows of it stays the same a moment (a busy window is
+    // taken as it stands).
     DWORD_PTR r = 0;
-    if (SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &r))
-      if (HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, program.Id())) {
-        WaitForInputIdle(p, 5000);
-        CloseHandle(p);
-      }
+    if (SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 300, &r)) {
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      std::vector<BYTE> last;
+      int same = 0;
+      WaitFor([&] {
+        std::vector<BYTE> now = ScreenBits(window);
+        same = now == last ? same + 1 : 0;
+        last.swap(now);
+        return same >= 2;
+      }, 5000, 100);
+    }
     const std::string folder = BuildDir() + "\\layout";
     std::filesystem::create_directories(std::filesystem::path(W(folder)));
     EXPECT_TRUE(SaveScreen(folder + "\\" + name + "-" + std::to_string(dpi) + ".bmp", &window)) << where;
