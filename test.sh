@@ -167,6 +167,8 @@ e2e_shard() {
     wine "$win/elark_e2e_tests.exe" --gtest_output="xml:$name.xml"
 }
 e2e_others=()
+# The layout check among them leaves a picture of every window at every scale here.
+rm -rf "$win/layout" "$root/build/layout"
 if [ -f "$win/elark_e2e_tests.exe" ]; then
   main_display=$DISPLAY main_xvfb=${ELARK_XVFB_PID:-}
   for ((i = 1; i < shards; i++)); do
@@ -202,6 +204,7 @@ if [ -f "$win/elark_e2e_tests.exe" ]; then
     echo; echo "=== wine-e2e-$((i + 1)) (run beside) ==="
     cat "$results/wine-e2e-$((i + 1)).log"
   done
+  "$root/scripts/layout-pictures.sh"
 fi
 popd >/dev/null
 wineserver -k >/dev/null 2>&1 || true

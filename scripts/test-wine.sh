@@ -28,4 +28,9 @@ cleanup() {
 trap cleanup EXIT
 elark_test_prefix || exit 1
 win="$root/build/windows"
+[ "$suite" = e2e ] && rm -rf "$win/layout"
 ELARK_BUILD="$win" wine "$win/$target.exe" "$@"
+status=$?
+# The layout check's pictures of the windows, as PNG files in build/layout.
+[ "$suite" = e2e ] && "$root/scripts/layout-pictures.sh"
+exit $status

@@ -66,7 +66,7 @@ void ControlAdapter::Create(int id) {
     // properties on every message, which under Wine is a round trip to the server.)
     SetWindowLongPtrW(h, GWLP_USERDATA, LONG_PTR(this));
     original_ = WNDPROC(SetWindowLongPtrW(h, GWLP_WNDPROC, LONG_PTR(&WindowProc)));
-    SendMessageW(h, WM_SETFONT, WPARAM(form_.FontFor(control_.GetFont())), FALSE);
+    form_.SetControlFont(h, control_.GetFont(), false);
     AfterCreate();
   }
   Place();
@@ -98,7 +98,7 @@ void ControlAdapter::MoveTo(int heightPx) {
 void ControlAdapter::ApplyProperties() {
   if (!hwnd_) return;
   FormWindow::Push push(form_);
-  SendMessageW(hwnd_, WM_SETFONT, WPARAM(form_.FontFor(control_.GetFont())), TRUE);
+  form_.SetControlFont(hwnd_, control_.GetFont(), true);
   ApplyOwnProperties();
   ApplyState();
   InvalidateRect(hwnd_, nullptr, TRUE);

@@ -9,6 +9,7 @@
 #include "core/ports/PlatformError.h"
 #include "core/ui/Form.h"
 #include "core/ui/Placement.h"
+#include "core/ui/TabOrder.h"
 #include "win32/Win32ControlAdapter.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowSystem.h"
@@ -84,7 +85,35 @@ HFONT FormWindow::FontFor(const Font& f) {
                            f.italic, f.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH, Widen(f.name).c_str());
   fonts_[key] = font;
+  DescribeFont(font);
   return font;
+}
+
+void FormWindow::SetControlFont(HWND control, const Font& f, bool redraw) {
+  HFONT font = FontFor(f);
+  SendMessageW(control, WM_SETFONT, WPARAM(font), redraw);
+  // The font named on the control (see DescribeFont).
+  auto it = fontNames_.find(font);
+  if (it != fontNames_.end()) SetPropW(control, L"ElarkFont", HANDLE(UINT_PTR(it->second)));
+  else RemovePropW(control, L"ElarkFont");
+}
+
+// Names a font the window's controls draw with in a global atom (face, height in pixels,
+// weight, italic, underline), which each control that has it carries as its "ElarkFont"
+// property: a font handle means nothing in another process, and a tool that checks the
+// windows (the layout check of the end-to-end tests) measures texts with the same font.
+void FormWindow::DescribeFont(HFONT font) {
+  LOGFONTW lf{};
+  if (!font || !GetObjectW(font, sizeof lf, &lf)) return;
+  wchar_t text[LF_FACESIZE + 48];
+  wsprintfW(text, L"%s|%d|%d|%d|%d", lf.lfFaceName, int(lf.lfHeight), int(lf.lfWeight), int(lf.lfItalic),
+            int(lf.lfUnderline));
+  if (const ATOM atom = GlobalAddAtomW(text)) fontNames_[font] = atom;
+}
+
+void FormWindow::ForgetFontDescriptions() {
+  for (auto& [font, atom] : fontNames_) GlobalDeleteAtom(atom);
+  fontNames_.clear();
 }
 
 HBRUSH FormWindow::BrushFor(Colour c) {
@@ -173,6 +202,7 @@ void FormWindow::Destroy() {
     if (tooltip_) DestroyWindow(tooltip_);
     tooltip_ = nullptr;
     byWindow_.clear();
+    ForgetFontDescriptions();
     hwnd_ = nullptr;
     if (GetActiveWindow() == h) HandOnActivation(h);
     ws_.ReleaseOwned(h);
@@ -185,10 +215,11 @@ void FormWindow::Destroy() {
 }
 
 void FormWindow::ApplyZOrder() {
-  // Tab strips lie lowest, then each container below what it holds.
+  // Tab strips lie lowest, then each container below what it holds; within a layer the
+  // windows follow the tab order, as the system's own dialog keys expect.
   std::vector<ControlAdapter*> order;
-  for (auto& a : adapters_)
-    if (a->Hwnd()) order.push_back(a.get());
+  for (ControlAdapter* a : TabOrdered())
+    if (a->Hwnd()) order.push_back(a);
   std::stable_sort(order.begin(), order.end(),
                    [](ControlAdapter* a, ControlAdapter* b) { return a->ZLayer() > b->ZLayer(); });
   HWND after = HWND_TOP;
@@ -363,15 +394,28 @@ ControlAdapter* FormWindow::FocusedAdapter(HWND focus) const {
   return nullptr;
 }
 
-void FormWindow::MoveFocus(ControlAdapter* from, bool backwards) {
-  const int n = int(adapters_.size());
+std::vector<ControlAdapter*> FormWindow::TabOrdered() const {
+  std::vector<ControlAdapter*> order;
+  for (Control* c : TabOrder(form_))
+    if (ControlAdapter* a = AdapterOf(*c)) order.push_back(a);
+  return order;
+}
+
+void FormWindow::MoveFocus(ControlAdapter* from, bool backwards, bool asAdded) {
+  // The order is taken afresh: a form may have moved its controls since.
+  std::vector<ControlAdapter*> order;
+  if (asAdded)
+    for (auto& a : adapters_) order.push_back(a.get());
+  else
+    order = TabOrdered();
+  const int n = int(order.size());
   if (n == 0) return;
   int at = -1;
   for (int i = 0; i < n; ++i)
-    if (adapters_[size_t(i)].get() == from) at = i;
+    if (order[size_t(i)] == from) at = i;
   if (at < 0) at = backwards ? 0 : n - 1;
   for (int step = 1; step <= n; ++step) {
-    ControlAdapter& a = *adapters_[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
+    ControlAdapter& a = *order[size_t(((at + (backwards ? -step : step)) % n + n) % n)];
     HWND h = a.Hwnd();
     if (!h || !(GetWindowLongW(h, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
     SetFocus(h);
@@ -499,8 +543,9 @@ bool FormWindow::AccessKey(wchar_t key) {
       switch (a->Model().Kind()) {
         case ControlKind::Label:
         case ControlKind::Frame:
-          // A label's key goes to the control after it in the tab order.
-          MoveFocus(a.get(), false);
+          // A label's key goes to the control it names, the one added after it: two labels
+          // side by side above their boxes lie before both boxes in the tab order.
+          MoveFocus(a.get(), false, true);
           return;
         case ControlKind::Button:
           SetFocus(h);
@@ -668,7 +713,13 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         a->Place();
         a->ApplyProperties();
       }
-      for (auto& [k, f] : old) DeleteObject(f);
+      for (auto& [k, f] : old) {
+        if (auto name = fontNames_.find(f); name != fontNames_.end()) {
+          GlobalDeleteAtom(name->second);
+          fontNames_.erase(name);
+        }
+        DeleteObject(f);
+      }
       InvalidateRect(hwnd_, nullptr, TRUE);
       return 0;
     }

@@ -61,6 +61,8 @@ class FormWindow : public FormView {
   HINSTANCE Instance() const;
   const ScreenMetrics& Metrics() const { return metrics_; }
   HFONT FontFor(const Font& f);
+  // Gives a control window the font, and names it on the control (see DescribeFont).
+  void SetControlFont(HWND control, const Font& f, bool redraw);
   HBRUSH BrushFor(Colour c);
   // The colour behind the form's controls.
   Colour BackColour() const;
@@ -123,7 +125,12 @@ class FormWindow : public FormView {
   // The adapter whose window holds the focus (or contains the window that does).
   ControlAdapter* FocusedAdapter(HWND focus) const;
   // Tab and Shift+Tab: the next usable control in the control table, round the end.
-  void MoveFocus(ControlAdapter* from, bool backwards);
+  // To the next control that takes the keyboard, in the tab order (asAdded: in the table's).
+  void MoveFocus(ControlAdapter* from, bool backwards, bool asAdded = false);
+  // The adapters in the form's tab order.
+  std::vector<ControlAdapter*> TabOrdered() const;
+  void DescribeFont(HFONT font);
+  void ForgetFontDescriptions();
   // The window is being shown: it is owned by its form's owner when that shows, else by the
   // program's window that was active (the one it was opened from), else by the window kept
   // uncovered (the toolbar window), so that it stays above that window.
@@ -145,6 +152,7 @@ class FormWindow : public FormView {
   std::unordered_map<const Control*, ControlAdapter*> byControl_;
   std::unordered_map<HWND, ControlAdapter*> byWindow_;
   std::map<std::string, HFONT> fonts_;
+  std::map<HFONT, ATOM> fontNames_;  // see DescribeFont
   std::map<Colour, HBRUSH> brushes_;
   std::vector<ControlAdapter*> heldRedraws_;
   HWND tooltip_ = nullptr;

@@ -285,6 +285,23 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   auto tabs = ChildrenOfClass(configure, "SysTabControl32");
   ASSERT_EQ(tabs.size(), 1u);
   HWND tab = tabs[0];
+  // The window opens with the keyboard on its tab strip, the first of its controls; Tab goes
+  // on to the first box of the page, the one of mIRC's program, and Shift+Tab back.
+  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == configure && KeyboardFocus() == tab; }, 5000))
+      << "the keyboard is on " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
+  HWND firstBox = nullptr;
+  RECT firstRect{};
+  for (HWND c : Children(configure)) {
+    RECT r;
+    if (ClassOf(c) != "Edit" || !IsWindowVisible(c) || !GetWindowRect(c, &r)) continue;
+    if (!firstBox || r.top < firstRect.top) firstBox = c, firstRect = r;
+  }
+  ASSERT_TRUE(firstBox);
+  ASSERT_TRUE(Key(VK_TAB)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == firstBox; }, 5000))
+      << "Tab went to " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
+  ASSERT_TRUE(Key(VK_TAB, kShift)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == tab; }, 5000));
   auto showTab = [&](int want) {
     // Ctrl+Tab turns to the next page, from the last to the first.
     ASSERT_TRUE(BringForward(configure)) << InputError();

@@ -96,6 +96,15 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   HWND w = WaitTop(program.Id(), "ElarkForm", std::string("Maintain Database"), 20000);
   ASSERT_TRUE(w) << "no maintain window";
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main.form); }, 5000)) << "the toolbar window is still shown";
+  // The keyboard starts on the first control as they lie, the preview's slider below the
+  // counts; Tab goes on to "Ed&it." (the buttons before it wait for a chosen file).
+  HWND slider = FindChildByClass(w, "msctls_trackbar32");
+  ASSERT_TRUE(slider);
+  EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == w && KeyboardFocus() == slider; }, 5000))
+      << "the keyboard is on " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
+  ASSERT_TRUE(Key(VK_TAB)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == FindChildByText(w, "Ed&it."); }, 5000))
+      << "Tab went to " << (KeyboardFocus() ? ClassOf(KeyboardFocus()) + " " + TextOf(KeyboardFocus()) : "nothing");
   HWND review = ListHolding(w, "second.wav");
   HWND found = ListHolding(w, "alpha.wav");
   ASSERT_TRUE(review && found);

@@ -68,8 +68,8 @@ TEST_F(DatabaseEditorTest, WindowHasItsControlsInPlace) {
            Row{"cmdSelectCategory", 5025, 750, 375, 375, "..."}, Row{"lblArtist", 150, 1350, 1200, 315, "&Artist:"},
            Row{"txtArtist", 1500, 1350, 3900, 390, ""}, Row{"lblTitle", 150, 1950, 1200, 315, "&Title:"},
            Row{"txtTitle", 1500, 1950, 3900, 390, ""}, Row{"lblComment", 150, 2550, 1200, 315, "Co&mment:"},
-           Row{"txtComment", 1500, 2520, 3900, 390, ""}, Row{"cmdPrevious", 195, 3120, 1095, 375, "<< &Previous"},
-           Row{"cmdNext", 1425, 3120, 1095, 375, ">> &Next"}, Row{"cmdSave", 3120, 3120, 1095, 375, "&Save"},
+           Row{"txtComment", 1500, 2520, 3900, 390, ""}, Row{"cmdPrevious", 150, 3120, 1215, 375, "<< &Previous"},
+           Row{"cmdNext", 1455, 3120, 1215, 375, ">> &Next"}, Row{"cmdSave", 3120, 3120, 1095, 375, "&Save"},
            Row{"cmdClose", 4350, 3120, 1095, 375, "&Close"}}) {
     Control* c = ed.Find(name);
     ASSERT_NE(c, nullptr) << name;

@@ -1,5 +1,5 @@
-// The platform pieces the configuration needs, against the real interfaces: tool tips
-// and table-order Tab on any form, the clipboard, the file-open dialog, and the drive
+// The platform pieces the configuration needs, against the real interfaces: tool tips,
+// Tab in the order the controls lie and labels' access keys on any form, the clipboard, the file-open dialog, and the drive
 // and folder lists rendered as real controls.
 #include <windows.h>
 #include <commctrl.h>
@@ -37,17 +37,23 @@ class frmTabs : public Form {
  public:
   explicit frmTabs(WindowSystem& ws) : Form(ws, "frmTabs") {
     SetCaption("Tabs");
-    Move(300, 300, 6000, 4000);
+    Move(300, 300, 6000, 4800);
     SetKeyPreview(true);
+    // Added first, it lies below the others.
+    cmdLast = Add<Button>("cmdLast", 120, 2400, 1200, 375, "Last");
     txtFirst = Add<TextBox>("txtFirst", 120, 120, 2000, 315, "first");
     picPage = Add<PictureBox>("picPage", 120, 600, 5000, 1500);
     txtInPage = Add<TextBox>("txtInPage", 120, 120, 2000, 315, "inside", picPage);
     lblNote = Add<Label>("lblNote", 120, 600, 2000, 255, "note", picPage);
     cmdBrowse = Add<Button>("cmdBrowse", 2400, 120, 375, 315, "?", picPage);
     cmdBrowse->SetToolTipText("Browse...");
-    cmdLast = Add<Button>("cmdLast", 120, 2400, 1200, 375, "Last");
     drvPick = Add<DriveListBox>("drvPick", 2400, 2400, 1500, 315);
     folPick = Add<FolderListBox>("folPick", 4000, 2400, 1500, 1000);
+    // Two labels side by side above their boxes, each added just before its box.
+    lblLeft = Add<Label>("lblLeft", 120, 3500, 2000, 255, "&Left:");
+    txtLeft = Add<TextBox>("txtLeft", 120, 3780, 2000, 315, "left");
+    lblRight = Add<Label>("lblRight", 2400, 3500, 2000, 255, "Ri&ght:");
+    txtRight = Add<TextBox>("txtRight", 2400, 3780, 2000, 315, "right");
     drvPick->OnClick = [this] { clicks.push_back("drvPick_Click"); };
     folPick->OnDblClick = [this] { clicks.push_back("folPick_DblClick"); };
   }
@@ -64,6 +70,8 @@ class frmTabs : public Form {
   Button* cmdLast;
   DriveListBox* drvPick;
   FolderListBox* folPick;
+  Label *lblLeft, *lblRight;
+  TextBox *txtLeft, *txtRight;
   std::vector<std::pair<int, int>> keys;
   std::vector<std::string> clicks;
 };
@@ -135,16 +143,16 @@ TEST_F(ConfigAdapters, ToolTipsFollowTheirModels) {
   EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
 }
 
-TEST_F(ConfigAdapters, TabFollowsTheControlTableAndSkipsWhatCannotTakeIt) {
-  // The controls in the page lie above the others, so the windows' own order differs.
+TEST_F(ConfigAdapters, TabFollowsTheLayoutAndSkipsWhatCannotTakeIt) {
+  // Top to bottom, left to right, the page's controls after the page; not the table's order.
   SetFocus(W(*form.txtFirst));
   std::vector<HWND> visited;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 7; ++i) {
     PressTab();
     visited.push_back(GetFocus());
   }
   EXPECT_EQ(visited, (std::vector<HWND>{W(*form.txtInPage), W(*form.cmdBrowse), W(*form.cmdLast), W(*form.drvPick),
-                                        W(*form.folPick)}));
+                                        W(*form.folPick), W(*form.txtLeft), W(*form.txtRight)}));
   PressTab();
   EXPECT_EQ(GetFocus(), W(*form.txtFirst));  // round the end
   DWORD a = 0, b = 0;
@@ -153,7 +161,7 @@ TEST_F(ConfigAdapters, TabFollowsTheControlTableAndSkipsWhatCannotTakeIt) {
 
   HoldKeys({VK_SHIFT});
   PressTab();
-  EXPECT_EQ(GetFocus(), W(*form.folPick));
+  EXPECT_EQ(GetFocus(), W(*form.txtRight));
   HoldKeys({});
 
   form.txtInPage->SetEnabled(false);
@@ -167,6 +175,21 @@ TEST_F(ConfigAdapters, TabFollowsTheControlTableAndSkipsWhatCannotTakeIt) {
   SetFocus(W(*form.txtFirst));
   PressTab();
   EXPECT_EQ(GetFocus(), W(*form.cmdLast));
+}
+
+// A label's key goes to the box added after it, though the label beside it lies between them
+// in the tab order.
+TEST_F(ConfigAdapters, ALabelsAccessKeyGoesToTheControlItNames) {
+  for (auto [key, box] : {std::pair{L'g', form.txtRight}, std::pair{L'l', form.txtLeft}}) {
+    SetFocus(W(*form.txtFirst));
+    MSG msg{};
+    msg.hwnd = GetFocus();
+    msg.message = WM_SYSCHAR;
+    msg.wParam = key;
+    msg.lParam = 1;
+    ws.Dispatch(msg);
+    EXPECT_EQ(GetFocus(), W(*box)) << char(key);
+  }
 }
 
 TEST_F(ConfigAdapters, CtrlTabReachesTheFormsKeyPreview) {

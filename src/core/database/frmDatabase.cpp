@@ -56,8 +56,9 @@ frmDatabase::frmDatabase(PortsRole& ports, MessagesRole& messages, StoreRole& st
   lblComment = label("lblComment", 2550, "Co&mment:");
   txtComment = Add<TextBox>("txtComment", 1500, 2520, 3900, 390);
   txtComment->SetMaxLength(80);
-  cmdPrevious = Add<Button>("cmdPrevious", 195, 3120, 1095, 375, "<< &Previous");
-  cmdNext = Add<Button>("cmdNext", 1425, 3120, 1095, 375, ">> &Next");
+  // Wide enough for "<< Previous" at every scale.
+  cmdPrevious = Add<Button>("cmdPrevious", 150, 3120, 1215, 375, "<< &Previous");
+  cmdNext = Add<Button>("cmdNext", 1455, 3120, 1215, 375, ">> &Next");
   cmdSave = Add<Button>("cmdSave", 3120, 3120, 1095, 375, "&Save");
   cmdSave->SetEnabled(false);
   cmdClose = Add<Button>("cmdClose", 4350, 3120, 1095, 375, "&Close");

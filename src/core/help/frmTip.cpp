@@ -37,7 +37,7 @@ frmTip::frmTip(PortsRole& ports, SettingsRole& settings)
   cmdOK->SetDefault(true);
   cmdOK->SetCancel(true);
   cmdNextTip = Add<Button>("cmdNextTip", 4080, 600, 1095, 375, "&Next Tip");
-  chkLoadTipsAtStartup = Add<CheckBox>("chkLoadTipsAtStartup", 120, 2940, 2055, 285, "&Show Tips at Startup.");
+  chkLoadTipsAtStartup = Add<CheckBox>("chkLoadTipsAtStartup", 120, 2940, 2655, 285, "&Show Tips at Startup.");
 
   cmdOK->OnClick = [this] { cmdOK_Click(); };
   cmdNextTip->OnClick = [this] { cmdNextTip_Click(); };

@@ -36,7 +36,10 @@ frmPlayError::frmPlayError(PortsRole& ports, MessagesRole& messages)
   SetBackColor(kSystemWindow);
   SetCaption("Play Error:");
   SetClosesItself(true);
-  Move(0, 0, 4545, 1470);
+  // Laid out by its inside: with the frame counted in, the text's last lines fell below the
+  // window's edge at the larger scales.
+  SetClientSized(true);
+  Move(0, 0, 4545, 1440);
   lblPlayError = Add<Label>("lblPlayError", 150, 150, 4245, 1140);
   lblPlayError->SetFont("MS Sans Serif", 9.75);
   lblPlayError->SetBackColor(kSystemWindow);
@@ -47,8 +50,9 @@ frmPlayError::frmPlayError(PortsRole& ports, MessagesRole& messages)
 }
 
 void frmPlayError::Form_Load() {
+  // In the screen's top right corner, its frame inside the screen.
   const ScreenMetrics m = Windows().Metrics();
-  Move(int(m.WidthTwips()) - Width(), 0, Width(), Height());
+  Move(int(m.WidthTwips()) - Width() - FrameSize().width, 0, Width(), Height());
   tmrHide->SetEnabled(true);
 }
 

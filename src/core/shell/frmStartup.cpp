@@ -24,7 +24,8 @@ frmStartup::frmStartup(WindowSystem& windows) : Form(windows, "frmStartup") {
   imgLogo->SetPicture(ELARK_RES_LOGO);
   lblProductName = Add<Label>("lblProductName", 2520, 840, 4305, 615, {}, fraStartup);
   lblProductName->SetFont("Arial", 26.25, true);
-  lblVersion = Add<Label>("lblVersion", 2520, 1860, 4305, 360, {}, fraStartup);
+  // A line of its font high at every scale (360 twips cut it at 144 dpi).
+  lblVersion = Add<Label>("lblVersion", 2520, 1800, 4305, 420, {}, fraStartup);
   lblVersion->SetFont("Arial", 15.75, true);
   lblPlatform = Add<Label>("lblPlatform", 2520, 2220, 4305, 285, {}, fraStartup);
   lblPlatform->SetFont("Arial", 12, true);

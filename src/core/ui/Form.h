@@ -113,6 +113,10 @@ class Form {
   // than the whole window: dialogs are laid out by their inside.
   bool ClientSized() const { return clientSized_; }
   void SetClientSized(bool v) { clientSized_ = v; NotifyForm(); }
+  // Tab goes through the controls as they were added, not as they lie (see TabOrder.h):
+  // for a window whose first control is not its top left one.
+  bool KeepsTableTabOrder() const { return tableTabOrder_; }
+  void SetKeepsTableTabOrder(bool v) { tableTabOrder_ = v; }
   // The font controls added afterwards start with.
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& f) { font_ = f; }
@@ -208,7 +212,8 @@ class Form {
   int scaleWidth_ = -1, scaleHeight_ = -1;
   BorderStyle border_ = BorderStyle::Sizable;
   bool titleBar_ = true, controlBox_ = true, minButton_ = true, maxButton_ = true;
-  bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false, clientSized_ = false;
+  bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false, clientSized_ = false,
+       tableTabOrder_ = false;
   int icon_ = 0;
   StartUpPosition startUp_ = StartUpPosition::Manual;
   Form* owner_ = nullptr;

@@ -8,7 +8,9 @@ InputBoxForm::InputBoxForm(WindowSystem& windows) : Form(windows, "frmInputBox")
   Move(0, 0, 6210, 2400);
   lblPrompt = Add<Label>("lblPrompt", 120, 120, 4500, 1200);
   lblPrompt->SetWordWrap(true);
-  // The box comes first in the tab order, so the window opens with the keyboard in it.
+  // The box comes first in the tab order, though it lies below the buttons, so the window
+  // opens with the keyboard in it.
+  SetKeepsTableTabOrder(true);
   txtValue = Add<TextBox>("txtValue", 120, 1500, 5895, 330);
   cmdOK = Add<Button>("cmdOK", 4800, 120, 1215, 375, "OK");
   cmdOK->SetDefault(true);
