@@ -87,15 +87,16 @@ rm -rf "$results"; mkdir -p "$results"
 stage include-rules
 run_suite include-rules "$root/scripts/check-includes.sh" "$results/include-rules.xml"
 
-# Members a class stores and never uses (clang, syntax only).
-stage unused-members
-run_suite unused-members nice "$root/scripts/check-unused-members.sh" "$results/unused-members.xml"
 
 # Natively one build, sanitized: the unit tests, and the two benchmarks that run here.
 stage build-native
 native_targets=(elark_unit_tests)
 [ $quick = 1 ] || native_targets+=(elark_store_crash elark_catch_fuzz)
 nice "$root/scripts/build.sh" asan "${native_targets[@]}" || { echo "build failed"; exit 1; }
+
+# Members a class stores and never uses (clang, syntax only, on the batches just built).
+stage unused-members
+run_suite unused-members nice "$root/scripts/check-unused-members.sh" "$results/unused-members.xml"
 
 stage native-sanitized
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

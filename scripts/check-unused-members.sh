@@ -11,7 +11,18 @@ clang=$(command -v clang++ || true)
 if [ -z "$clang" ]; then echo "clang++ is missing (scripts/deps.sh installs it)" >&2; exit 1; fi
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 cd "$root"
-find src/core src/store src/text -name '*.cpp' | sort > "$tmp/files"
+# The sources in the batches the build compiles them in (CMake's unity files of the sanitized
+# build, when it has been configured): a header is read once per batch, not once per file.
+unity="$root/build/asan/CMakeFiles/elark_core.dir/Unity"
+if ls "$unity"/unity_*_cxx.cxx >/dev/null 2>&1; then
+  ls "$unity"/unity_*_cxx.cxx > "$tmp/files"
+  find src/store src/text -name '*.cpp' | sort >> "$tmp/files"
+  sources=$( (grep -ho '"[^"]*\.cpp"' "$unity"/unity_*_cxx.cxx | tr -d '"' | sed "s|^$root/||"; find src/store src/text -name '*.cpp') | sort -u)
+  missing=$(comm -23 <(find src/core -name '*.cpp' | sort) <(grep '^src/core/' <<<"$sources" | sort))
+  [ -z "$missing" ] || printf '%s\n' $missing >> "$tmp/files"   # added since the build was configured
+else
+  find src/core src/store src/text -name '*.cpp' | sort > "$tmp/files"
+fi
 # Each file on its own; the warnings of a header come once per file that includes it.
 xargs -P "$(nproc)" -I{} sh -c \
   'out=$("$0" -std=c++20 -fsyntax-only -Wno-everything -Wunused-private-field -Isrc "$1" 2>&1); [ -z "$out" ] || printf "%s\n" "$out" > "$2/$(echo "$1" | tr / _).log"' \
@@ -43,5 +54,5 @@ if [ -n "$report" ]; then
     echo '</testsuite></testsuites>'
   } > "$report"
 fi
-[ $failed = 0 ] && echo "unused members: $(wc -l < "$tmp/files") files read, none found"
+[ $failed = 0 ] && echo "unused members: $(wc -l < "$tmp/files") translation units read, none found"
 exit $failed
