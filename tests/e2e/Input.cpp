@@ -94,8 +94,17 @@ bool Press(std::vector<INPUT>& out, WORD vk, unsigned modifiers, WORD unicode = 
   return true;
 }
 
+// Why the window cannot be clicked; a window just opened that another still covers is given
+// the time a user gives it to come to the top (on a busy machine the stacking settles late).
+std::string WhyUnclickableAfterSettling(HWND window) {
+  std::string why = WhyUnclickable(window);
+  if (why.find(" is covered ") == std::string::npos) return why;
+  WaitFor([&] { return (why = WhyUnclickable(window)).find(" is covered ") == std::string::npos; }, 2000);
+  return why;
+}
+
 bool ClickWith(HWND window, DWORD down, DWORD up, int times) {
-  if (std::string why = WhyUnclickable(window); !why.empty()) return Fail(why);
+  if (std::string why = WhyUnclickableAfterSettling(window); !why.empty()) return Fail(why);
   POINT p = CentreOf(window);
   if (!MoveTo(p)) return false;
   std::vector<INPUT> in;
