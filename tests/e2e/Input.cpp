@@ -54,6 +54,18 @@ INPUT Mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
   return in;
 }
 
+// A button event that carries where it happens, as a mouse reports its buttons with its place:
+// on a loaded machine a late report of an earlier place must not move the click.
+INPUT MouseAt(DWORD flags, POINT p) {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  // The absolute scale maps 0..65535 onto the whole desktop; rounded up so that it maps back
+  // onto this very pixel.
+  auto scale = [](LONG v, int origin, int size) { return LONG(((long long)(v - origin) * 65536 + size - 1) / size); };
+  return Mouse(flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, scale(p.x, left, width),
+               scale(p.y, top, height));
+}
+
 INPUT KeyInput(WORD vk, bool up, WORD unicode = 0) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -109,8 +121,8 @@ bool ClickWith(HWND window, DWORD down, DWORD up, int times) {
   if (!MoveTo(p)) return false;
   std::vector<INPUT> in;
   for (int i = 0; i < times; ++i) {
-    in.push_back(Mouse(down));
-    in.push_back(Mouse(up));
+    in.push_back(MouseAt(down, p));
+    in.push_back(MouseAt(up, p));
   }
   return Send(in);
 }
@@ -124,14 +136,7 @@ bool MoveTo(POINT p) {
   (void)kPixelAware;
   if (!MonitorFromPoint(p, MONITOR_DEFAULTTONULL))
     return Fail("the point " + std::to_string(p.x) + "," + std::to_string(p.y) + " is on no monitor");
-  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  // The absolute scale maps 0..65535 onto the whole desktop; rounded up so that it maps back
-  // onto this very pixel.
-  auto scale = [](LONG v, int origin, int size) { return LONG(((long long)(v - origin) * 65536 + size - 1) / size); };
-  if (!Send({Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, scale(p.x, left, width),
-                   scale(p.y, top, height))}))
-    return false;
+  if (!Send({MouseAt(0, p)})) return false;
   // The move reaches the cursor through the system's queue, not always before SendInput returns.
   POINT now{};
   WaitFor([&] { return GetCursorPos(&now) && now.x == p.x && now.y == p.y; }, 2000, 10);
@@ -148,8 +153,8 @@ bool ClickAt(POINT p, bool twice, unsigned modifiers) {
   for (int i = 0; i < 3; ++i)
     if (modifiers & (1u << i)) in.push_back(KeyInput(mods[i], false));
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
-    in.push_back(Mouse(MOUSEEVENTF_LEFTDOWN));
-    in.push_back(Mouse(MOUSEEVENTF_LEFTUP));
+    in.push_back(MouseAt(MOUSEEVENTF_LEFTDOWN, p));
+    in.push_back(MouseAt(MOUSEEVENTF_LEFTUP, p));
   }
   for (int i = 2; i >= 0; --i)
     if (modifiers & (1u << i)) in.push_back(KeyInput(mods[i], true));
