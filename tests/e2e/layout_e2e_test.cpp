@@ -23,30 +23,6 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom);
 }
 
-// The display's scale for the programs started while this lives; the prefix's value is put back.
-class DisplayScale {
- public:
-  explicit DisplayScale(int dpi) {
-    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
-                    nullptr);
-    DWORD size = sizeof old_;
-    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) == 0;
-    const DWORD value = DWORD(dpi);
-    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  }
-  ~DisplayScale() {
-    if (had_) RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
-    else RegDeleteValueW(key_, L"LogPixels");
-    RegCloseKey(key_);
-  }
-  DisplayScale(const DisplayScale&) = delete;
-  DisplayScale& operator=(const DisplayScale&) = delete;
-
- private:
-  HKEY key_ = nullptr;
-  DWORD old_ = 0;
-  bool had_ = false;
-};
 
 // The font a control of the program draws with, as the program names it on the control's
 // window (a font handle means nothing in another process, and a busy window answers no

@@ -60,8 +60,9 @@ class MaintainFixture : public ServicesFixture {
   }
   static std::string PathOf(const std::string& name) { return FolderOf(name) + name; }
 
-  // The database file with these records (file names as given), in this order.
-  void MakeRecords(const std::vector<std::string>& names) {
+  // The database file with these records (file names as given), in this order; artists, when
+  // given, go with the names in the same places.
+  void MakeRecords(const std::vector<std::string>& names, const std::vector<std::string>& artists = {}) {
     TinyDB db;
     db.AddField("Filename", 0, 250);
     db.AddField("Category", 1);
@@ -70,7 +71,10 @@ class MaintainFixture : public ServicesFixture {
     db.AddField("Comment", 0, 80);
     ASSERT_TRUE(db.Create(dbPath)) << db.LastError();
     db.Open(dbPath);
-    for (const std::string& n : names) db.AddNew({{"Filename", n}, {"Category", 0}});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i < artists.size()) db.AddNew({{"Filename", names[i]}, {"Category", 0}, {"Artist", artists[i]}});
+      else db.AddNew({{"Filename", names[i]}, {"Category", 0}});
+    }
     db.Close();
     files.AddFile(dbPath);
   }

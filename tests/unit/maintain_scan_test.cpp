@@ -224,18 +224,7 @@ TEST_F(MaintainFixture, DeleteRecordOfAnUnknownNameDeletesNothing) {
 }
 
 TEST_F(MaintainFixture, OfANameStoredTwiceTheCopyTheScanFoundStaysAndDetailsShowsIt) {
-  TinyDB db;
-  db.AddField("Filename", 0, 250);
-  db.AddField("Category", 1);
-  db.AddField("Artist", 0, 40);
-  db.AddField("Title", 0, 40);
-  db.AddField("Comment", 0, 80);
-  ASSERT_TRUE(db.Create(dbPath)) << db.LastError();
-  db.Open(dbPath);
-  db.AddNew({{"Filename", "a.wav"}, {"Artist", "found"}});
-  db.AddNew({{"Filename", "a.wav"}, {"Artist", "second"}});
-  db.Close();
-  files.AddFile(dbPath);
+  MakeRecords({"a.wav", "a.wav"}, {"found", "second"});
   MakeFiles({"a.wav"});
   dialogs.answers = {MsgAnswer::No};
   frmMaintain* w = Open();
