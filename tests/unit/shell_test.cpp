@@ -152,7 +152,8 @@ class ShellTest : public test::ServicesFixture {
   void SetUp() override {
     ServicesFixture::SetUp();
     database = std::make_unique<DatabaseController>(*services, *services, *services, *services, *services, *services);
-    sh = std::make_unique<ShellController>(*services, *services, *services, *services, *services, *services, *database);
+    sh = std::make_unique<ShellController>(*services, *services, *services, *services, *services, *services, *services,
+                                           *database);
     sh->RegisterCommands();
     database->RegisterCommands(sh->Commands());
     participant.log = &calls;
@@ -173,6 +174,7 @@ class ShellTest : public test::ServicesFixture {
     row("CATCH", ButtonId::Catch, ButtonGate::CatchListShown);
   }
   void TearDown() override {
+    services->AttachMainWindow(nullptr, nullptr);
     sh.reset();
     database.reset();
     ServicesFixture::TearDown();
@@ -181,6 +183,7 @@ class ShellTest : public test::ServicesFixture {
   void Start() {
     LoadDefaults();
     sh->CreateMainWindow();
+    services->AttachMainWindow(sh->main(), sh->main());
     sh->ShowMainWindow();
   }
   frmMain& main() { return *sh->main(); }

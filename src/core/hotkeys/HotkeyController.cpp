@@ -16,13 +16,10 @@ constexpr int kProbeId = 0x0100;
 }  // namespace
 
 HotkeyController::HotkeyController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
-                                   MainWindowRole& mainWindow, std::function<void(const std::string&)> fire)
-    : ports_(ports), messages_(messages), settings_(settings), mainWindow_(mainWindow), fire_(std::move(fire)) {
-  mainWindow_.AttachHotkeys(this);
-}
+                                   std::function<void(const std::string&)> fire)
+    : ports_(ports), messages_(messages), settings_(settings), fire_(std::move(fire)) {}
 
 HotkeyController::~HotkeyController() {
-  mainWindow_.AttachHotkeys(nullptr);
   if (window_) window_->OnHotKey = nullptr;
 }
 

@@ -19,7 +19,7 @@ class Form;
 class HotkeyController : public HotkeyBindings {
  public:
   // fire: runs the command of a binding's name through the command table's gates.
-  HotkeyController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
+  HotkeyController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
                    std::function<void(const std::string& name)> fire);
   ~HotkeyController() override;
 
@@ -47,7 +47,6 @@ class HotkeyController : public HotkeyBindings {
   PortsRole& ports_;
   MessagesRole& messages_;
   SettingsRole& settings_;
-  MainWindowRole& mainWindow_;
   std::function<void(const std::string&)> fire_;
   Form* window_ = nullptr;
   std::map<std::string, Chord> registered_;

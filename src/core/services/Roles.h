@@ -123,15 +123,14 @@ class StoreRole {
 };
 
 // The toolbar window, its buttons and its chords, once the shell and the hotkeys have made
-// them; and windows shown modally over it.
+// them (Application attaches them); and windows shown modally over it.
 class MainWindowRole {
  public:
+  // Null until the toolbar window is made; its buttons read as disabled until then.
   virtual Form* MainWindow() const = 0;
   virtual CommandButtons& Buttons() = 0;
-  virtual void AttachMainWindow(Form* main, CommandButtons* buttons) = 0;
   // The hotkeys (nothing is bound until their subsystem is attached).
   virtual HotkeyBindings& Hotkeys() = 0;
-  virtual void AttachHotkeys(HotkeyBindings* hotkeys) = 0;
   // Puts the main window into or out of the top-most band without activating it.
   virtual void SetMainTopmost(bool onTop) = 0;
   // Shows a window modally with the main window out of the top-most band meanwhile.
@@ -145,9 +144,7 @@ class MainWindowRole {
 class StateRole {
  public:
   virtual bool PlayModeActive() const = 0;
-  virtual void SetPlayModeActive(bool active) = 0;
   virtual bool ShuttingDown() const = 0;
-  virtual void SetShuttingDown(bool shuttingDown) = 0;
   // True while a nested loop is open: a modal window, a message or input box, a file
   // dialog, or a pass of DoEvents inside an operation. Events that run then (timers,
   // the mIRC link) run inside another operation, which holds what it works on; no
@@ -177,6 +174,17 @@ class StateRole {
   ~StateRole() = default;
   virtual void HoldExclusive(std::string what) = 0;
   virtual void ReleaseExclusive() = 0;
+};
+
+// Play mode and the program's end as their owner changes them: only the shell, which runs
+// both, takes this role; everyone else reads them from StateRole.
+class PlayStateOwnerRole {
+ public:
+  virtual void SetPlayModeActive(bool active) = 0;
+  virtual void SetShuttingDown(bool shuttingDown) = 0;
+
+ protected:
+  ~PlayStateOwnerRole() = default;
 };
 
 }  // namespace elark

@@ -49,6 +49,17 @@ inline bool IsAbnormalClose(CloseReason r) {
   return r == CloseReason::WindowsShutdown || r == CloseReason::LogOff || r == CloseReason::TaskManager;
 }
 
+// How Application puts together what the subsystems made: the toolbar window and the
+// hotkeys, attached once their owners have made them and detached before they go.
+class ServicesWiring {
+ public:
+  virtual void AttachMainWindow(Form* main, CommandButtons* buttons) = 0;
+  virtual void AttachHotkeys(HotkeyBindings* hotkeys) = 0;
+
+ protected:
+  ~ServicesWiring() = default;
+};
+
 // What every subsystem works with: the platform, the live settings, the record store,
 // the mIRC link, the program-wide state, and the message, progress and modal helpers, one
 // role each (Roles.h). Only Application (and tests) hold it whole; everything else takes
@@ -58,7 +69,9 @@ class Services final : public PortsRole,
                        public SettingsRole,
                        public StoreRole,
                        public MainWindowRole,
-                       public StateRole {
+                       public StateRole,
+                       public PlayStateOwnerRole,
+                       public ServicesWiring {
  public:
   explicit Services(Platform platform);
   ~Services();

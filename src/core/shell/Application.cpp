@@ -11,8 +11,8 @@ Application::Application(Platform platform)
       play_(services_, services_, services_, services_, services_, services_, database_),
       catch_(services_, services_, services_, services_, services_, play_),
       help_(services_, services_, services_, services_),
-      shell_(services_, services_, services_, services_, services_, services_, database_),
-      hotkeys_(services_, services_, services_, services_,
+      shell_(services_, services_, services_, services_, services_, services_, services_, database_),
+      hotkeys_(services_, services_, services_,
                [this](const std::string& name) { shell_.DispatchChord(name); }) {
   shell_.RegisterCommands();
   config_.RegisterCommands(shell_.Commands());
@@ -29,9 +29,14 @@ Application::Application(Platform platform)
   config_.StartMirc = [this](const std::string& path) { shell_.StartMirc(path); };
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
   shell_.AddShutDownStep([this] { hotkeys_.ReleaseAll(); });
+  services_.AttachHotkeys(&hotkeys_);
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  // The services outlive the subsystems: nothing may reach their windows once they go.
+  services_.AttachHotkeys(nullptr);
+  services_.AttachMainWindow(nullptr, nullptr);
+}
 
 bool Application::Main() {
   shell_.ShowSplash();
@@ -48,6 +53,7 @@ bool Application::Main() {
   play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
+  services_.AttachMainWindow(shell_.main(), shell_.main());
   play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();

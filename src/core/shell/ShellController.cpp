@@ -11,18 +11,18 @@
 namespace elark {
 
 ShellController::ShellController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
-                                 MainWindowRole& mainWindow, StateRole& state, DatabaseController& database)
+                                 MainWindowRole& mainWindow, StateRole& state, PlayStateOwnerRole& stateOwner,
+                                 DatabaseController& database)
     : ports_(ports),
       messages_(messages),
       settings_(settings),
       store_(store),
       mainWindow_(mainWindow),
       state_(state),
+      stateOwner_(stateOwner),
       database_(database) {}
 
-ShellController::~ShellController() {
-  if (main_) mainWindow_.AttachMainWindow(nullptr, nullptr);
-}
+ShellController::~ShellController() = default;
 
 void ShellController::RegisterCommands() {
   commands_.Register({.key = "CONNECT",
@@ -70,7 +70,6 @@ void ShellController::StartMirc(const std::string& path) {
 
 void ShellController::CreateMainWindow() {
   main_ = std::make_unique<frmMain>(ports_, messages_, settings_, *this, commands_);
-  mainWindow_.AttachMainWindow(main_.get(), main_.get());
   main_->Load();
 }
 
@@ -180,7 +179,7 @@ bool ShellController::GateOpen(const Command& row) {
 void ShellController::TogglePlayMode(bool onlySwitchOff) {
   const bool wasOn = state_.PlayModeActive();
   if (onlySwitchOff && !wasOn) return;
-  state_.SetPlayModeActive(!wasOn);
+  stateOwner_.SetPlayModeActive(!wasOn);
 
   if (wasOn) {
     main_->SetCaption(kAppTitle);
@@ -199,7 +198,7 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
     failure = "Unable to create the Auto-Catch Log File.";
   } else {
     if (!database_.OpenDatabase()) {
-      state_.SetPlayModeActive(false);
+      stateOwner_.SetPlayModeActive(false);
       return;
     }
     if (store_.Db().RecordCount() == 0) {
@@ -207,7 +206,7 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
     } else {
       for (PlayModeParticipant* p : participants_) {
         if (!p->PlayModeStarting()) {
-          state_.SetPlayModeActive(false);
+          stateOwner_.SetPlayModeActive(false);
           return;
         }
       }
@@ -216,7 +215,7 @@ void ShellController::TogglePlayMode(bool onlySwitchOff) {
     }
   }
   messages_.Message(failure, MsgIcon::Stop, "Error");
-  state_.SetPlayModeActive(false);
+  stateOwner_.SetPlayModeActive(false);
 }
 
 void ShellController::EnablePlayControls() {
@@ -277,7 +276,7 @@ void ShellController::MainWindowClosing() {
 
 void ShellController::ShutDown() {
   for (const auto& step : shutDownSteps_) step();
-  state_.SetShuttingDown(true);
+  stateOwner_.SetShuttingDown(true);
   auto forms = ports_.Windows().LoadedForms();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
     if (*it != main_.get()) (*it)->Unload(CloseReason::ProgramClose);

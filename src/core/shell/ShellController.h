@@ -19,7 +19,8 @@ class DatabaseController;
 class ShellController {
  public:
   ShellController(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StoreRole& store,
-                  MainWindowRole& mainWindow, StateRole& state, DatabaseController& database);
+                  MainWindowRole& mainWindow, StateRole& state, PlayStateOwnerRole& stateOwner,
+                  DatabaseController& database);
   ~ShellController();
 
   // Every subsystem registers its rows here before the main window is made.
@@ -80,6 +81,7 @@ class ShellController {
   StoreRole& store_;
   MainWindowRole& mainWindow_;
   StateRole& state_;
+  PlayStateOwnerRole& stateOwner_;
   bool closePending_ = false;
   DatabaseController& database_;
   CommandTable commands_;
