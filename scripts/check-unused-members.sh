@@ -13,13 +13,20 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 cd "$root"
 # The sources in the batches the build compiles them in (CMake's unity files of the sanitized
 # build, when it has been configured): a header is read once per batch, not once per file.
-unity="$root/build/asan/CMakeFiles/elark_core.dir/Unity"
-if ls "$unity"/unity_*_cxx.cxx >/dev/null 2>&1; then
-  ls "$unity"/unity_*_cxx.cxx > "$tmp/files"
-  find src/store src/text -name '*.cpp' | sort >> "$tmp/files"
-  sources=$( (grep -ho '"[^"]*\.cpp"' "$unity"/unity_*_cxx.cxx | tr -d '"' | sed "s|^$root/||"; find src/store src/text -name '*.cpp') | sort -u)
-  missing=$(comm -23 <(find src/core -name '*.cpp' | sort) <(grep '^src/core/' <<<"$sources" | sort))
-  [ -z "$missing" ] || printf '%s\n' $missing >> "$tmp/files"   # added since the build was configured
+# Only the program's own batches as the build now compiles them (not the tests' or the
+# benchmarks', nor those a build folder kept from an earlier layout).
+cc="$root/build/asan/compile_commands.json"
+batches=""
+if [ -f "$cc" ]; then
+  batches=$(grep -o '"file": *"[^"]*/Unity/unity_[0-9]*_cxx\.cxx"' "$cc" | sed 's/.*"\([^"]*\)"$/\1/' | sort -u |
+            while read -r b; do [ -f "$b" ] && grep -q "\"$root/src/" "$b" && ! grep -qE "\"$root/(tests|bench)/" "$b" && echo "$b"; done)
+fi
+if [ -n "$batches" ]; then
+  printf '%s\n' $batches > "$tmp/files"
+  sources=$(grep -ho '"[^"]*\.cpp"' $batches | tr -d '"' | sed "s|^$root/||" | sort -u)
+  # Files added since the build was configured are read on their own.
+  missing=$(comm -23 <(find src/core src/store src/text -name '*.cpp' | sort) <(grep '^src/' <<<"$sources" | sort))
+  [ -z "$missing" ] || printf '%s\n' $missing >> "$tmp/files"
 else
   find src/core src/store src/text -name '*.cpp' | sort > "$tmp/files"
 fi

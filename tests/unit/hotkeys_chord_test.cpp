@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 
 namespace elark {
 namespace {

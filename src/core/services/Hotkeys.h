@@ -1,5 +1,5 @@
 #pragma once
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 
 namespace elark {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 
 namespace elark {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 #include "core/ui/Control.h"
 
 namespace elark {

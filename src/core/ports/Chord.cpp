@@ -1,4 +1,4 @@
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 
 #include <cstdio>
 #include <vector>
