@@ -383,7 +383,11 @@ class TinyDB {
   Tuning GetTuning() const { return tuning_; }
 
  private:
-  struct Connection;
+  // The parts of the class are in TinyDB.cpp (the file's lifecycle, bulk work), TinyDBCursor.cpp
+  // (the current record, walks, searches, marks) and TinyDBRows.cpp (records by identity, sets
+  // of records), on the SQLite plumbing of Sql.h, the file work of StoreFile.h and the search
+  // tests of StoreMatch.h. TinyDBInternal.h holds what they share.
+  struct Connection;  // TinyDBInternal.h
 
   void RequireOpen() const;
   void RequireCurrent() const;
@@ -394,20 +398,18 @@ class TinyDB {
   [[noreturn]] void AfterWriteFailure(const std::string& description, int rc);
   void SearchFrom(std::int64_t afterId);
   void TakeHit(std::size_t hit);
-  void BuildSorted(const std::string& path, const std::string& temp, std::string_view keyField);
   // Checks values and puts them, as they will be stored, into pending_;
   // returns the columns they go to, in field order.
   const std::vector<std::size_t>& PrepareValues(std::span<const NamedValue> values);
   void StoreValues(std::span<const NamedValue> values);
-  static void MakeEmptyFile(const std::string& path, const std::vector<FieldDef>& fields, bool inPlace);
   std::optional<Row> ReadOne(const std::string& where, const std::function<void(sqlite3_stmt*)>& bind) const;
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
-  // Opens path; ids and deleted, when given, are its records as known already.
   // Makes a deferred key index, then commits; returns SQLite's answer.
   int CommitWork();
   void BeginRead() const;
   void EndRead();
+  // Opens path; ids and deleted, when given, are its records as known already.
   void OpenConnection(const std::string& path, bool indexKey, std::vector<std::int64_t>* ids,
                       std::vector<std::uint8_t>* deleted);
   void AbandonCreation(const std::string& temp);
