@@ -16,11 +16,13 @@ ConfigurationController::ConfigurationController(PortsRole& ports, MessagesRole&
       mainWindow_(mainWindow),
       state_(state),
       database_(database),
-      editor_(settings, messages, ports.Dialog(), ports.Files()) {}
+      editor_(settings, messages, ports.Dialog(), ports.Files()),
+      hotkeys_(settings, mainWindow) {}
 
 ConfigurationController::~ConfigurationController() = default;
 
 void ConfigurationController::RegisterCommands(CommandTable& table) {
+  hotkeys_.UseCommands(table);
   table.Register({.key = "CONFIG",
                   .toolTip = "Configure...",
                   .picture = 1,
@@ -32,7 +34,7 @@ void ConfigurationController::RegisterCommands(CommandTable& table) {
 
 frmConfigure& ConfigurationController::Configure() {
   if (!configure_)
-    configure_ = std::make_unique<frmConfigure>(ports_, messages_, settings_, mainWindow_, state_, editor_);
+    configure_ = std::make_unique<frmConfigure>(ports_, messages_, settings_, state_, editor_, hotkeys_);
   configure_->Load();
   return *configure_;
 }

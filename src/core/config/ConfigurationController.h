@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/config/ConfigurationEditor.h"
+#include "core/config/HotkeyEditor.h"
 #include "core/config/frmConfigure.h"
 #include "core/services/Roles.h"
 #include "core/services/SubsystemServices.h"
@@ -12,7 +13,7 @@ namespace elark {
 
 class CommandTable;
 
-// The configuration: the editor of the live settings, the window that shows and edits them,
+// The configuration: the editors of the live settings, the window that shows and edits them,
 // the folder picker and the quick start wizard. The live settings are loaded at startup
 // without any window; the configuration window is made on first use and then stays loaded
 // (hidden between uses) until the program ends.
@@ -22,7 +23,8 @@ class ConfigurationController {
                           MainWindowRole& mainWindow, StateRole& state, DatabaseCreator& database);
   ~ConfigurationController();
 
-  // The toolbar's "CONFIG".
+  // The toolbar's "CONFIG". The hotkeys page names its commands from the same table, read
+  // when the page is shown (the other subsystems' rows are there by then).
   void RegisterCommands(CommandTable& table);
 
   // Starts mIRC at a path unless it runs already; the wizard calls it after its media
@@ -46,7 +48,8 @@ class ConfigurationController {
   StateRole& state_;
   DatabaseCreator& database_;
   ConfigurationEditor editor_;
-  std::unique_ptr<frmConfigure> configure_;  // after the editor: it is told of the editor's edits
+  HotkeyEditor hotkeys_;
+  std::unique_ptr<frmConfigure> configure_;  // after the editors: it is told of the editor's edits
 };
 
 }  // namespace elark

@@ -10,15 +10,15 @@
 
 namespace elark {
 
-frmConfigure::frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings,
-                           MainWindowRole& mainWindow, StateRole& state, ConfigurationEditor& editor)
+frmConfigure::frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StateRole& state,
+                           ConfigurationEditor& editor, HotkeyEditor& hotkeys)
     : Form(ports.Windows(), "frmConfigure"),
       ports_(ports),
       messages_(messages),
       settings_(settings),
-      mainWindow_(mainWindow),
       state_(state),
-      editor_(editor) {
+      editor_(editor),
+      hotkeys_(hotkeys) {
   SetCaption("Configure");
   SetDialogFrame();
   SetStartUpPosition(StartUpPosition::CenterScreen);
@@ -355,107 +355,55 @@ void frmConfigure::SelectCommentText() {
 
 // ---------------------------------------------------------------- hotkeys
 
-std::string frmConfigure::HotkeyLine(const std::string& name) const {
-  const Settings& s = settings_.Live();
-  std::string what;
-  if (name == "PLAY") what = "Play Random Sound";
-  else if (name == "SELECT") what = "Select Sound to Play";
-  else if (name == "MODE") what = "Toggle Play Mode";
-  else if (name == "PAUSE") what = "Pause Auto-Play";
-  else if (name == "AWAY") what = "Set Away";
-  else if (name == "SHOW") what = "Show Catch List";
-  else if (name == "CATCH") what = "Catch Sounds";
-  else if (name.rfind("Category", 0) == 0) {
-    const int n = std::stoi(name.substr(8));
-    what = "Play a Sound of " + s.Categories[size_t(n)];
-  }
-  const auto it = s.Hotkeys.find(name);
-  return it == s.Hotkeys.end() ? what : what + ": " + ChordText(it->second);
-}
-
-std::string frmConfigure::SelectedHotkey() const {
-  const int i = lstHotkeys->ListIndex();
-  const auto& names = HotkeyNames();
-  return i >= 0 && i < int(names.size()) ? names[size_t(i)] : std::string();
-}
-
 void frmConfigure::ShowHotkeys() {
   EventsHeld held(showing_);
-  const int at = lstHotkeys->ListIndex();
-  std::vector<std::string> lines;
-  for (const std::string& name : HotkeyNames()) lines.push_back(HotkeyLine(name));
+  hotkeys_.Select(hotkeys_.Selected() >= 0 ? hotkeys_.Selected() : 0);
   {
     ListUpdate update(*lstHotkeys);
     lstHotkeys->Clear();
-    lstHotkeys->AddItems(std::move(lines));
+    lstHotkeys->AddItems(hotkeys_.Lines());
   }
-  lstHotkeys->SetListIndex(at >= 0 ? at : 0);
+  lstHotkeys->SetListIndex(hotkeys_.Selected());
   ShowSelectedHotkey();
 }
 
-std::string frmConfigure::HotkeyWarning(const std::string& name) {
-  const Settings& s = settings_.Live();
-  const auto it = s.Hotkeys.find(name);
-  if (it == s.Hotkeys.end()) return {};
-  const Chord& chord = it->second;
-  const std::string text = ChordText(chord);
-  for (const std::string& other : HotkeyNames()) {
-    const auto o = s.Hotkeys.find(other);
-    if (other != name && o != s.Hotkeys.end() && o->second == chord)
-      return text + " is also the hotkey of \"" + HotkeyLine(other).substr(0, HotkeyLine(other).rfind(": ")) +
-             "\"; only one of them can have it.";
-  }
-  if (mainWindow_.Hotkeys().HeldElsewhere(chord))
-    return text + " is in use by another program; this command will have no hotkey.";
-  return {};
-}
-
 void frmConfigure::lstHotkeys_Click() {
-  if (!showing_) ShowSelectedHotkey();
+  if (showing_) return;
+  hotkeys_.Select(lstHotkeys->ListIndex());
+  ShowSelectedHotkey();
 }
 
 void frmConfigure::ShowSelectedHotkey() {
-  const std::string name = SelectedHotkey();
-  const auto it = settings_.Live().Hotkeys.find(name);
   {
     EventsHeld held(showing_);
-    hkyHotkey->SetValue(it == settings_.Live().Hotkeys.end() ? Chord{} : it->second);
+    hkyHotkey->SetValue(hotkeys_.SelectedChord());
   }
-  hkyHotkey->SetEnabled(!name.empty());
-  cmdClearHotkey->SetEnabled(!name.empty());
-  lblHotkeyWarning->SetCaption(HotkeyWarning(name));
+  const bool chosen = hotkeys_.Selected() >= 0;
+  hkyHotkey->SetEnabled(chosen);
+  cmdClearHotkey->SetEnabled(chosen);
+  lblHotkeyWarning->SetCaption(hotkeys_.Warning());
+}
+
+void frmConfigure::ShowHotkeyEdited() {
+  lstHotkeys->SetList(hotkeys_.Selected(), hotkeys_.Line(hotkeys_.SelectedCommand()));
+  lblHotkeyWarning->SetCaption(hotkeys_.Warning());
 }
 
 void frmConfigure::hkyHotkey_Change() {
-  if (showing_) return;
-  const std::string name = SelectedHotkey();
-  if (name.empty()) return;
-  const Chord chord = hkyHotkey->Value();
-  std::map<std::string, Chord>& bound = settings_.Live().Hotkeys;
-  if (chord.Empty()) {
-    bound.erase(name);
-  } else if (!UsableChord(chord)) {
-    // Being pressed, or a key that would be lost to typing: the binding waits.
-    lblHotkeyWarning->SetCaption(ChordText(chord) + " cannot be a hotkey: hold Ctrl or Alt with the key.");
-    return;
-  } else {
-    bound[name] = chord;
-  }
-  const int i = lstHotkeys->ListIndex();
-  lstHotkeys->SetList(i, HotkeyLine(name));
-  lblHotkeyWarning->SetCaption(HotkeyWarning(name));
+  if (showing_ || hotkeys_.Selected() < 0) return;
+  // A refused chord leaves the binding and its line as they were: only the warning says why.
+  if (hotkeys_.SetChord(hkyHotkey->Value())) ShowHotkeyEdited();
+  else lblHotkeyWarning->SetCaption(hotkeys_.Warning());
 }
 
 void frmConfigure::cmdClearHotkey_Click() {
-  const std::string name = SelectedHotkey();
-  if (name.empty()) return;
-  settings_.Live().Hotkeys.erase(name);
+  if (hotkeys_.Selected() < 0) return;
+  hotkeys_.Clear();
   {
     EventsHeld held(showing_);
     hkyHotkey->SetValue(Chord{});
   }
-  lstHotkeys->SetList(lstHotkeys->ListIndex(), HotkeyLine(name));
-  lblHotkeyWarning->SetCaption({});
+  ShowHotkeyEdited();
 }
 
 // ---------------------------------------------------------------- pages, rules, keys

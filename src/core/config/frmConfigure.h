@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/config/ConfigurationEditor.h"
+#include "core/config/HotkeyEditor.h"
 #include "core/services/Roles.h"
 #include "core/ui/Form.h"
 
@@ -12,13 +13,13 @@ namespace elark {
 
 // "Configure": shows and edits the live settings on five pages. Every edit changes the
 // live settings at once, through the configuration editor for the media types, the
-// executable's folder, the comments and the remote lines; OK stores them, Cancel loads the
-// stored ones back. Made on first use, it shows the live settings and is only hidden
+// executable's folder, the comments and the remote lines, and through the hotkey editor for
+// the hotkeys; OK stores them, Cancel loads the stored ones back. Made on first use, it shows the live settings and is only hidden
 // between openings, so it keeps its page, its selections and the comment being written.
 class frmConfigure : public Form {
  public:
-  frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, MainWindowRole& mainWindow,
-               StateRole& state, ConfigurationEditor& editor);
+  frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRole& settings, StateRole& state,
+               ConfigurationEditor& editor, HotkeyEditor& hotkeys);
   ~frmConfigure() override;
 
   using CommentKind = ConfigurationEditor::CommentKind;
@@ -104,10 +105,6 @@ class frmConfigure : public Form {
   void SelectCommentText();
   void ShowPage(int page);
   void ApplyEnablingRules();
-  // The line of the hotkeys' list for a command: what it does and its chord.
-  std::string HotkeyLine(const std::string& name) const;
-  // What the selected command's chord clashes with ("" when nothing).
-  std::string HotkeyWarning(const std::string& name);
 
   void Form_Activate() override;
   void Form_QueryUnload(CloseReason reason, bool& cancel) override;
@@ -137,18 +134,19 @@ class frmConfigure : public Form {
   void ShowComments(CommentKind kind, int select);
   // Chooses a comment of a list (-1 or past the end: none).
   void SelectComment(CommentKind kind, int index);
+  // The hotkey editor's lines, the command it has chosen (the first when none) and its chord.
   void ShowHotkeys();
-  // The chosen command's chord in the hotkey box, and its warning.
+  // The chosen command's chord in the hotkey box, and the editor's warning.
   void ShowSelectedHotkey();
-  // The command whose binding the page shows ("" when none is chosen).
-  std::string SelectedHotkey() const;
+  // The chosen command's line again, and the editor's warning.
+  void ShowHotkeyEdited();
 
   PortsRole& ports_;
   MessagesRole& messages_;
   SettingsRole& settings_;
-  MainWindowRole& mainWindow_;
   StateRole& state_;
   ConfigurationEditor& editor_;
+  HotkeyEditor& hotkeys_;
   bool showing_ = false;  // the controls are being filled from the live settings
 };
 

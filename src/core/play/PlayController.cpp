@@ -84,10 +84,14 @@ void PlayController::RegisterCommands(CommandTable& table) {
   // A random sound of one category has no button: only a hotkey fires it, through the
   // gates of "PLAY".
   for (int n = 0; n < kCategoryCount; ++n)
-    table.RegisterChord({"Category" + std::to_string(n), "PLAY", [&play, n] {
-                           play.CancelAwayMode();
-                           play.PlayRandomOfCategory(n);
-                         }});
+    table.RegisterChord({.name = "Category" + std::to_string(n),
+                         .gateKey = "PLAY",
+                         .handler =
+                             [&play, n] {
+                               play.CancelAwayMode();
+                               play.PlayRandomOfCategory(n);
+                             },
+                         .hotkeyName = [this, n] { return "Play a Sound of " + settings_.Live().Categories[size_t(n)]; }});
 }
 
 void PlayController::SelectAllCategories() { select_.SelectAllCategories(); }

@@ -47,6 +47,10 @@ struct ChordCommand {
   std::string name;     // the name its binding is stored under
   std::string gateKey;  // the row whose gates and greying it shares
   std::function<void()> handler;
+  // What the configuration's hotkeys page calls it ("Play a Sound of Rock"), asked each time
+  // the page shows it, since it may name a setting the user changes. A button's row is
+  // called by its tool tip there.
+  std::function<std::string()> hotkeyName = {};
 };
 
 // Every command the toolbar offers. Each subsystem registers the rows it serves; a
