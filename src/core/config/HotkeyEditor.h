@@ -4,7 +4,7 @@
 
 #include "core/services/Commands.h"
 #include "core/services/Roles.h"
-#include "core/ui/Chord.h"
+#include "core/ports/Chord.h"
 
 namespace elark {
 
