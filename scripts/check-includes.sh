@@ -6,6 +6,9 @@
 #   - core, the store and the text module never include <windows.h> (only src/win32 and src/app do);
 #   - a subsystem folder of core (catch, config, database, help, hotkeys, play) never includes another
 #     one's headers, nor the shell's;
+#   - the ports include nothing of the program but other ports; the window model (ui) only
+#     ports and the text module; the shared helpers only settings, ports, the top of core and
+#     text; the services no subsystem and not the shell;
 #   - only Application holds the services whole: no other file of core includes
 #     services/Services.h (windows, modules and controllers take the roles of services/Roles.h);
 # Usage: scripts/check-includes.sh [REPORT.xml]   (a GoogleTest-style report for ./test.sh)
@@ -44,6 +47,18 @@ for s in "${subsystems[@]}"; do
   others=$(printf '%s\n' "${subsystems[@]}" shell | grep -vx "$s" | paste -sd'|')
   rule "${s}IncludesNoOtherSubsystem" "$(offences "src/core/$s" "core/($others)/")"
 done
+
+# Everything under src/ but what the pattern allows (as "core/ports/" or "text/").
+others_than() {
+  local folder=$1 allowed=$2
+  offences "$folder" '(core|store|text|win32|app)/' | grep -vE "#[[:space:]]*include[[:space:]]*\"($allowed)"
+}
+rule "portsIncludeOnlyPorts" "$(others_than src/core/ports 'core/ports/')"
+rule "uiIncludesOnlyPortsAndText" "$(others_than src/core/ui 'core/ui/|core/ports/|text/')"
+rule "sharedIncludesOnlySettingsPortsAndText" \
+  "$(others_than src/core/shared 'core/shared/|core/settings/|core/ports/|core/[A-Za-z]+\.h|text/')"
+rule "servicesIncludeNoSubsystemNorShell" \
+  "$(offences src/core/services "core/($(printf '%s|' "${subsystems[@]}")shell)/")"
 
 rule "onlyApplicationHoldsTheServicesWhole" \
   "$(offences src/core 'core/services/Services\.h' | grep -vE '^src/core/(shell/Application|services/Services)\.(h|cpp):')"

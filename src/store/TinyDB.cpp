@@ -24,10 +24,7 @@ TinyDB::TraceHook detail::traceHook = nullptr;
 TinyDB::TinyDB() = default;
 
 TinyDB::~TinyDB() {
-  try {
-    Close();
-  } catch (...) {
-  }
+  IgnoreFailureOf("closing in the destructor: what was written is committed already", [&] { Close(); });
 }
 
 void TinyDB::SetTraceHook(TraceHook hook) { traceHook = hook; }
@@ -273,10 +270,8 @@ TinyDB::Creation::Creation(TinyDB& db, const std::string& path) : db_(db), path_
 
 TinyDB::Creation::~Creation() {
   if (done_) return;
-  try {
-    db_.AbandonCreation(temp_);
-  } catch (...) {
-  }
+  IgnoreFailureOf("an abandoned creation's partial file is left for the next one to replace",
+                  [&] { db_.AbandonCreation(temp_); });
 }
 
 void TinyDB::Creation::Commit() {
@@ -338,10 +333,8 @@ void TinyDB::AfterWriteFailure(const std::string& description, int rc) {
     ++bulkEpoch_;
     keyIndexDeferred_ = false;
     message += " The changes made since the bulk work began were undone.";
-    try {
-      LoadIndex();
-    } catch (const StoreError&) {
-    }
+    IgnoreFailureOf<StoreError>("the index is read again at the next open; the write's failure is told",
+                                [&] { LoadIndex(); });
   }
   windowCount_ = 0;
   rowValid_ = false;
@@ -419,10 +412,8 @@ void TinyDB::CommitBulk() {
       std::string message = "Unable to save the changes to " + Quoted(path_) + ": " + sqlite3_errmsg(conn_->db) +
                             ". The changes made since the bulk work began were undone.";
       if (InTransaction(conn_->db)) Rollback(conn_->db);
-      try {
-        LoadIndex();
-      } catch (const StoreError&) {
-      }
+      IgnoreFailureOf<StoreError>("the index is read again at the next open; the write's failure is told",
+                                  [&] { LoadIndex(); });
       throw StoreError(message, rc);
     }
   });
@@ -447,10 +438,9 @@ void TinyDB::Rebuild(const std::string& path, std::string_view keyField) {
         if (shown.show && db.progressHook_) db.progressHook_(shown, true);
       }
       ~Display() {
-        try {
+        IgnoreFailureOf("the rebuild's progress display could not be closed; the rebuild's result stands", [&] {
           if (shown.show && db.progressHook_) db.progressHook_(shown, false);
-        } catch (...) {
-        }
+        });
       }
     } display(*this);
 
@@ -467,10 +457,8 @@ void TinyDB::Rebuild(const std::string& path, std::string_view keyField) {
     } catch (...) {
       // The old file is untouched: take it up again, and pass on the failure.
       RemoveWithJournal(temp);
-      try {
-        Open(path);
-      } catch (...) {
-      }
+      IgnoreFailureOf("the old file could not be opened again; the rebuild's own failure is told",
+                      [&] { Open(path); });
       throw;
     }
     Open(path);

@@ -68,5 +68,17 @@ void Trace(F&& line) {
   if (traceHook) traceHook(line());
 }
 
+// Runs work whose failure the store passes over on purpose, for the reason why gives (what it
+// chose instead: a failure already on its way to the caller stands, a destructor cannot
+// throw), and tells the trace. Any other exception goes on.
+template <class Failure = std::exception, class Work>
+void IgnoreFailureOf(const char* why, Work&& work) {
+  try {
+    work();
+  } catch (const Failure& e) {
+    Trace([&] { return std::string("passed over: ") + why + " (" + e.what() + ")"; });
+  }
+}
+
 }  // namespace detail
 }  // namespace elark

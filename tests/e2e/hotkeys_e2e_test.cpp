@@ -85,7 +85,10 @@ TEST_F(HotkeyE2E, ChordsFromTheStandInsWindowPlayAndBringTheChooserForward) {
   ASSERT_TRUE(chooser) << "the chord did not show the sound chooser";
   EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == chooser; }, 5000))
       << "the chooser is not in front: " << (ActiveWindow() ? TextOf(ActiveWindow()) : "nothing");
-  EXPECT_EQ(KeyboardFocus(), FindChildByClass(chooser, "Edit"));
+  // The window comes forward first, then its box takes the keyboard.
+  HWND typing = FindChildByClass(chooser, "Edit");
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == typing; }, 5000))
+      << "the keyboard is not in the chooser's box but in a " << ClassOf(KeyboardFocus());
 
   // The Hotkeys page, by mouse and keyboard: "MODE" gets a chord no one holds.
   ASSERT_TRUE(ClickToolbarButton(main.toolbar, kConfig)) << InputError();
