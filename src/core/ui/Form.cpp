@@ -1,6 +1,7 @@
 #include "core/ui/Form.h"
 
 #include "core/ports/WindowSystem.h"
+#include "core/ui/Scopes.h"
 
 namespace elark {
 
@@ -122,14 +123,8 @@ void Form::Show() {
 }
 
 void Form::ShowWithoutActivating() {
-  noActivate_ = true;
-  try {
-    Show();
-  } catch (...) {
-    noActivate_ = false;
-    throw;
-  }
-  noActivate_ = false;
+  EventsHeld quiet(noActivate_);
+  Show();
 }
 
 void Form::ShowModal() {
@@ -150,12 +145,13 @@ bool Form::Unload(CloseReason reason) {
   bool cancel = false;
   Form_Unload(cancel);
   if (cancel) return false;
-  unloading_ = true;
-  visible_ = false;
-  loaded_ = false;
-  windows_.DestroyWindowFor(*this);
-  view_ = nullptr;
-  unloading_ = false;
+  {
+    EventsHeld unloading(unloading_);
+    visible_ = false;
+    loaded_ = false;
+    windows_.DestroyWindowFor(*this);
+    view_ = nullptr;
+  }
   return true;
 }
 
