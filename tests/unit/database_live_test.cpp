@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -85,6 +86,9 @@ struct LiveCase {
   std::map<std::string, std::string> after;
   std::vector<std::string> missing;
 };
+
+// Names the case in a failure instead of its bytes.
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
 
 using LK = FolderChange::Kind;
 
