@@ -42,6 +42,10 @@ class MainWindowDisabled {
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
 
+void AddMediaRecord(TinyDB& db, const std::string& name) {
+  db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
+}
+
 std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
   std::vector<std::string> lines;
   for (const MediaType& type : empty) {
@@ -151,7 +155,7 @@ long long basDatabase::AddMediaRecords(ProgressShown& progress) {
       progress.Say("Please wait, adding " + type.Type + " records");
       if (names.empty()) emptyTypes_.push_back(type);
       for (const std::string& name : names) {
-        db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
+        AddMediaRecord(db, name);
         ++count;
       }
     }
