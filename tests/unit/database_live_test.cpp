@@ -43,12 +43,7 @@ class LiveLibraryTest : public test::ServicesFixture {
     services->Live().MediaTypes = {{"WAV", "C:\\Sounds", ""}, {"MID", "C:\\Sounds\\", ""}};
     const std::string path = (tempDir / "sounds.sdb").string();
     TinyDB& db = services->Db();
-    db.ResetFields();
-    db.AddField("Filename", 0, 250);
-    db.AddField("Category", 1);
-    db.AddField("Artist", 0, 40);
-    db.AddField("Title", 0, 40);
-    db.AddField("Comment", 0, 80);
+    DefineSoundFields(db);
     ASSERT_TRUE(db.Create(path)) << db.LastError();
     db.Open(path);
     db.AddNew({{"Filename", "plain.wav"}, {"Category", 0}});

@@ -42,6 +42,15 @@ class MainWindowDisabled {
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
 
+void DefineSoundFields(TinyDB& db) {
+  db.ResetFields();
+  db.AddField("Filename", TinyDB::kText, 250);
+  db.AddField("Category", TinyDB::kNumber);
+  db.AddField("Artist", TinyDB::kText, 40);
+  db.AddField("Title", TinyDB::kText, 40);
+  db.AddField("Comment", TinyDB::kText, 80);
+}
+
 void AddMediaRecord(TinyDB& db, const std::string& name) {
   db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
 }
@@ -98,12 +107,7 @@ void basDatabase::CreateDatabase() {
   ProgressShown progress(messages_);
   try {
     progress.Say("Creating database");
-    db.ResetFields();
-    db.AddField("Filename", TinyDB::kText, 250);
-    db.AddField("Category", TinyDB::kNumber);
-    db.AddField("Artist", TinyDB::kText, 40);
-    db.AddField("Title", TinyDB::kText, 40);
-    db.AddField("Comment", TinyDB::kText, 80);
+    DefineSoundFields(db);
     // The database is made beside its place and put there only when complete, so an
     // interrupted or failed creation leaves no database to stand in the way of the next.
     std::optional<TinyDB::Creation> creation;
