@@ -11,6 +11,7 @@
 #include "win32/Win32Dde.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32FolderWatch.h"
 #include "win32/Win32Hotkeys.h"
 #include "win32/Win32Media.h"
 #include "win32/Win32Registry.h"
@@ -56,9 +57,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   media.SetEventBoundary([&windows](const std::function<void()>& event) { windows.RunEvent(event); });
   win32::Win32Regional regional;
   win32::Win32Hotkeys hotkeys(windows);
+  win32::Win32FolderWatch folderWatch;
 
   auto app = std::make_unique<Application>(
-      Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional, &hotkeys});
+      Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional, &hotkeys,
+               &folderWatch});
   // What the shell opens (the help viewer, the web browser) belongs to the main window.
   shell.SetOwnerWindow([&windows, &app]() -> HWND {
     Form* main = app ? app->services().MainWindow() : nullptr;

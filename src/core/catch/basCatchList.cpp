@@ -8,6 +8,7 @@
 #include "core/shared/basUtils.h"
 #include "core/ui/Controls.h"
 #include "core/ui/Scopes.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -86,6 +87,18 @@ void basCatchList::RefreshCatchList() {
     }
     messages_.Message("Catch List successfully refreshed.", MsgIcon::Information);
   });
+}
+
+void basCatchList::SoundsArrived(const std::vector<std::string>& keys) {
+  if (busy_ > 0 || keys.empty() || sounds_.Count() == 0) return;
+  std::vector<CaughtSound> arrived;
+  for (const CaughtSound& sound : sounds_.Entries())
+    for (const std::string& key : keys)
+      if (EqualsNoCase(sound.file, key)) {
+        arrived.push_back(sound);
+        break;
+      }
+  for (const CaughtSound& sound : arrived) sounds_.Remove(sound);
 }
 
 void basCatchList::ClearCatchList() {

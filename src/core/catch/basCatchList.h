@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/catch/CatchWork.h"
 #include "core/catch/CaughtSounds.h"
@@ -29,6 +30,9 @@ class basCatchList {
   void CatchSelectedOrFirst();
   // Drops the entries whose files are now there.
   void RefreshCatchList();
+  // Files now in the database by their keys (the live library added them): their entries
+  // leave, quietly. Nothing leaves while another operation walks the list.
+  void SoundsArrived(const std::vector<std::string>& keys);
   // Asks, then empties the list.
   void ClearCatchList();
   // Sends "!nick file" (and a catch comment) to mIRC; false after telling the user

@@ -51,6 +51,7 @@ void ConfigurationController::ShowConfigure() {
     throw;
   }
   mainWindow_.Hotkeys().Apply();
+  if (OnClosed) OnClosed();
 }
 
 void ConfigurationController::ShowWizardIfDue() {
@@ -72,6 +73,7 @@ void ConfigurationController::RunWizard() {
   mainWindow_.ShowModal(wizard);
   if (wizard.Loaded()) wizard.Unload(CloseReason::ProgramClose);
   if (wizard.CreateDatabaseChosen()) database_.CreateDatabase();
+  if (OnClosed) OnClosed();
 }
 
 }  // namespace elark

@@ -30,6 +30,9 @@ class ConfigurationController {
   // Starts mIRC at a path unless it runs already; the wizard calls it after its media
   // step. Given by whoever builds the program.
   std::function<void(const std::string&)> StartMirc;
+  // Told when the configuration window or the wizard has closed: the live settings may
+  // have changed. Given by whoever builds the program.
+  std::function<void()> OnClosed;
 
   // The configuration window, made (hidden, showing the live settings) on first use.
   frmConfigure& Configure();

@@ -79,6 +79,8 @@ frmConfigure::frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRol
                               "strongly recommended that you use a system MCI device to play these two sound "
                               "types and an external player for all other media types.",
                           p);
+  chkLiveLibrary = Add<CheckBox>("chkLiveLibrary", 0, 3540, 6405, 255,
+                                 "&Keep the database in step with the media folders.", p);
 
   p = page(2);
   chkDelayed = Add<CheckBox>("chkDelayed", 0, 60, 3900, 255, "&Automatically play random sounds.", p);
@@ -163,6 +165,7 @@ frmConfigure::frmConfigure(PortsRole& ports, MessagesRole& messages, SettingsRol
   check(chkAutoStart, &Settings::AutoStart);
   check(chkCatch, &Settings::AutoCatch, [this] { chkCatch_Click(); });
   check(chkDelegate, &Settings::Delegate);
+  check(chkLiveLibrary, &Settings::LiveLibrary);
   check(chkDelayed, &Settings::Timed, [this] { chkDelayed_Click(); });
   check(chkRandomPlayComment, &Settings::RandomPlayComment);
   check(chkRandomCatchComment, &Settings::RandomCatchComment);
@@ -230,6 +233,7 @@ void frmConfigure::ShowSettings() {
     txtDatabase->SetText(s.Database);
     chkCatch->SetValue(s.AutoCatch);
     chkDelegate->SetValue(s.Delegate);
+    chkLiveLibrary->SetValue(s.LiveLibrary);
     txtLogFile->SetText(s.LogFile);
     ShowMediaTypes();
     chkDelayed->SetValue(s.Timed);

@@ -53,6 +53,7 @@ class frmConfigure : public Form {
   ComboBox* cboPlayerExecutable;
   Button* cmdSelectPlayerExecutable;
   Label* lblMciNote;
+  CheckBox* chkLiveLibrary;
   // "Options"
   CheckBox* chkDelayed;
   Label* lblDelay;

@@ -82,7 +82,8 @@ LiveLibrary::~LiveLibrary() { Stop(); }
 
 void LiveLibrary::Start() {
   Stop();
-  for (const MediaType& type : settings_.Live().MediaTypes) {
+  types_ = settings_.Live().MediaTypes;
+  for (const MediaType& type : types_) {
     // A type without its extension or folder names no files, as when a database is made.
     if (type.Type.empty() || type.Folder.empty()) continue;
     const std::string folder = WithBackslash(type.Folder);
@@ -90,10 +91,21 @@ void LiveLibrary::Start() {
     for (const Watched& w : watched_) known = known || EqualsNoCase(w.folder, folder);
     if (!known) watched_.push_back({folder});
   }
-  for (Watched& w : watched_) TryWatch(w);
+  for (Watched& w : watched_) {
+    TryWatch(w);
+    rescans_.insert(w.folder);
+  }
   if (!clock_) clock_ = std::make_unique<Clock>(ports_.Windows(), [this] { Tick(); });
   clock_->Load();
   running_ = true;
+}
+
+bool LiveLibrary::Follows(const std::vector<MediaType>& types) const {
+  if (!running_ || types.size() != types_.size()) return false;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    if (!EqualsNoCase(types[i].Type, types_[i].Type) || !EqualsNoCase(types[i].Folder, types_[i].Folder))
+      return false;
+  return true;
 }
 
 void LiveLibrary::Stop() {
@@ -127,9 +139,22 @@ LiveLibrary::Watched* LiveLibrary::ByWatch(int id) {
   return nullptr;
 }
 
-bool LiveLibrary::StoreFree() const {
-  return state_.ExclusiveHolder().empty() && !state_.InNestedLoop() && !state_.ShuttingDown() &&
-         store_.Db().IsOpen();
+bool LiveLibrary::StoreFree() {
+  if (!state_.ExclusiveHolder().empty() || state_.InNestedLoop() || state_.ShuttingDown()) return false;
+  TinyDB& db = store_.Db();
+  if (db.IsOpen()) return true;
+  // The database is opened when play mode starts; its records are followed before that too.
+  const std::string path = store_.DatabasePath();
+  if (!ports_.Files().FileExists(path)) return false;
+  try {
+    db.Open(path);
+    trace::Write("live", "opened " + path);
+    openFailedTold_ = false;
+  } catch (const std::exception& e) {
+    if (!openFailedTold_) trace::Write("live", "cannot open " + path + ": " + e.what());
+    openFailedTold_ = true;
+  }
+  return db.IsOpen();
 }
 
 void LiveLibrary::Tick() {
@@ -161,6 +186,8 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
   Counts counts;
   counts.seen = static_cast<int>(batch.size());
   TinyDB& db = store_.Db();
+  applied_ = {};
+  bool saved = false;
   try {
     TinyDB::Bulk bulk(db);
     for (const FolderChange& change : batch) {
@@ -180,6 +207,7 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
       }
     }
     bulk.Commit();
+    saved = true;
   } catch (const std::exception& e) {
     ++counts.failed;
     trace::Write("live", std::string("batch not saved: ") + e.what());
@@ -190,11 +218,13 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
                            " kept missing, " + std::to_string(counts.back) + " back, " +
                            std::to_string(counts.rescanned) + " folders read again, " +
                            std::to_string(counts.failed) + " failed");
+  if (saved && !applied_.Empty() && OnApplied) OnApplied(std::exchange(applied_, {}));
+  applied_ = {};
 }
 
 bool LiveLibrary::IsMediaFile(const std::string& path) const {
   const std::string folder = FolderOf(path), name = NameOf(path);
-  for (const MediaType& type : settings_.Live().MediaTypes) {
+  for (const MediaType& type : types_) {
     if (type.Type.empty() || type.Folder.empty()) continue;
     if (EqualsNoCase(folder, WithBackslash(type.Folder)) && HasExtension(name, type.Type)) return true;
   }
@@ -239,6 +269,7 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
       // rename) takes the record on from it.
       db.UpdateRow(row->id, from, {{"Filename", to}});
       missing_.erase(from);
+      applied_.renamed.emplace_back(from, to);
       ++counts.renamed;
       return;
     }
@@ -263,10 +294,14 @@ void LiveLibrary::FileAdded(const std::string& path, Counts& counts) {
   const std::string name = NameOf(path);
   TinyDB& db = store_.Db();
   if (db.FindKey(DatabaseFileName(name))) {
-    if (missing_.erase(DatabaseFileName(name))) ++counts.back;
+    if (missing_.erase(DatabaseFileName(name))) {
+      applied_.added.push_back(DatabaseFileName(name));
+      ++counts.back;
+    }
     return;
   }
   AddMediaRecord(db, name);
+  applied_.added.push_back(DatabaseFileName(name));
   ++counts.added;
 }
 
@@ -276,10 +311,14 @@ void LiveLibrary::FileRemoved(const std::string& key, Counts& counts) {
   if (!row) return;
   if (HoldsUserText(db, *row)) {
     // What the user typed is never dropped: the record stays, counted missing.
-    if (missing_.insert(key).second) ++counts.kept;
+    if (missing_.insert(key).second) {
+      applied_.gone.push_back(key);
+      ++counts.kept;
+    }
     return;
   }
   db.DeleteRow(row->id, key);
+  applied_.gone.push_back(key);
   ++counts.deleted;
 }
 
@@ -291,7 +330,7 @@ void LiveLibrary::Rescan(const std::string& folder, Counts& counts) {
     return;
   }
   TinyDB& db = store_.Db();
-  for (const MediaType& type : settings_.Live().MediaTypes) {
+  for (const MediaType& type : types_) {
     if (type.Type.empty() || type.Folder.empty() || !EqualsNoCase(WithBackslash(type.Folder), folder)) continue;
     std::set<std::string> onDisk;
     std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
@@ -302,13 +341,16 @@ void LiveLibrary::Rescan(const std::string& folder, Counts& counts) {
       held.insert(key);
       if (!onDisk.count(key))
         FileRemoved(key, counts);
-      else if (missing_.erase(key))
+      else if (missing_.erase(key)) {
+        applied_.added.push_back(key);
         ++counts.back;
+      }
     }
     for (const std::string& name : names)
       if (!held.count(DatabaseFileName(name))) {
         AddMediaRecord(db, name);
         held.insert(DatabaseFileName(name));
+        applied_.added.push_back(DatabaseFileName(name));
         ++counts.added;
       }
   }

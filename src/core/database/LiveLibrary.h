@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/ports/FolderWatch.h"
+#include "core/settings/Settings.h"
 #include "core/services/Roles.h"
 
 namespace elark {
@@ -22,7 +24,10 @@ class Timer;
 // - lost changes or a lost watch make the folder read again and compared with its records.
 // Files in subfolders are not the type's files (a new database does not hold them either).
 // While the maintain window holds the database, any question or modal window is open or the
-// store is closed, changes are only collected; they are applied once the store is free.
+// store is closed, changes are only collected; they are applied once the store is free. A
+// store that is closed while its file is there is opened quietly (a failure is traced once).
+// Each Start reads every watched folder once, so what changed while nothing watched (the
+// program was not running, the media types were others) is found too.
 class LiveLibrary {
  public:
   // A batch is what arrives within this time of its first change.
@@ -39,8 +44,10 @@ class LiveLibrary {
   LiveLibrary& operator=(const LiveLibrary&) = delete;
 
   // Watches the folders of the media types as the live settings name them now (ending the
-  // watches of an earlier Start) and starts taking their changes.
+  // watches of an earlier Start), starts taking their changes and reads each folder once.
   void Start();
+  // True while running on the media types the live settings name now.
+  bool Follows(const std::vector<MediaType>& types) const;
   // Ends every watch; changes not yet applied are dropped.
   void Stop();
   bool Running() const { return running_; }
@@ -48,6 +55,16 @@ class LiveLibrary {
   // Keys of the records kept because their file went while they held what the user entered.
   const std::set<std::string>& Missing() const { return missing_; }
   bool IsMissing(const std::string& key) const { return missing_.count(key) > 0; }
+
+  // What one batch did to the records, by key (the file name as the database holds it).
+  struct Applied {
+    std::vector<std::string> added;
+    std::vector<std::string> gone;  // deleted, or kept missing
+    std::vector<std::pair<std::string, std::string>> renamed;  // from, to
+    bool Empty() const { return added.empty() && gone.empty() && renamed.empty(); }
+  };
+  // Told after each batch that changed a record, once the batch is saved.
+  std::function<void(const Applied&)> OnApplied;
 
  private:
   class Clock;
@@ -61,7 +78,7 @@ class LiveLibrary {
   };
 
   void Tick();
-  bool StoreFree() const;
+  bool StoreFree();
   void TryWatch(Watched& w);
   void Apply(const std::vector<FolderChange>& batch);
   void ApplyOne(const FolderChange& change, Counts& counts);
@@ -85,6 +102,9 @@ class LiveLibrary {
   int waitedTicks_ = 0;
   int ticks_ = 0;
   std::set<std::string> missing_;
+  std::vector<MediaType> types_;  // as Start found them
+  Applied applied_;               // the batch being applied
+  bool openFailedTold_ = false;
 };
 
 }  // namespace elark

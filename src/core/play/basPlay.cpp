@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/AppInfo.h"
@@ -120,6 +122,42 @@ bool basPlay::EnsurePlayList() {
 }
 
 void basPlay::ClearPlayList() { playList_.Clear(); }
+
+void basPlay::FollowRecords(const std::vector<std::string>& added, const std::vector<std::string>& gone,
+                            const std::vector<std::pair<std::string, std::string>>& renamed) {
+  // An empty list is built afresh when play mode starts.
+  if (playList_.Count() == 0) return;
+  std::unordered_set<std::string> leaving(gone.begin(), gone.end());
+  std::unordered_map<std::string, std::string> renamedTo;
+  for (const auto& [from, to] : renamed) {
+    leaving.insert(from);
+    renamedTo[from] = to;
+  }
+  const std::string chosen = playList_.SelectedName();
+  std::string chosenNow;
+  std::vector<std::string> names;
+  names.reserve(size_t(playList_.Count()) + added.size());
+  std::unordered_set<std::string> listed;
+  for (const std::string& name : playList_.Names()) {
+    std::string now = name;
+    if (leaving.count(name)) {
+      const auto to = renamedTo.find(name);
+      if (to == renamedTo.end()) continue;
+      now = to->second;  // a renamed record keeps its category, so its place on the list
+    }
+    if (name == chosen) chosenNow = now;
+    if (listed.insert(now).second) names.push_back(std::move(now));
+  }
+  if (select_.IsCategorySelected(0))
+    for (const std::string& name : added)
+      if (listed.insert(name).second) names.push_back(name);
+  playList_.Replace(std::move(names));
+  if (!chosenNow.empty()) {
+    const std::vector<std::string>& now = playList_.Names();
+    const auto it = std::find(now.begin(), now.end(), chosenNow);
+    if (it != now.end()) playList_.Select(int(it - now.begin()));
+  }
+}
 
 // ------------------------------------------------------------------------- one play
 

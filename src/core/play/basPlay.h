@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/services/Roles.h"
 
@@ -49,6 +51,11 @@ class basPlay {
   // Builds the play list if it is empty; false when play mode must not start.
   bool EnsurePlayList();
   void ClearPlayList();
+  // The records changed by name (a file came, went or was renamed while the program ran):
+  // a built play list follows, keeping the user's choice where it still is. New records
+  // have no category yet, so they join only when "no category" is selected.
+  void FollowRecords(const std::vector<std::string>& added, const std::vector<std::string>& gone,
+                     const std::vector<std::pair<std::string, std::string>>& renamed);
 
   // --- one play
   // Plays the database sound of this file name.

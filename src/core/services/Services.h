@@ -7,6 +7,7 @@
 #include "core/ports/DdeClient.h"
 #include "core/ports/Dialogs.h"
 #include "core/ports/FileSystem.h"
+#include "core/ports/FolderWatch.h"
 #include "core/ports/HotkeyService.h"
 #include "core/ports/MediaDevice.h"
 #include "core/ports/Regional.h"
@@ -42,6 +43,8 @@ struct Platform {
   Regional* regional = nullptr;
   // Optional: without it no chord can be registered.
   HotkeyService* hotkeys = nullptr;
+  // Optional: without it the database follows the media folders only through maintenance.
+  FolderWatch* folderWatch = nullptr;
 };
 
 // Closes that Windows, logging off or the Task Manager ask for; these are refused.
@@ -89,6 +92,8 @@ class Services final : public PortsRole,
   HotkeyService& HotkeyPort() override { return p_.hotkeys ? *p_.hotkeys : noHotkeyPort_; }
   const std::string& AppFolder() const override { return p_.appFolder; }
   MircLink& Mirc() override { return mirc_; }
+  // The platform's folder watch; null when it has none.
+  FolderWatch* FolderWatcher() const { return p_.folderWatch; }
 
   // --- messages
   void ShowProgress(const std::string& text) override;

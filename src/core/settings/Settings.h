@@ -58,6 +58,8 @@ struct Settings {
   // "Hotkeys": the chord bound to each command, by the name its value is stored under
   // (HotkeyNames); a command without a chord has no entry.
   std::map<std::string, Chord> Hotkeys;
+  // "Live Library": 1 while the database follows the media folders by itself.
+  int LiveLibrary = 1;
 };
 
 // The section of the hotkeys, and the names of the commands a chord may fire, in the order
@@ -65,5 +67,10 @@ struct Settings {
 // "Category0" to "Category30" (a random sound of that category).
 constexpr const char* kHotkeySection = "Hotkeys";
 const std::vector<std::string>& HotkeyNames();
+
+// The live library's switch: its own section, never part of the defaults, so that the
+// version stamp's reset leaves it alone. A missing value means on.
+constexpr const char* kLiveLibrarySection = "Live Library";
+constexpr const char* kLiveLibraryKey = "Enabled";
 
 }  // namespace elark

@@ -118,6 +118,17 @@ void basRegistry::LoadSettings(Settings& s) {
     }
   }
   LoadHotkeys(s);
+  LoadLiveLibrary(s);
+}
+
+void basRegistry::LoadLiveLibrary(Settings& s) {
+  // Only "0" turns it off: a missing, empty or unreadable value leaves it on.
+  try {
+    s.LiveLibrary = ReadSetting(kLiveLibrarySection, kLiveLibraryKey) == "0" ? 0 : 1;
+  } catch (const PlatformError&) {
+    WarnReadFailure();
+    s.LiveLibrary = 1;
+  }
 }
 
 void basRegistry::LoadHotkeys(Settings& s) {
@@ -192,7 +203,13 @@ void basRegistry::SaveSettings(const Settings& s, bool all) {
       }
     }
   }
-  if (all) SaveHotkeys(s);
+  if (all) {
+    SaveHotkeys(s);
+    // Written only once it differs from what a missing value means.
+    const std::string live = s.LiveLibrary == 1 ? "1" : "0";
+    const std::string stored = ReadSetting(kLiveLibrarySection, kLiveLibraryKey);
+    if (stored != live && !(stored.empty() && live == "1")) WriteSetting(kLiveLibrarySection, kLiveLibraryKey, live);
+  }
 }
 
 void basRegistry::RestoreWindowPlacement(WindowPlacement& w, const std::string& prefix, bool withSize) {

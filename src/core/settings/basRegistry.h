@@ -51,6 +51,7 @@ class basRegistry {
   void WarnReadFailure();
   void LoadHotkeys(Settings& settings);
   void SaveHotkeys(const Settings& settings);
+  void LoadLiveLibrary(Settings& settings);
 
   SettingsStore& store_;
   Dialogs& dialogs_;

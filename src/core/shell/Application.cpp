@@ -30,9 +30,31 @@ Application::Application(Platform platform)
   shell_.AddShutDownStep([this] { help_.QuitHelp(); });
   shell_.AddShutDownStep([this] { hotkeys_.ReleaseAll(); });
   services_.AttachHotkeys(&hotkeys_);
+  if (FolderWatch* watch = services_.FolderWatcher()) {
+    live_ = std::make_unique<LiveLibrary>(services_, services_, services_, services_, *watch);
+    // What the live library did to the records reaches what shows or plays them.
+    live_->OnApplied = [this](const LiveLibrary::Applied& a) {
+      play_.Play().FollowRecords(a.added, a.gone, a.renamed);
+      std::vector<std::string> arrived = a.added;
+      for (const auto& r : a.renamed) arrived.push_back(r.second);
+      catch_.List().SoundsArrived(arrived);
+    };
+    config_.OnClosed = [this] { FollowFolders(); };
+    shell_.AddShutDownStep([this] { live_->Stop(); });
+  }
+}
+
+void Application::FollowFolders() {
+  if (!live_) return;
+  if (services_.Live().LiveLibrary != 1) {
+    if (live_->Running()) live_->Stop();
+  } else if (!live_->Follows(services_.Live().MediaTypes)) {
+    live_->Start();
+  }
 }
 
 Application::~Application() {
+  live_.reset();
   // The services outlive the subsystems: nothing may reach their windows once they go.
   services_.AttachHotkeys(nullptr);
   services_.AttachMainWindow(nullptr, nullptr);
@@ -58,6 +80,9 @@ bool Application::Main() {
   catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   shell_.WaitForSplash();
   shell_.ShowMainWindow();
+  // Whatever changed in the media folders while the program was not running is found now,
+  // in the background.
+  FollowFolders();
   // The chords are registered on the toolbar window.
   hotkeys_.Start(*shell_.main());
   config_.ShowWizardIfDue();

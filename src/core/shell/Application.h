@@ -2,6 +2,7 @@
 #include "core/catch/CatchController.h"
 #include "core/config/ConfigurationController.h"
 #include "core/database/DatabaseController.h"
+#include "core/database/LiveLibrary.h"
 #include "core/help/HelpController.h"
 #include "core/hotkeys/HotkeyController.h"
 #include "core/play/PlayController.h"
@@ -28,6 +29,11 @@ class Application {
   HelpController& help() { return help_; }
   CatchController& catchList() { return catch_; }
   HotkeyController& hotkeys() { return hotkeys_; }
+  // Null when the platform cannot watch folders.
+  LiveLibrary* live() { return live_.get(); }
+
+  // Starts, restarts or ends the live library as the live settings now ask.
+  void FollowFolders();
 
  private:
   Services services_;
@@ -38,6 +44,7 @@ class Application {
   HelpController help_;
   ShellController shell_;
   HotkeyController hotkeys_;
+  std::unique_ptr<LiveLibrary> live_;
 };
 
 }  // namespace elark

@@ -30,6 +30,8 @@ class PlayFixture : public ServicesFixture {
  protected:
   std::unique_ptr<Application> app;
   FakeHotkeys hotkeys;
+  // The platform's folder watch, when a test gives one before SetUp.
+  FolderWatch* folderWatch = nullptr;
   // What a test stores or arranges before the program starts.
   virtual void BeforeStart() {}
   static constexpr const char* kWav = "C:\\snd\\wav\\";
@@ -41,7 +43,8 @@ class PlayFixture : public ServicesFixture {
     ServicesFixture::SetUp();
     services.reset();
     app = std::make_unique<Application>(
-        Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark", &media, &regional, &hotkeys});
+        Platform{store, dialogs, windows, dde, files, shell, random, "C:\\Echolark", &media, &regional, &hotkeys,
+                 folderWatch});
     store.values[{"Version", "CurrentVersion"}] = "3040";
     app->services().Registry().WriteDefaultSettings();
     store.values[{"Options", "Display Wizard"}] = "0";

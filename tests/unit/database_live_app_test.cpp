@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/catch/CatchController.h"
+#include "core/config/frmConfigure.h"
+#include "fakes/FakeFolderWatch.h"
+#include "fakes/PlayFixture.h"
+
+namespace elark {
+namespace {
+
+// The whole program on fakes with a folder watch: what the live library does reaches the
+// play list and the Catch List, and the configuration switches it.
+class LiveAppTest : public test::PlayFixture {
+ protected:
+  test::FakeFolderWatch watch;
+
+  void SetUp() override {
+    folderWatch = &watch;
+    PlayFixture::SetUp();
+  }
+  void Saw(FolderChange::Kind kind, const std::string& path, const std::string& oldPath = {}) {
+    watch.Saw(kWav, {kind, 0, path, oldPath, ""});
+  }
+  // Long enough for any batch to be applied.
+  void Settle() { windows.Advance(LiveLibrary::kTickMs * (LiveLibrary::kBatchTicks + 2)); }
+};
+
+TEST_F(LiveAppTest, FilesComingGoingAndRenamedReachThePlayListAndTheCatchList) {
+  MakeSounds({{"alpha.wav"}, {"bravo.wav"}, {"charlie.wav"}});
+  app->FollowFolders();
+  ASSERT_NE(watch.IdOf(kWav), 0);
+  PlayModeOn();
+  ASSERT_EQ(PlayList(), (std::vector<std::string>{"alpha.wav", "bravo.wav", "charlie.wav"}));
+  play().List().Select(2);  // charlie.wav, chosen by the user
+  app->catchList().Sounds().Add({"someone", "New One.wav"});
+  app->catchList().Sounds().Add({"someone", "other.wav"});
+
+  files.AddFile(std::string(kWav) + "New One.wav");
+  Saw(FolderChange::Kind::Added, std::string(kWav) + "New One.wav");
+  files.Delete(std::string(kWav) + "bravo.wav");
+  Saw(FolderChange::Kind::Removed, std::string(kWav) + "bravo.wav");
+  files.Rename(std::string(kWav) + "charlie.wav", std::string(kWav) + "Delta.wav");
+  Saw(FolderChange::Kind::Renamed, std::string(kWav) + "Delta.wav", std::string(kWav) + "charlie.wav");
+  Settle();
+
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"alpha.wav", "delta.wav", "new one.wav"}));
+  EXPECT_EQ(play().List().SelectedName(), "delta.wav") << "the user's choice follows its file";
+  ASSERT_EQ(app->catchList().Sounds().Count(), 1);
+  EXPECT_EQ(app->catchList().Sounds().Entries()[0].file, "other.wav");
+
+  // The new sound plays at once, by the line mIRC expects.
+  Received();
+  play().PlayLocally("new one.wav");
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.back().text;
+}
+
+TEST_F(LiveAppTest, TheSwitchAndTheMediaTypesOfTheConfigurationRestartOrEndTheWatches) {
+  MakeSounds({{"alpha.wav"}});
+  app->FollowFolders();
+  ASSERT_NE(watch.IdOf(kWav), 0);
+
+  // Another folder for WAV: watched from the next closing of the configuration on.
+  settings().MediaTypes[0].Folder = "C:\\elsewhere";
+  files.AddFolder("C:\\elsewhere");
+  app->config().OnClosed();
+  EXPECT_EQ(watch.IdOf(kWav), 0);
+  EXPECT_NE(watch.IdOf("C:\\elsewhere\\"), 0);
+
+  // Off: stored in its own section, nothing watched.
+  frmConfigure& w = app->config().Configure();
+  w.chkLiveLibrary->SetValue(0);
+  w.cmdOK->RaiseClick();
+  app->config().OnClosed();
+  EXPECT_TRUE(watch.watched.empty());
+  EXPECT_EQ((store.values[{"Live Library", "Enabled"}]), "0");
+
+  // The version stamp's reset of every default leaves the switch as the user set it.
+  store.values[{"Version", "CurrentVersion"}] = "1";
+  svc().Registry().LoadSettings(settings());
+  EXPECT_EQ(settings().LiveLibrary, 0);
+  EXPECT_EQ((store.values[{"Version", "CurrentVersion"}]), "3040");
+}
+
+}  // namespace
+}  // namespace elark
