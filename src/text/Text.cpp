@@ -216,4 +216,20 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+std::string WithClosingBackslash(std::string_view folder) {
+  std::string out(folder);
+  if (out.empty() || out.back() != '\\') out += '\\';
+  return out;
+}
+
+std::string FolderPart(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string NamePart(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 }  // namespace elark

@@ -61,4 +61,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // The text without the spaces (" ", nothing else) at either end.
 std::string TrimSpaces(std::string_view text);
 
+// --- Windows paths --------------------------------------------------------------------------
+// A folder with its closing backslash (a bare "" becomes "\\").
+std::string WithClosingBackslash(std::string_view folder);
+// The folder part of a path with its closing backslash; "" for a bare name.
+std::string FolderPart(std::string_view path);
+// The part after the last backslash: the whole path for a bare name.
+std::string NamePart(std::string_view path);
+
 }  // namespace elark

@@ -83,6 +83,10 @@ void Win32FileSystem::Rename(const std::string& from, const std::string& to) {
   if (!MoveFileW(Widen(from).c_str(), Widen(to).c_str())) ThrowLastError();
 }
 
+void Win32FileSystem::Copy(const std::string& from, const std::string& to) {
+  if (!CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE)) ThrowLastError();
+}
+
 std::uint64_t Win32FileSystem::Size(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) ThrowLastError();

@@ -14,6 +14,7 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> ListFiles(const std::string& pattern) override;
   void Delete(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
+  void Copy(const std::string& from, const std::string& to) override;
   std::uint64_t Size(const std::string& path) override;
   std::string ShortPath(const std::string& path) override;
   std::string WindowsFolder() override;

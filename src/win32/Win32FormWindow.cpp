@@ -1,6 +1,7 @@
 #include "win32/Win32FormWindow.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +241,10 @@ void FormWindow::SyncForm() {
   cur.resize(size_t(n));
   std::wstring want = Widen(form_.Caption());
   if (cur != want) SetWindowTextW(hwnd_, want.c_str());
+  if (form_.AcceptsFiles() != appliedAcceptsFiles_) {
+    appliedAcceptsFiles_ = form_.AcceptsFiles();
+    DragAcceptFiles(hwnd_, appliedAcceptsFiles_);
+  }
   // Only a change of the model touches the window, so a modal loop's disabling stays.
   if (form_.Enabled() != appliedEnabled_) {
     appliedEnabled_ = form_.Enabled();
@@ -697,6 +702,19 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kReleaseRedraw: ReleaseHeldRedraws(); return 0;
     case WM_HOTKEY: form_.RaiseHotKey(int(wp)); return 0;
+    case WM_DROPFILES: {
+      HDROP drop = HDROP(wp);
+      std::vector<std::string> paths;
+      const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < n; ++i) {
+        std::wstring path(size_t(DragQueryFileW(drop, i, nullptr, 0)) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), UINT(path.size())));
+        paths.push_back(Narrow(path));
+      }
+      DragFinish(drop);
+      form_.RaiseDropFiles(paths);
+      return 0;
+    }
     case 0x02E0: {  // WM_DPICHANGED: moved to a monitor of another scale, or its scale changed
       Push push(*this);
       metrics_.dpiX = std::max(1, int(LOWORD(wp)));

@@ -159,6 +159,7 @@ class FormWindow : public FormView {
   std::unordered_map<const ControlAdapter*, std::wstring> toolTips_;  // as registered
   int pushing_ = 0;
   bool closeFromFrame_ = false;
+  bool appliedAcceptsFiles_ = false;  // what the form's AcceptsFiles last made of the window
   bool appliedEnabled_ = true;  // what the form's Enabled last made of the window
   HWND activeBeforeShow_ = nullptr;
   HWND lastFocus_ = nullptr;  // the focused control when the window was last deactivated

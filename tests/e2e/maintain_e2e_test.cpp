@@ -79,6 +79,9 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   MainWindow main = StartConfigured([&] {
     RegWrite("Options", "AutoCatch", "0");
     RegWriteWavFolder(wav, "WaveAudio:MCI");
+    // The files change behind the program's back: with the live library off, only the
+    // maintenance finds out.
+    RegWrite("Live Library", "Enabled", "0");
   });
   ASSERT_TRUE(main.form);
   ASSERT_TRUE(main.Click(kCreate)) << InputError();

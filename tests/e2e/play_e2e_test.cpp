@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 #include "Fixture.h"
+#include "store/TinyDB.h"
 
 namespace e2e {
 namespace {
@@ -262,6 +264,52 @@ TEST_F(PlayE2E, TimedPlayPauseAndMircGoingAway) {
   EXPECT_LE(GetTickCount() - failed, 8000u);
 
   CloseNormally();
+}
+
+// The live library: files that come, are renamed and go while the program runs are in the
+// chooser's list within seconds, and a sound that came plays at once.
+TEST_F(PlayE2E, FilesThatComeAreRenamedAndGoReachTheChooserAndPlay) {
+  WriteTone(wav + "\\alpha.wav", 800);
+  WriteTone(wav + "\\bravo.wav", 800);
+  StartMirc();
+  MainWindow main = Start({{"WAV", wav, "WaveAudio:MCI"}}, [] {
+    RegWrite("Display", "Size", "0");
+    RegWrite("Display", "Length", "0");
+  });
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  CreateDatabaseAndPlay(main, 2);
+  HWND chooser = Chooser(main);
+  ASSERT_TRUE(chooser);
+  HWND list = FindChildByClass(chooser, "ListBox");
+  auto items = [&] {
+    std::vector<std::string> out;
+    const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
+    return out;
+  };
+  auto listShows = [&](const std::vector<std::string>& want) {
+    return WaitFor([&] { return items() == want; }, 15000);
+  };
+  ASSERT_TRUE(listShows({"alpha.wav", "bravo.wav"})) << ::testing::PrintToString(items());
+
+  WriteTone(wav + "\\Newbie.wav", 800);
+  EXPECT_TRUE(listShows({"alpha.wav", "bravo.wav", "newbie.wav"})) << ::testing::PrintToString(items());
+  std::filesystem::rename(std::filesystem::path(W(wav + "\\alpha.wav")), std::filesystem::path(W(wav + "\\Zulu.wav")));
+  EXPECT_TRUE(listShows({"bravo.wav", "newbie.wav", "zulu.wav"})) << ::testing::PrintToString(items());
+  std::filesystem::remove(std::filesystem::path(W(wav + "\\bravo.wav")));
+  EXPECT_TRUE(listShows({"newbie.wav", "zulu.wav"})) << ::testing::PrintToString(items());
+
+  ChooseAndPlay(main, "new", "newbie.wav");
+  const std::string shortName = ShortName(wav + "\\Newbie.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + shortName + kWeb + " - File: " + shortName}));
+
+  CloseNormally();
+  elark::TinyDB db;
+  db.Open(folder + "\\Elark32.sdb");
+  ASSERT_TRUE(db.IsOpen());
+  std::vector<std::string> names = db.Collect("Filename", "Filename", "HasLike", "");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"newbie.wav", "zulu.wav"}));
 }
 
 }  // namespace

@@ -57,6 +57,41 @@ TEST_F(LiveAppTest, FilesComingGoingAndRenamedReachThePlayListAndTheCatchList) {
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.back().text;
 }
 
+TEST_F(LiveAppTest, SoundsDroppedOnTheChooserAreCopiedIntoTheirFolderAndBecomePlayable) {
+  MakeSounds({{"alpha.wav"}});
+  app->FollowFolders();
+  PlayModeOn();
+  files.AddFolder("C:\\in");
+  for (const char* name : {"C:\\in\\Fresh.wav", "C:\\in\\alpha.wav", "C:\\in\\notes.txt", "C:\\in\\song.ogg"})
+    files.AddFile(name);
+  dialogs.answers = {MsgAnswer::No};  // alpha.wav is not replaced
+
+  chooser().RaiseDropFiles({"C:\\in\\Fresh.wav", "C:\\in\\alpha.wav", "C:\\in\\notes.txt",
+                            "C:\\in\\song.ogg", std::string(kWav) + "alpha.wav"});
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, std::string("A file named alpha.wav is in ") + kWav + " already.  Replace it?");
+  EXPECT_EQ(dialogs.messages[1].text,
+            "These files are not of a media type set up in Configure, Media Files, and were not added:\nnotes.txt\nsong.ogg");
+  EXPECT_TRUE(files.FileExists(std::string(kWav) + "Fresh.wav"));
+
+  // The watch sees the copy; the sound is then on the play list.
+  Saw(FolderChange::Kind::Added, std::string(kWav) + "Fresh.wav");
+  Settle();
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"alpha.wav", "fresh.wav"}));
+
+  // While a question is open a drop is refused with a beep, and nothing is copied.
+  dialogs.messages.clear();
+  files.AddFile("C:\\in\\Later.wav");
+  dialogs.onMessage = [&](const MessageRequest&) {
+    dialogs.onMessage = nullptr;
+    main().RaiseDropFiles({"C:\\in\\Later.wav"});
+  };
+  const int beeps = dialogs.beeps;
+  svc().Message("Delete it?", MsgIcon::Question, "", MsgButtons::YesNo);
+  EXPECT_EQ(dialogs.beeps, beeps + 1);
+  EXPECT_FALSE(files.FileExists(std::string(kWav) + "Later.wav"));
+}
+
 TEST_F(LiveAppTest, TheSwitchAndTheMediaTypesOfTheConfigurationRestartOrEndTheWatches) {
   MakeSounds({{"alpha.wav"}});
   app->FollowFolders();

@@ -19,10 +19,6 @@ std::string FolderPath(std::string path) {
   return path;
 }
 
-std::string WithBackslash(const std::string& path) {
-  return !path.empty() && path.back() == '\\' ? path : path + '\\';
-}
-
 char DriveLetter(const std::string& path) {
   const char c = path.empty() ? 'C' : path[0];
   return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
@@ -78,7 +74,7 @@ std::optional<std::string> frmSelectFolder::Choose(const std::string& caption, F
 }
 
 std::string frmSelectFolder::WindowsFolder() {
-  return WithBackslash(TrimAtNul(ports_.Files().WindowsFolder()));
+  return WithClosingBackslash(TrimAtNul(ports_.Files().WindowsFolder()));
 }
 
 void frmSelectFolder::ShowWindowsFolder() {
@@ -127,7 +123,7 @@ void frmSelectFolder::SetFolder(const std::string& path) {
   }
   const int open = int(paths.size()) - 1;
   for (const std::string& name : subFolders) {
-    paths.push_back(WithBackslash(folder) + name);
+    paths.push_back(WithClosingBackslash(folder) + name);
     captions.push_back(std::string(size_t(depth + 1) * 2, ' ') + name);
   }
 
@@ -222,7 +218,7 @@ std::string frmSelectFolder::HighlightedPath() const {
 
 void frmSelectFolder::cmdOK_Click() {
   // The folder the user highlighted, whether or not it was opened.
-  selectedFolder_ = WithBackslash(HighlightedPath());
+  selectedFolder_ = WithClosingBackslash(HighlightedPath());
   Hide();
 }
 

@@ -16,18 +16,6 @@ namespace elark {
 
 namespace {
 
-std::string WithBackslash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder : folder + '\\';
-}
-// The folder of a path, with its closing backslash; "" when it names none.
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 bool HasExtension(const std::string& name, const std::string& type) {
   const std::string ending = "." + type;
   return name.size() > ending.size() && EqualsNoCase(std::string_view(name).substr(name.size() - ending.size()), ending);
@@ -86,7 +74,7 @@ void LiveLibrary::Start() {
   for (const MediaType& type : types_) {
     // A type without its extension or folder names no files, as when a database is made.
     if (type.Type.empty() || type.Folder.empty()) continue;
-    const std::string folder = WithBackslash(type.Folder);
+    const std::string folder = WithClosingBackslash(type.Folder);
     bool known = false;
     for (const Watched& w : watched_) known = known || EqualsNoCase(w.folder, folder);
     if (!known) watched_.push_back({folder});
@@ -223,10 +211,10 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
 }
 
 bool LiveLibrary::IsMediaFile(const std::string& path) const {
-  const std::string folder = FolderOf(path), name = NameOf(path);
+  const std::string folder = FolderPart(path), name = NamePart(path);
   for (const MediaType& type : types_) {
     if (type.Type.empty() || type.Folder.empty()) continue;
-    if (EqualsNoCase(folder, WithBackslash(type.Folder)) && HasExtension(name, type.Type)) return true;
+    if (EqualsNoCase(folder, WithClosingBackslash(type.Folder)) && HasExtension(name, type.Type)) return true;
   }
   return false;
 }
@@ -242,7 +230,7 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
       FileAdded(change.path, counts);
       return;
     case FolderChange::Kind::Removed:
-      if (IsMediaFile(change.path)) FileRemoved(DatabaseFileName(NameOf(change.path)), counts);
+      if (IsMediaFile(change.path)) FileRemoved(DatabaseFileName(NamePart(change.path)), counts);
       return;
     case FolderChange::Kind::Renamed: {
       const bool fromMedia = IsMediaFile(change.oldPath), toMedia = IsMediaFile(change.path);
@@ -250,12 +238,12 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
         if (toMedia) FileAdded(change.path, counts);
         return;
       }
-      const std::string from = DatabaseFileName(NameOf(change.oldPath));
+      const std::string from = DatabaseFileName(NamePart(change.oldPath));
       if (!toMedia) {
         FileRemoved(from, counts);
         return;
       }
-      const std::string to = DatabaseFileName(NameOf(change.path));
+      const std::string to = DatabaseFileName(NamePart(change.path));
       if (from == to) return;  // only the letter case changed: the database keeps lower case
       TinyDB& db = store_.Db();
       const std::optional<TinyDB::Row> row = db.FindKey(from);
@@ -291,7 +279,7 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
 void LiveLibrary::FileAdded(const std::string& path, Counts& counts) {
   // Only a file still there when the batch is applied (it may have gone again, or be a folder).
   if (!IsMediaFile(path) || !ports_.Files().FileExists(path)) return;
-  const std::string name = NameOf(path);
+  const std::string name = NamePart(path);
   TinyDB& db = store_.Db();
   if (db.FindKey(DatabaseFileName(name))) {
     if (missing_.erase(DatabaseFileName(name))) {
@@ -331,7 +319,7 @@ void LiveLibrary::Rescan(const std::string& folder, Counts& counts) {
   }
   TinyDB& db = store_.Db();
   for (const MediaType& type : types_) {
-    if (type.Type.empty() || type.Folder.empty() || !EqualsNoCase(WithBackslash(type.Folder), folder)) continue;
+    if (type.Type.empty() || type.Folder.empty() || !EqualsNoCase(WithClosingBackslash(type.Folder), folder)) continue;
     std::set<std::string> onDisk;
     std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
     for (const std::string& name : names) onDisk.insert(DatabaseFileName(name));

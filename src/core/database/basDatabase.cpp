@@ -58,7 +58,7 @@ void AddMediaRecord(TinyDB& db, const std::string& name) {
 std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
   std::vector<std::string> lines;
   for (const MediaType& type : empty) {
-    const std::string folder = !type.Folder.empty() && type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+    const std::string folder = WithClosingBackslash(type.Folder);
     const std::string line = "No ." + type.Type + " files are in " + folder + ".";
     if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
   }
@@ -154,7 +154,7 @@ long long basDatabase::AddMediaRecords(ProgressShown& progress) {
       // A type without its extension or folder names no files (listing it would list
       // the current folder); a folder without its final backslash is that folder still.
       if (type.Type.empty() || type.Folder.empty()) continue;
-      const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+      const std::string folder = WithClosingBackslash(type.Folder);
       const std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
       progress.Say("Please wait, adding " + type.Type + " records");
       if (names.empty()) emptyTypes_.push_back(type);

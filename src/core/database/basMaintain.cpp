@@ -11,6 +11,7 @@
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
 #include "store/TinyDB.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -74,7 +75,7 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
                    [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
 
   ShowStep("Reading disk ." + type.Type + " files");
-  const std::string folder = type.Folder.back() == '\\' ? type.Folder : type.Folder + '\\';
+  const std::string folder = WithClosingBackslash(type.Folder);
   if (!ports_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
   std::vector<std::string> diskNames = ports_.Files().ListFiles(folder + "*." + type.Type);
   for (std::string& name : diskNames) name = DatabaseFileName(name);

@@ -4,22 +4,8 @@
 
 namespace elark {
 
-namespace {
-
-std::string AsMircFolder(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder : folder + '\\';
-}
-
-// "C:\a\b.exe" -> "C:\a\" (the folder keeps its backslash); "" for a bare name.
-std::string MircFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-}  // namespace
-
 std::string MircProgramIn(FileSystem& files, const std::string& folder) {
-  const std::string base = AsMircFolder(folder);
+  const std::string base = WithClosingBackslash(folder);
   for (const char* name : kMircProgramNames) {
     if (files.FileExists(base + name)) return base + name;
   }
@@ -29,7 +15,7 @@ std::string MircProgramIn(FileSystem& files, const std::string& folder) {
 std::optional<std::string> ExistingMircProgram(FileSystem& files, const std::string& path) {
   if (path.empty()) return std::nullopt;
   if (files.FileExists(path)) return path;
-  const std::string folder = MircFolderOf(path);
+  const std::string folder = FolderPart(path);
   const std::string name = path.substr(folder.size());
   bool isMirc = false;
   for (const char* known : kMircProgramNames) isMirc = isMirc || CompareNoCase(name, known) == 0;
@@ -41,15 +27,15 @@ std::optional<std::string> ExistingMircProgram(FileSystem& files, const std::str
 }
 
 std::string FindMircFolder(MircLink& link, FileSystem& files, const std::string& configured) {
-  const std::string running = MircFolderOf(link.RunningMircProgram());
+  const std::string running = FolderPart(link.RunningMircProgram());
   if (!running.empty()) return running;
   if (const auto program = ExistingMircProgram(files, configured)) {
-    const std::string folder = MircFolderOf(*program);
+    const std::string folder = FolderPart(*program);
     if (!folder.empty()) return folder;
   }
   for (const std::string& programs : files.ProgramFolders()) {
     if (programs.empty()) continue;
-    const std::string folder = AsMircFolder(programs) + "mIRC\\";
+    const std::string folder = WithClosingBackslash(programs) + "mIRC\\";
     for (const char* name : kMircProgramNames) {
       if (files.FileExists(folder + name)) return folder;
     }

@@ -29,6 +29,8 @@ class FileSystem {
   virtual void Delete(const std::string& path) = 0;
   // Renames or moves a file; fails when something already exists at `to`.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Copies a file, replacing a file already at `to`.
+  virtual void Copy(const std::string& from, const std::string& to) = 0;
   // Size in bytes of a file.
   virtual std::uint64_t Size(const std::string& path) = 0;
 

@@ -24,9 +24,7 @@ const std::string kMciSuffix = ":MCI";
 }  // namespace
 
 std::string SplitPath(const std::string& path, bool WantName) {
-  auto slash = path.rfind('\\');
-  if (slash == std::string::npos) return WantName ? path : std::string();
-  return WantName ? path.substr(slash + 1) : path.substr(0, slash + 1);
+  return WantName ? NamePart(path) : FolderPart(path);
 }
 
 std::string TrimAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }

@@ -1,5 +1,6 @@
 #include "core/shell/Application.h"
 
+#include "core/database/DroppedFiles.h"
 #include "core/play/frmSelectSound.h"
 
 namespace elark {
@@ -44,6 +45,24 @@ Application::Application(Platform platform)
   }
 }
 
+void Application::TakeDroppedFiles(Form& window) {
+  window.SetAcceptsFiles(true);
+  window.OnDropFiles = [this](const std::vector<std::string>& paths) {
+    // A question or the maintain window has the user's attention: the drop is refused.
+    if (services_.InNestedLoop() || !services_.ExclusiveHolder().empty()) {
+      services_.Dialog().Beep();
+      return;
+    }
+    if (!live_ || !live_->Running()) {
+      services_.Message(std::string("Sounds dropped here are added while the database is kept in step with the ") +
+                            "media folders.  Turn it on in Configure, Media Files, or use Maintain Database.",
+                        MsgIcon::Information);
+      return;
+    }
+    CopyDroppedFiles(paths, services_, services_, services_);
+  };
+}
+
 void Application::FollowFolders() {
   if (!live_) return;
   if (services_.Live().LiveLibrary != 1) {
@@ -75,6 +94,9 @@ bool Application::Main() {
   play_.LoadSoundChooser();
 
   shell_.CreateMainWindow();
+  // Sound files dropped on the toolbar window or the chooser are copied into their folders.
+  TakeDroppedFiles(*shell_.main());
+  TakeDroppedFiles(play_.Chooser());
   services_.AttachMainWindow(shell_.main(), shell_.main());
   play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);

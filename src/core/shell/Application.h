@@ -36,6 +36,8 @@ class Application {
   void FollowFolders();
 
  private:
+  void TakeDroppedFiles(Form& window);
+
   Services services_;
   DatabaseController database_;
   ConfigurationController config_;

@@ -171,6 +171,13 @@ class Form {
   std::function<void(int id)> OnHotKey;
   void RaiseHotKey(int id) { if (OnHotKey) OnHotKey(id); }
 
+  // Files dropped onto the window from the shell, by full path. The window takes drops
+  // while AcceptsFiles is set.
+  bool AcceptsFiles() const { return acceptsFiles_; }
+  void SetAcceptsFiles(bool v) { acceptsFiles_ = v; NotifyForm(); }
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
+  void RaiseDropFiles(const std::vector<std::string>& paths) { if (OnDropFiles) OnDropFiles(paths); }
+
   // --- events: override in a window class
   virtual void Form_Load() {}
   virtual void Form_Activate() {}
@@ -212,6 +219,7 @@ class Form {
   int scaleWidth_ = -1, scaleHeight_ = -1;
   BorderStyle border_ = BorderStyle::Sizable;
   bool titleBar_ = true, controlBox_ = true, minButton_ = true, maxButton_ = true;
+  bool acceptsFiles_ = false;
   bool showInTaskbar_ = true, topMost_ = false, keyPreview_ = false, clientSized_ = false,
        tableTabOrder_ = false;
   int icon_ = 0;

@@ -11,7 +11,7 @@
 namespace elark::test {
 
 // The operations of FakeFileSystem that a test can make fail.
-enum class FsOp { ListFiles, Delete, Rename, Size, ShortPath, WindowsFolder, CanOpenForRead, CreateEmptyFile, Drives, SubFolders,
+enum class FsOp { ListFiles, Delete, Rename, Copy, Size, ShortPath, WindowsFolder, CanOpenForRead, CreateEmptyFile, Drives, SubFolders,
                   ReadBytes, AppendBytes };
 
 // What a fake file or folder is like besides its path.
@@ -125,6 +125,21 @@ class FakeFileSystem : public FileSystem {
     if (!e) Throw(2, "The system cannot find the file specified.");
     if (e->folder) Throw(5, "Access is denied.");
     entries_.erase(entries_.begin() + (e - entries_.data()));
+  }
+
+  void Copy(const std::string& from, const std::string& to) override {
+    Check(FsOp::Copy, from);
+    const Entry* e = FindConst(from);
+    if (!e || e->folder) Throw(2, "The system cannot find the file specified.");
+    if (!FolderExists(ParentOf(Clean(to)))) Throw(3, "The system cannot find the path specified.");
+    Entry copy = *e;
+    copy.path = Clean(to);
+    if (Entry* there = Find(to)) {
+      if (there->folder) Throw(5, "Access is denied.");
+      *there = copy;
+    } else {
+      entries_.push_back(copy);
+    }
   }
 
   void Rename(const std::string& from, const std::string& to) override {
