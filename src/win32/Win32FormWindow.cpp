@@ -180,6 +180,10 @@ void FormWindow::Create() {
   }
   for (size_t i = 0; i < adapters_.size(); ++i) adapters_[i]->Create(kFirstControlId + int(i));
   for (auto& a : adapters_) SyncToolTip(*a);
+  if (form_.AcceptsFiles()) {
+    appliedAcceptsFiles_ = true;
+    DragAcceptFiles(hwnd_, TRUE);
+  }
   ApplyZOrder();
   ReportClientArea();
   if (form_.GetWindowState() == WindowState::Minimized) ShowWindow(hwnd_, SW_MINIMIZE);
@@ -207,6 +211,7 @@ void FormWindow::Destroy() {
     hwnd_ = nullptr;
     if (GetActiveWindow() == h) HandOnActivation(h);
     ws_.ReleaseOwned(h);
+    appliedAcceptsFiles_ = false;
     DestroyWindow(h);
   }
   for (auto& [k, f] : fonts_) DeleteObject(f);
