@@ -10,8 +10,10 @@
 //  3. start: the reconciliation when the program starts on that folder with some files
 //     added and some removed since: its time and the longest the event loop was held,
 //     against the maintenance scan (DMAINTAIN's reconciliation) of the same folder.
-// Usage: elark_bench_live [burst files] [folder files] [changed files] [idle seconds]
-//        (default 10000 100000 1000 60)
+// Usage: elark_bench_live [burst files] [folder files] [changed files] [idle seconds] [folder]
+//        (default 10000 100000 1000 60). With a folder, it already holds the folder files as
+//        "Sound Number <i>.wav" (scripts/bench-live.sh makes them outside Wine, whose file
+//        creation slows with the size of the folder); the benchmark changes some of them.
 #include <windows.h>
 #include <psapi.h>
 
@@ -39,6 +41,7 @@
 #include "fakes/FakeSettingsStore.h"
 #include "fakes/FakeShell.h"
 #include "store/TinyDB.h"
+#include "text/Text.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32FolderWatch.h"
 #include "win32/Win32WindowSystem.h"
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
   const int many = argc > 2 ? std::atoi(argv[2]) : 100000;
   const int changed = argc > 3 ? std::atoi(argv[3]) : 1000;
   const int idleSeconds = argc > 4 ? std::atoi(argv[4]) : 60;
+  const std::string given = argc > 5 ? argv[5] : "";
   const fs::path root = fs::temp_directory_path() / "elark-bench-live";
   fs::remove_all(root);
   fs::create_directories(root / "burst");
@@ -195,11 +199,13 @@ int main(int argc, char** argv) {
   }
 
   // ------------------------------------------------------------------ 2. idle
-  const std::string folder = root.string() + "\\many\\";
+  const std::string folder = given.empty() ? root.string() + "\\many\\" : WithClosingBackslash(given);
   const std::string database = root.string() + "\\many.sdb";
-  const auto writing = Clock::now();
-  for (int i = 0; i < many; ++i) WriteWav(fs::path(folder) / ("Sound Number " + std::to_string(i) + ".wav"));
-  std::printf("\n%d files written in %.1f s\n", many, Since(writing));
+  if (given.empty()) {
+    const auto writing = Clock::now();
+    for (int i = 0; i < many; ++i) WriteWav(fs::path(folder) / ("Sound Number " + std::to_string(i) + ".wav"));
+    std::printf("\n%d files written in %.1f s\n", many, Since(writing));
+  }
   {
     Program p(folder, database);
     const double create = CreatePath(p, folder, database);
