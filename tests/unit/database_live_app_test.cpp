@@ -57,6 +57,28 @@ TEST_F(LiveAppTest, FilesComingGoingAndRenamedReachThePlayListAndTheCatchList) {
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.back().text;
 }
 
+TEST_F(LiveAppTest, ARecordTheUserTypedIntoOutlivesItsFileUntilMaintenanceAsksAboutIt) {
+  MakeSounds({{"plain.wav"}, {"titled.wav", 0, "", "A title"}});
+  app->FollowFolders();
+  PlayModeOn();
+  for (const char* name : {"plain.wav", "titled.wav"}) {
+    files.Delete(std::string(kWav) + name);
+    Saw(FolderChange::Kind::Removed, std::string(kWav) + name);
+  }
+  Settle();
+  EXPECT_FALSE(svc().Db().FindKey("plain.wav"));
+  ASSERT_TRUE(svc().Db().FindKey("titled.wav")) << "what the user typed was dropped";
+  EXPECT_TRUE(app->live()->IsMissing("titled.wav"));
+  EXPECT_TRUE(PlayList().empty()) << "a sound whose file is gone stays playable";
+
+  dialogs.messages.clear();
+  Press("DMAINTAIN");
+  bool asked = false;
+  for (const auto& m : dialogs.messages)
+    asked = asked || m.text.rfind("The file titled.wav listed in the database is missing.", 0) == 0;
+  EXPECT_TRUE(asked) << "maintenance did not ask about the record whose file went";
+}
+
 TEST_F(LiveAppTest, SoundsDroppedOnTheChooserAreCopiedIntoTheirFolderAndBecomePlayable) {
   MakeSounds({{"alpha.wav"}});
   app->FollowFolders();
