@@ -1,8 +1,10 @@
 #include "win32/Win32FolderWatch.h"
 
+#include <chrono>
 #include <utility>
 
 #include "core/ports/PlatformError.h"
+#include "win32/Win32FileSystem.h"
 #include "win32/Win32Text.h"
 
 namespace elark::win32 {
@@ -33,10 +35,75 @@ struct Win32FolderWatch::One {
   alignas(DWORD) unsigned char buffer[kBufferBytes];
 };
 
+struct Win32FolderWatch::Job {
+  Win32FolderWatch* owner = nullptr;
+  int id = 0;
+  std::string folder, pattern;
+  HANDLE thread = nullptr;
+};
+
 Win32FolderWatch::Win32FolderWatch() = default;
 
 Win32FolderWatch::~Win32FolderWatch() {
   while (!watches_.empty()) Unwatch(watches_.begin()->first);
+  ReapListings(true);
+}
+
+int Win32FolderWatch::List(const std::string& folder, const std::string& pattern) {
+  ReapListings(false);
+  auto job = std::make_unique<Job>();
+  job->owner = this;
+  job->id = ++lastListing_;
+  job->folder = folder;
+  job->pattern = pattern;
+  job->thread = CreateThread(nullptr, 0, &Win32FolderWatch::RunListing, job.get(), 0, nullptr);
+  if (!job->thread) {
+    // No thread to spare: the listing is made here, late rather than never.
+    RunListing(job.get());
+    return job->id;
+  }
+  jobs_.push_back(std::move(job));
+  return lastListing_;
+}
+
+DWORD WINAPI Win32FolderWatch::RunListing(void* param) {
+  const Job& job = *static_cast<Job*>(param);
+  const auto start = std::chrono::steady_clock::now();
+  FolderListing listing;
+  listing.id = job.id;
+  try {
+    Win32FileSystem files;  // holds no state: each call is its own
+    listing.found = files.FolderExists(job.folder);
+    if (listing.found) {
+      const std::string base = !job.folder.empty() && job.folder.back() == '\\' ? job.folder : job.folder + '\\';
+      listing.names = files.ListFiles(base + job.pattern);
+    }
+  } catch (const std::exception& e) {
+    listing.names.clear();
+    listing.error = e.what();
+  }
+  listing.milliseconds = int(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  AcquireSRWLockExclusive(&job.owner->lock_);
+  job.owner->listings_.push_back(std::move(listing));
+  ReleaseSRWLockExclusive(&job.owner->lock_);
+  return 0;
+}
+
+std::vector<FolderListing> Win32FolderWatch::TakeListings() {
+  ReapListings(false);
+  AcquireSRWLockExclusive(&lock_);
+  std::vector<FolderListing> out = std::exchange(listings_, {});
+  ReleaseSRWLockExclusive(&lock_);
+  return out;
+}
+
+void Win32FolderWatch::ReapListings(bool wait) {
+  std::erase_if(jobs_, [&](const std::unique_ptr<Job>& job) {
+    if (WaitForSingleObject(job->thread, wait ? INFINITE : 0) != WAIT_OBJECT_0) return false;
+    CloseHandle(job->thread);
+    return true;
+  });
 }
 
 int Win32FolderWatch::Watch(const std::string& folder) {

@@ -23,16 +23,26 @@ class Win32FolderWatch : public FolderWatch {
   int Watch(const std::string& folder) override;
   void Unwatch(int watch) override;
   std::vector<FolderChange> TakeChanges() override;
+  // Each listing runs on a thread of its own, which ends with it.
+  int List(const std::string& folder, const std::string& pattern) override;
+  std::vector<FolderListing> TakeListings() override;
 
  private:
   struct One;
+  struct Job;
   static DWORD WINAPI Run(void* one);
+  static DWORD WINAPI RunListing(void* job);
   void Keep(FolderChange change);
+  // Closes the threads of the listings that are done; with wait, waits for all of them.
+  void ReapListings(bool wait);
 
   SRWLOCK lock_ = SRWLOCK_INIT;
   std::vector<FolderChange> changes_;  // under lock_
+  std::vector<FolderListing> listings_;  // under lock_
   std::map<int, std::unique_ptr<One>> watches_;
+  std::vector<std::unique_ptr<Job>> jobs_;
   int lastId_ = 0;
+  int lastListing_ = 0;
 };
 
 }  // namespace elark::win32

@@ -19,6 +19,7 @@ class LiveAppTest : public test::PlayFixture {
 
   void SetUp() override {
     folderWatch = &watch;
+    watch.files = &files;
     PlayFixture::SetUp();
   }
   void Saw(FolderChange::Kind kind, const std::string& path, const std::string& oldPath = {}) {

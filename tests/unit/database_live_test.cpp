@@ -50,6 +50,7 @@ class LiveLibraryTest : public test::ServicesFixture {
     db.AddNew({{"Filename", "typed.wav"}, {"Category", 0}, {"Title", "Hello"}});
     db.AddNew({{"Filename", "filed.wav"}, {"Category", 3}});
     for (const char* name : {"plain.wav", "typed.wav", "filed.wav"}) files.AddFile(kLiveFolder + name);
+    watch.files = &files;
     live = std::make_unique<LiveLibrary>(*services, *services, *services, *services, watch);
     live->Start();
   }
@@ -259,6 +260,27 @@ TEST_F(LiveLibraryTest, AFolderThatCannotBeWatchedIsToldOnceAndReadWhenItCanBe) 
   windows.Advance(LiveLibrary::kTickMs * (LiveLibrary::kRetryTicks + LiveLibrary::kBatchTicks));
   EXPECT_NE(watch.IdOf(kLiveFolder), 0);
   EXPECT_TRUE(services->Db().FindKey("meanwhile.wav"));
+}
+
+TEST_F(LiveLibraryTest, AListingMadeBeforeAChangeDoesNotUndoIt) {
+  // The start's reading of the folder is made, and takes long to come back.
+  live->Stop();
+  watch.holdListings = true;
+  live->Start();
+  windows.Advance(LiveLibrary::kTickMs);
+  ASSERT_EQ(watch.listCalls, 2);  // WAV and MID
+  files.AddFile(kLiveFolder + "came.wav");
+  Saw(LK::Added, kLiveFolder + "came.wav");
+  files.Delete(kLiveFolder + "plain.wav");
+  Saw(LK::Removed, kLiveFolder + "plain.wav");
+  windows.Advance(500);
+  ASSERT_TRUE(services->Db().FindKey("came.wav"));
+  ASSERT_FALSE(services->Db().FindKey("plain.wav"));
+
+  watch.holdListings = false;
+  windows.Advance(500);
+  EXPECT_EQ(Records(), LiveWith(kLiveBefore, {{"came.wav", "0|||"}}, {"plain.wav"}));
+  EXPECT_EQ(trace.Count("folders read again"), 2);
 }
 
 TEST_F(LiveLibraryTest, AClosedStoreKeepsChangesUntilItOpens) {

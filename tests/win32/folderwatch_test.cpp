@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,32 @@ TEST_F(FolderWatchTest, AfterUnwatchNothingMoreComes) {
   for (int i = 0; i < 50; ++i) {
     ASSERT_TRUE(watch.TakeChanges().empty());
     Sleep(10);
+  }
+}
+
+TEST_F(FolderWatchTest, ListingsComeFromTheirThreadsWithTheMatchingFiles) {
+  Write("a.wav");
+  Write("B.WAV");
+  Write("notes.txt");
+  const int found = watch.List(dir, "*.wav");
+  const int gone = watch.List(dir + "\\not here", "*.wav");
+  std::vector<FolderListing> got;
+  for (int i = 0; i < 1000 && got.size() < 2; ++i) {
+    for (FolderListing& l : watch.TakeListings()) got.push_back(std::move(l));
+    if (got.size() < 2) Sleep(10);
+  }
+  ASSERT_EQ(got.size(), 2u) << "the listings did not come within ten seconds";
+  for (FolderListing& l : got) {
+    if (l.id == found) {
+      EXPECT_TRUE(l.found);
+      std::sort(l.names.begin(), l.names.end());
+      EXPECT_EQ(l.names, (std::vector<std::string>{"B.WAV", "a.wav"}));
+    } else {
+      EXPECT_EQ(l.id, gone);
+      EXPECT_FALSE(l.found);
+      EXPECT_TRUE(l.names.empty());
+      EXPECT_TRUE(l.error.empty()) << l.error;
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #include "core/database/LiveLibrary.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/Trace.h"
@@ -103,6 +106,9 @@ void LiveLibrary::Stop() {
   watched_.clear();
   waiting_.clear();
   rescans_.clear();
+  listing_.clear();
+  listed_.clear();
+  touched_.clear();
   waitedTicks_ = 0;
   running_ = false;
 }
@@ -152,8 +158,13 @@ void LiveLibrary::Tick() {
     for (Watched& w : watched_)
       if (!w.id) TryWatch(w);
 
-  std::vector<FolderChange> taken = watch_.TakeChanges();
-  for (FolderChange& c : taken) waiting_.push_back(std::move(c));
+  for (FolderChange& c : watch_.TakeChanges()) {
+    if (c.kind == FolderChange::Kind::Overflow || c.kind == FolderChange::Kind::Failed) {
+      LostTrack(c);
+      continue;
+    }
+    waiting_.push_back(std::move(c));
+  }
   if (waiting_.size() > kMaxWaiting) {
     // Too many to keep one by one: their folders are read again instead.
     for (const FolderChange& c : waiting_)
@@ -161,13 +172,41 @@ void LiveLibrary::Tick() {
     trace::Write("live", std::to_string(waiting_.size()) + " changes waiting; their folders will be read again");
     waiting_.clear();
   }
-  if (waiting_.empty() && rescans_.empty()) {
+  // Folders are listed on the platform's threads at once, whatever holds the store.
+  for (const std::string& folder : std::exchange(rescans_, {}))
+    for (const MediaType& type : types_)
+      if (!type.Type.empty() && !type.Folder.empty() && EqualsNoCase(WithClosingBackslash(type.Folder), folder))
+        listing_[watch_.List(folder, "*." + type.Type)] = {folder, type.Type};
+  for (FolderListing& l : watch_.TakeListings()) {
+    const auto it = listing_.find(l.id);
+    if (it == listing_.end()) continue;  // of an earlier Start
+    listed_.push_back({it->second, std::move(l)});
+    listing_.erase(it);
+  }
+
+  if (waiting_.empty()) {
     waitedTicks_ = 0;
+    if (listed_.empty()) return;
+  } else if (++waitedTicks_ < kBatchTicks) {
     return;
   }
-  if (++waitedTicks_ < kBatchTicks || !StoreFree()) return;
+  if (!StoreFree()) return;
   waitedTicks_ = 0;
   Apply(std::exchange(waiting_, {}));
+}
+
+void LiveLibrary::LostTrack(const FolderChange& change) {
+  Watched* w = ByWatch(change.watch);
+  if (!w) return;
+  rescans_.insert(w->folder);
+  if (change.kind == FolderChange::Kind::Failed) {
+    watch_.Unwatch(w->id);
+    w->id = 0;
+    if (!w->reported) trace::Write("live", "the watch of " + w->folder + " ended: " + change.detail);
+    w->reported = true;
+  } else {
+    trace::Write("live", "changes under " + w->folder + " were lost; it will be read again");
+  }
 }
 
 void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
@@ -186,12 +225,12 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
         trace::Write("live", std::string(KindName(change.kind)) + " " + change.path + " not applied: " + e.what());
       }
     }
-    for (const std::string& folder : std::exchange(rescans_, {})) {
+    for (const Listed& l : std::exchange(listed_, {})) {
       try {
-        Rescan(folder, counts);
+        Compare(l, counts);
       } catch (const std::exception& e) {
         ++counts.failed;
-        trace::Write("live", "reading " + folder + " again failed: " + e.what());
+        trace::Write("live", "reading " + l.what.folder + " again failed: " + e.what());
       }
     }
     bulk.Commit();
@@ -206,6 +245,8 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
                            " kept missing, " + std::to_string(counts.back) + " back, " +
                            std::to_string(counts.rescanned) + " folders read again, " +
                            std::to_string(counts.failed) + " failed");
+  // What changes touched counts only against listings made before them.
+  if (listing_.empty()) touched_.clear();
   if (saved && !applied_.Empty() && OnApplied) OnApplied(std::exchange(applied_, {}));
   applied_ = {};
 }
@@ -225,6 +266,9 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
            (change.kind == FolderChange::Kind::Renamed ? change.oldPath + " -> " : std::string()) + change.path +
            (change.detail.empty() ? std::string() : ": " + change.detail);
   });
+  // A listing made before this change must not undo it.
+  touched_.insert(DatabaseFileName(NamePart(change.path)));
+  if (change.kind == FolderChange::Kind::Renamed) touched_.insert(DatabaseFileName(NamePart(change.oldPath)));
   switch (change.kind) {
     case FolderChange::Kind::Added:
       FileAdded(change.path, counts);
@@ -263,16 +307,7 @@ void LiveLibrary::ApplyOne(const FolderChange& change, Counts& counts) {
     }
     case FolderChange::Kind::Overflow:
     case FolderChange::Kind::Failed:
-      if (Watched* w = ByWatch(change.watch)) {
-        rescans_.insert(w->folder);
-        if (change.kind == FolderChange::Kind::Failed) {
-          watch_.Unwatch(w->id);
-          w->id = 0;
-          if (!w->reported) trace::Write("live", "the watch of " + w->folder + " ended: " + change.detail);
-          w->reported = true;
-        }
-      }
-      return;
+      return;  // taken as they came (LostTrack)
   }
 }
 
@@ -310,39 +345,56 @@ void LiveLibrary::FileRemoved(const std::string& key, Counts& counts) {
   ++counts.deleted;
 }
 
-void LiveLibrary::Rescan(const std::string& folder, Counts& counts) {
+void LiveLibrary::Compare(const Listed& l, Counts& counts) {
+  const std::string& folder = l.what.folder;
   // A folder that is not there (a drive gone, a share offline) says nothing of its files:
   // its records are left as they are until it can be read.
-  if (!ports_.Files().FolderExists(folder)) {
+  if (!l.listing.error.empty()) throw std::runtime_error(l.listing.error);
+  if (!l.listing.found) {
     trace::Write("live", "cannot read " + folder + " again: it is not there");
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> onDisk;
+  onDisk.reserve(l.listing.names.size());
+  for (const std::string& name : l.listing.names) onDisk.push_back(DatabaseFileName(name));
+  std::sort(onDisk.begin(), onDisk.end());
+  onDisk.erase(std::unique(onDisk.begin(), onDisk.end()), onDisk.end());
   TinyDB& db = store_.Db();
-  for (const MediaType& type : types_) {
-    if (type.Type.empty() || type.Folder.empty() || !EqualsNoCase(WithClosingBackslash(type.Folder), folder)) continue;
-    std::set<std::string> onDisk;
-    std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
-    for (const std::string& name : names) onDisk.insert(DatabaseFileName(name));
-    std::set<std::string> held;
-    for (const TinyDB::Row& row : db.ReadRows({"Filename"}, "Filename", "EndsLike", "." + type.Type)) {
-      const std::string& key = row.values[0];
-      held.insert(key);
-      if (!onDisk.count(key))
-        FileRemoved(key, counts);
-      else if (missing_.erase(key)) {
-        applied_.added.push_back(key);
+  std::vector<std::string> held;
+  for (TinyDB::Row& row : db.ReadRows({"Filename"}, "Filename", "EndsLike", "." + l.what.type))
+    held.push_back(std::move(row.values[0]));
+  std::sort(held.begin(), held.end());
+  // Both in order: one walk finds what went and what came. Keys a change touched since the
+  // listing was made are the change's.
+  std::size_t d = 0, h = 0;
+  while (d < onDisk.size() || h < held.size()) {
+    const int order = d == onDisk.size() ? 1 : h == held.size() ? -1 : onDisk[d].compare(held[h]);
+    if (order == 0) {
+      if (missing_.erase(held[h])) {
+        applied_.added.push_back(held[h]);
         ++counts.back;
       }
+      ++d, ++h;
+    } else if (order < 0) {
+      const std::string& key = onDisk[d++];
+      if (touched_.count(key)) continue;
+      AddMediaRecord(db, key);
+      applied_.added.push_back(key);
+      ++counts.added;
+    } else {
+      const std::string& key = held[h++];
+      if (!touched_.count(key)) FileRemoved(key, counts);
     }
-    for (const std::string& name : names)
-      if (!held.count(DatabaseFileName(name))) {
-        AddMediaRecord(db, name);
-        held.insert(DatabaseFileName(name));
-        applied_.added.push_back(DatabaseFileName(name));
-        ++counts.added;
-      }
   }
   ++counts.rescanned;
+  trace::Lazy("live", [&] {
+    return "read " + std::to_string(l.listing.names.size()) + " ." + l.what.type + " files of " + folder + " in " +
+           std::to_string(l.listing.milliseconds) + " ms (on the watch's thread), compared with " +
+           std::to_string(held.size()) + " records in " +
+           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +
+           " ms";
+  });
 }
 
 }  // namespace elark

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,6 +74,15 @@ class LiveLibrary {
     int id = 0;          // 0: not watched now
     bool reported = false;  // that it cannot be watched has been traced
   };
+  // A folder's files of one type, being listed or listed.
+  struct Reading {
+    std::string folder;  // with its closing backslash
+    std::string type;
+  };
+  struct Listed {
+    Reading what;
+    FolderListing listing;
+  };
   struct Counts {
     int seen = 0, added = 0, renamed = 0, deleted = 0, kept = 0, back = 0, rescanned = 0, failed = 0;
   };
@@ -86,7 +96,11 @@ class LiveLibrary {
   bool IsMediaFile(const std::string& path) const;
   void FileAdded(const std::string& path, Counts& counts);
   void FileRemoved(const std::string& key, Counts& counts);
-  void Rescan(const std::string& folder, Counts& counts);
+  // Sets a folder's listing against the records of its type: new files added, records of
+  // files that went handled as a removal.
+  void Compare(const Listed& listed, Counts& counts);
+  // The watch lost changes (overflow) or ended: its folder is read again.
+  void LostTrack(const FolderChange& change);
   Watched* ByWatch(int id);
 
   PortsRole& ports_;
@@ -98,7 +112,10 @@ class LiveLibrary {
   bool running_ = false;
   std::vector<Watched> watched_;
   std::vector<FolderChange> waiting_;
-  std::set<std::string> rescans_;  // folders to read again with the next batch
+  std::set<std::string> rescans_;  // folders to list with the next tick
+  std::map<int, Reading> listing_;  // by listing id: on the platform's threads now
+  std::vector<Listed> listed_;      // listed, to be compared with the next batch
+  std::set<std::string> touched_;   // keys changes touched while a listing was out
   int waitedTicks_ = 0;
   int ticks_ = 0;
   std::set<std::string> missing_;

@@ -21,6 +21,15 @@ struct FolderChange {
   std::string detail;   // Failed: the platform's description
 };
 
+// The files of one folder, listed on a platform thread (FolderWatch::List).
+struct FolderListing {
+  int id = 0;                      // the id List gave
+  bool found = false;              // the folder was there
+  std::vector<std::string> names;  // the files' names, without their folder
+  std::string error;               // a failure other than a folder not there; names are empty then
+  int milliseconds = 0;            // how long the listing took
+};
+
 // Watches folders and their subfolders for files and folders appearing, going and being
 // renamed. The platform notices changes on a thread of its own and keeps them; the program
 // takes them on its own thread with TakeChanges, so nothing the program owns is touched from
@@ -38,6 +47,13 @@ class FolderWatch {
   // The changes of every watch seen since the last call, oldest first; never blocks. A
   // watch that failed stays known (Unwatch it) but reports nothing more.
   virtual std::vector<FolderChange> TakeChanges() = 0;
+
+  // Lists the files of folder whose names match pattern ("*.WAV"), as FileSystem::ListFiles
+  // does, on a thread of the platform's: a folder of any size never holds the program's
+  // thread. The listing comes back through TakeListings under the id this returns.
+  virtual int List(const std::string& folder, const std::string& pattern) = 0;
+  // The listings finished since the last call; never blocks.
+  virtual std::vector<FolderListing> TakeListings() = 0;
 };
 
 }  // namespace elark

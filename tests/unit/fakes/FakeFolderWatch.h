@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ports/FileSystem.h"
 #include "core/ports/FolderWatch.h"
 #include "core/ports/PlatformError.h"
 
@@ -18,6 +19,12 @@ class FakeFolderWatch : public FolderWatch {
   std::map<std::string, std::string> refused;  // folder -> the platform's description
   std::map<int, std::string> watched;          // by id, the folder as given
   int watchCalls = 0;
+  // Where listings are read, at the moment List is called (as a platform thread would
+  // start at once); without it every folder is missing.
+  FileSystem* files = nullptr;
+  int listCalls = 0;
+  // While set, finished listings are kept back (a listing of a large folder still running).
+  bool holdListings = false;
 
   int Watch(const std::string& folder) override {
     ++watchCalls;
@@ -31,6 +38,23 @@ class FakeFolderWatch : public FolderWatch {
     std::erase_if(pending_, [&](const FolderChange& c) { return c.watch == watch; });
   }
   std::vector<FolderChange> TakeChanges() override { return std::exchange(pending_, {}); }
+
+  int List(const std::string& folder, const std::string& pattern) override {
+    ++listCalls;
+    FolderListing l;
+    l.id = ++lastListing_;
+    try {
+      l.found = files && files->FolderExists(folder);
+      if (l.found) l.names = files->ListFiles(folder + pattern);
+    } catch (const std::exception& e) {
+      l.error = e.what();
+    }
+    listings_.push_back(std::move(l));
+    return lastListing_;
+  }
+  std::vector<FolderListing> TakeListings() override {
+    return holdListings ? std::vector<FolderListing>{} : std::exchange(listings_, {});
+  }
 
   // The id of the watch on folder, 0 when there is none.
   int IdOf(const std::string& folder) const {
@@ -49,6 +73,8 @@ class FakeFolderWatch : public FolderWatch {
  private:
   int lastId_ = 0;
   std::vector<FolderChange> pending_;
+  int lastListing_ = 0;
+  std::vector<FolderListing> listings_;
 };
 
 }  // namespace elark::test
