@@ -690,6 +690,15 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
       if (ControlAdapter* a = AdapterOf(HWND(lp))) a->OnScroll();
       return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      ControlAdapter* a = item ? AdapterOf(item->hwndItem) : nullptr;
+      return a && a->OnDrawItem(*item) ? TRUE : DefWindowProcW(hwnd_, msg, wp, lp);
+    }
+    case WM_CHARTOITEM:
+      if (ControlAdapter* a = AdapterOf(HWND(lp))) return a->OnCharToItem(wchar_t(LOWORD(wp)), int(HIWORD(wp)));
+      return -1;
+    case WM_VKEYTOITEM: return -1;  // the list moves as its keys say
     case WM_TIMER: {
       const size_t i = size_t(int(wp) - kFirstControlId);
       if (i < adapters_.size()) adapters_[i]->OnTimer();

@@ -38,6 +38,15 @@ class ListAdapter : public ControlAdapter {
   void ApplyItems() override {
     if (!hwnd_) return;
     FormWindow::Push push(form_);
+    if (!List().HoldsItems()) {
+      // The window holds no items either: it draws them from the model, so a refill is
+      // the new count.
+      SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+      SendMessageW(hwnd_, LB_SETCOUNT, WPARAM(List().ListCount()), 0);
+      AfterRefill();
+      if (!held_ && !heldUntilIdle_) InvalidateRect(hwnd_, nullptr, TRUE);
+      return;
+    }
     const ListMessages& m = Messages();
     const bool quiet = held_ || heldUntilIdle_;
     if (!quiet) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
@@ -145,6 +154,48 @@ class ListBoxAdapter : public ListAdapter {
     SyncCaret();
   }
 
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override {
+    if (!hwnd_ || List().HoldsItems()) return false;
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    if (item.itemID == UINT(-1) || int(item.itemID) >= List().ListCount()) {
+      // An empty list with the focus shows only the focus rectangle.
+      if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+      return true;
+    }
+    if (item.itemAction == ODA_FOCUS) {
+      DrawFocusRect(dc, &r);  // toggles it, as a list box does
+      return true;
+    }
+    // As a list box draws its own items: the list's font and colours, the highlight for
+    // the selected item, grey text while disabled, the focus rectangle on the caret.
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0 || !IsWindowEnabled(hwnd_);
+    COLORREF text = control_.ForeColor() != kDefaultColour ? ToColorRef(control_.ForeColor()) : GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF back = control_.BackColor() != kDefaultColour ? ToColorRef(control_.BackColor()) : GetSysColor(COLOR_WINDOW);
+    if (selected) {
+      text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      back = GetSysColor(COLOR_HIGHLIGHT);
+    }
+    if (disabled) text = GetSysColor(COLOR_GRAYTEXT);
+    HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    const COLORREF oldText = SetTextColor(dc, text), oldBack = SetBkColor(dc, back);
+    const std::wstring w = Widen(List().List(int(item.itemID)));
+    ExtTextOutW(dc, r.left + 1, r.top, ETO_OPAQUE | ETO_CLIPPED, &r, w.c_str(), UINT(w.size()), nullptr);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    SelectObject(dc, oldFont);
+    return true;
+  }
+
+  LRESULT OnCharToItem(wchar_t typed, int caret) override {
+    if (List().HoldsItems() || typed < L' ') return -1;
+    // The next item that begins with the character, found in the model's order.
+    const int to = List().NextStartingWith(Narrow(std::wstring(1, typed)), caret);
+    return to < 0 ? -2 : to;
+  }
+
   void OnCommand(int, int code) override {
     if (form_.Pushing()) return;
     if (code == LBN_DBLCLK) {
@@ -169,7 +220,37 @@ class ListBoxAdapter : public ListAdapter {
     // Every list scrolls across as far as its widest item, so that a long name can be read.
     const DWORD style = WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
                         (m == MultiSelect::Extended ? LBS_EXTENDEDSEL : m == MultiSelect::Simple ? LBS_MULTIPLESEL : 0);
-    return {L"LISTBOX", style, WS_EX_CLIENTEDGE, false};
+    // A list that holds no items makes a window that holds none: it draws each item it
+    // shows from the model and asks it where type-ahead goes.
+    const DWORD noData = List().HoldsItems() ? 0 : LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT;
+    return {L"LISTBOX", style | noData, WS_EX_CLIENTEDGE, false};
+  }
+  void ApplyOwnProperties() override {
+    if (List().HoldsItems()) return;
+    // An owner-drawn list keeps the item height it was made with: as high as the text in
+    // the list's font, as a list box that draws its own items makes it.
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    const bool ok = GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    if (ok && tm.tmHeight > 0) SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, LPARAM(tm.tmHeight));
+  }
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    // The window holds no texts to give: what asks it for an item's text (an accessibility
+    // proxy, a tool that reads the list) gets the model's.
+    if (!List().HoldsItems() && (msg == LB_GETTEXTLEN || msg == LB_GETTEXT)) {
+      const int i = int(wp);
+      if (i < 0 || i >= List().ListCount()) return LB_ERR;
+      const std::wstring w = Widen(List().List(i));
+      if (msg == LB_GETTEXT && lp) {
+        std::copy(w.begin(), w.end(), reinterpret_cast<wchar_t*>(lp));
+        reinterpret_cast<wchar_t*>(lp)[w.size()] = L'\0';
+      }
+      return LRESULT(w.size());
+    }
+    return ListAdapter::OnMessage(msg, wp, lp);
   }
   const ListMessages& Messages() const override {
     static const ListMessages m{LB_RESETCONTENT, LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING,
@@ -197,6 +278,10 @@ class ListBoxAdapter : public ListAdapter {
   // Widens the horizontal scroll extent to the item at index (every item with -1), measured
   // with the list's own font; a refill starts the extent afresh, a removal leaves it.
   void Measure(int index) {
+    if (!List().HoldsItems()) {
+      MeasureLongest();
+      return;
+    }
     const auto& items = List().Items();
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
@@ -207,6 +292,39 @@ class ListBoxAdapter : public ListAdapter {
       // Room for the margin the list leaves on each side of an item's text.
       if (GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size)) widest = std::max(widest, int(size.cx) + 6);
       if (index >= 0) break;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    SendMessageW(hwnd_, LB_SETHORIZONTALEXTENT, WPARAM(widest), 0);
+  }
+
+  // A list drawn from a model may hold a million items: measuring each would cost what
+  // filling the list used to. The widest text is all but always among the longest, so the
+  // longest few by length are measured.
+  void MeasureLongest() {
+    const ListControl& l = List();
+    const int n = l.ListCount();
+    constexpr int kMeasured = 64;
+    std::vector<std::pair<size_t, int>> longest;  // (length, item), the longest kMeasured
+    longest.reserve(kMeasured + 1);
+    auto shorter = [](const std::pair<size_t, int>& a, const std::pair<size_t, int>& b) { return a.first > b.first; };
+    for (int i = 0; i < n; ++i) {
+      const size_t length = l.ItemText(i).size();
+      if (int(longest.size()) == kMeasured && length <= longest.front().first) continue;
+      longest.emplace_back(length, i);
+      std::push_heap(longest.begin(), longest.end(), shorter);
+      if (int(longest.size()) > kMeasured) {
+        std::pop_heap(longest.begin(), longest.end(), shorter);
+        longest.pop_back();
+      }
+    }
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const auto& [length, i] : longest) {
+      const std::wstring w = Widen(l.List(i));
+      SIZE size{};
+      if (GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size)) widest = std::max(widest, int(size.cx) + 6);
     }
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);

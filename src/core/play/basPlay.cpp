@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/AppInfo.h"
@@ -90,19 +93,29 @@ void basPlay::BuildPlayList() {
   bool selected[kCategoryCount];
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
-  std::vector<std::string> names;
+  PlayList::Names names;
   try {
-    // Read in one query by identity: the store's current record stays where the record
+    // Read in one walk by identity: the store's current record stays where the record
     // editor stands. Marked records are gone from the disk and cannot be found to be played.
-    const std::vector<TinyDB::Row> rows = store_.Db().ReadRows({"Filename", "Category"});
-    names.reserve(rows.size());
-    for (const TinyDB::Row& row : rows) {
+    // Each name is copied once, into the play list's pool; the rows are not kept.
+    std::optional<std::string> bad;  // the first category number that is not one
+    store_.Db().VisitRows({"Filename", "Category"}, [&](std::span<const std::string_view> row) {
+      const std::string category(row[1]);
       std::size_t used = 0;
-      const long long c = std::stoll(row.values[1], &used);
-      if (used != row.values[1].size() || c < 0 || c >= kCategoryCount)
-        throw PlatformError("The category number " + row.values[1] + " is not valid.");
-      if (selected[c]) names.push_back(row.values[0]);
-    }
+      long long c = -1;
+      try {
+        c = std::stoll(category, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (category.empty() || used != category.size() || c < 0 || c >= kCategoryCount) {
+        bad = category;
+        return false;
+      }
+      if (selected[c]) names.Add(row[0]);
+      return true;
+    });
+    if (bad) throw PlatformError("The category number " + *bad + " is not valid.");
   } catch (const std::exception&) {
     messages_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
@@ -259,7 +272,7 @@ void basPlay::PlayRandomSound(bool FromTimer) {
   }
   const int i = std::min(c - 1, int(double(c) * ports_.Rand().Next()));
   // The name is taken now: the play lets events run, and a search may replace the list.
-  const std::string name = playList_.At(i);
+  const std::string name(playList_.At(i));
   PlayFile(name, false);
 }
 
