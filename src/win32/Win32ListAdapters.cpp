@@ -238,8 +238,9 @@ class ListBoxAdapter : public ListAdapter {
     if (ok && tm.tmHeight > 0) SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, LPARAM(tm.tmHeight));
   }
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
-    // The window holds no texts to give: what asks it for an item's text (an accessibility
-    // proxy, a tool that reads the list) gets the model's.
+    // The window holds no texts to give: what asks it for an item's text from this process
+    // (an in-process accessibility proxy) gets the model's. From another process the system
+    // copies back only item data for a list without LBS_HASSTRINGS.
     if (!List().HoldsItems() && (msg == LB_GETTEXTLEN || msg == LB_GETTEXT)) {
       const int i = int(wp);
       if (i < 0 || i >= List().ListCount()) return LB_ERR;
