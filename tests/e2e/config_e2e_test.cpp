@@ -436,9 +436,11 @@ TEST_F(ConfigE2E, ConfigurationWindowDelayMediaTypesAndThePicker) {
   // OK stores the type; the close box asks.
   ASSERT_TRUE(Press(FindChildByText(configure, "OK"))) << InputError();
   WaitGone(configure);
+  // The values are written one after another: each is waited for.
   EXPECT_TRUE(WaitFor([] { return RegRead("Media Files", "NumFiles") == "1"; }, 5000));
-  EXPECT_EQ(RegRead("Media Files", "0Type"), "MPE");
-  EXPECT_EQ(RegRead("Media Files", "0Folder"), highlighted);
+  EXPECT_TRUE(WaitFor([] { return RegRead("Media Files", "0Type") == "MPE"; }, 5000)) << RegRead("Media Files", "0Type");
+  EXPECT_TRUE(WaitFor([&] { return RegRead("Media Files", "0Folder") == highlighted; }, 5000))
+      << RegRead("Media Files", "0Folder");
   configure = openConfigure();
   ASSERT_TRUE(configure);
   ASSERT_TRUE(CloseByKeyboard(configure)) << InputError();

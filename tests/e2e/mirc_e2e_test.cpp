@@ -76,8 +76,9 @@ TEST_F(MircE2E, ClosingWhileLinkedWaitsWithTheProgressWindowAndEndsTheConversati
   ASSERT_TRUE(CloseByKeyboard(main.form)) << InputError();
   HWND progress = WaitTop(program.Id(), "ElarkForm", std::string("Working..."), 3000);
   ASSERT_TRUE(progress) << "no progress window while closing";
-  EXPECT_TRUE(FindChildByText(progress, "Please wait while Echolark closes"));
-  EXPECT_EQ(TextOf(main.form).rfind("Closing - ", 0), 0u);
+  // The window is made, then given its line and the toolbar its caption.
+  EXPECT_TRUE(WaitFor([&] { return FindChildByText(progress, "Please wait while Echolark closes") != nullptr; }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(main.form).rfind("Closing - ", 0) == 0; }, 3000)) << TextOf(main.form);
   ASSERT_TRUE(program.WaitExit(15000));
   EXPECT_GE(GetTickCount() - start, 1900u);
   // Every conversation opened (also the first, configuring start's) was ended.

@@ -42,6 +42,19 @@ class MainWindowDisabled {
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
 
+void DefineSoundFields(TinyDB& db) {
+  db.ResetFields();
+  db.AddField("Filename", TinyDB::kText, 250);
+  db.AddField("Category", TinyDB::kNumber);
+  db.AddField("Artist", TinyDB::kText, 40);
+  db.AddField("Title", TinyDB::kText, 40);
+  db.AddField("Comment", TinyDB::kText, 80);
+}
+
+void AddMediaRecord(TinyDB& db, const std::string& name) {
+  db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
+}
+
 std::string NoMediaFilesMessage(const std::vector<MediaType>& empty) {
   std::vector<std::string> lines;
   for (const MediaType& type : empty) {
@@ -94,12 +107,7 @@ void basDatabase::CreateDatabase() {
   ProgressShown progress(messages_);
   try {
     progress.Say("Creating database");
-    db.ResetFields();
-    db.AddField("Filename", TinyDB::kText, 250);
-    db.AddField("Category", TinyDB::kNumber);
-    db.AddField("Artist", TinyDB::kText, 40);
-    db.AddField("Title", TinyDB::kText, 40);
-    db.AddField("Comment", TinyDB::kText, 80);
+    DefineSoundFields(db);
     // The database is made beside its place and put there only when complete, so an
     // interrupted or failed creation leaves no database to stand in the way of the next.
     std::optional<TinyDB::Creation> creation;
@@ -151,7 +159,7 @@ long long basDatabase::AddMediaRecords(ProgressShown& progress) {
       progress.Say("Please wait, adding " + type.Type + " records");
       if (names.empty()) emptyTypes_.push_back(type);
       for (const std::string& name : names) {
-        db.AddNew({{"Filename", DatabaseFileName(name)}, {"Category", 0}});
+        AddMediaRecord(db, name);
         ++count;
       }
     }

@@ -41,6 +41,13 @@ class basDatabase {
 // them for the store's letter ranges), anything else unchanged.
 std::string DatabaseFileName(const std::string& name);
 
+// The fields of a sound database, for the next Create.
+void DefineSoundFields(TinyDB& db);
+
+// Adds the record a new database holds for a media file of this name (without its folder):
+// its name as the database keeps it, no category, nothing else entered. Makes it current.
+void AddMediaRecord(TinyDB& db, const std::string& name);
+
 // What to tell when media folders hold no file of their type: each type with its folder,
 // once, and where to choose another folder; "" when empty names none.
 std::string NoMediaFilesMessage(const std::vector<MediaType>& empty);

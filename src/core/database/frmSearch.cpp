@@ -8,6 +8,7 @@
 #include "core/services/Roles.h"
 #include "core/shared/basUtils.h"
 #include "core/ui/Scopes.h"
+#include "store/TinyDB.h"
 #include "text/Text.h"
 
 namespace elark {

@@ -71,6 +71,15 @@ class FakeFileSystem : public FileSystem {
     return *this;
   }
 
+  // Takes a folder away with everything in it (a drive or a share going offline).
+  void RemoveFolder(const std::string& path) {
+    const std::string k = Key(path);
+    std::erase_if(entries_, [&](const Entry& e) {
+      const std::string ek = Key(e.path);
+      return ek == k || ek.rfind(k + "\\", 0) == 0;
+    });
+  }
+
   // Makes `op` fail with `description`, for every path or only for `path`
   // (for Rename: the source path). Operations that never throw give their
   // "nothing" answer instead (false, "").
