@@ -52,9 +52,8 @@ class ControlAdapter {
   virtual LRESULT OnNotify(NMHDR& /*hdr*/) { return 0; }
   // An owner-drawn control's item to draw (WM_DRAWITEM); true when it drew it.
   virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
-  // A character typed in a list that asks its owner where to go (WM_CHARTOITEM): the item
-  // to move to, -1 for the list's own search, -2 for nothing.
-  virtual LRESULT OnCharToItem(wchar_t /*typed*/, int /*caret*/) { return -1; }
+  // An owner-drawn control's item height (WM_MEASUREITEM); true when it gave it.
+  virtual bool OnMeasureItem(MEASUREITEMSTRUCT& /*item*/) { return false; }
   // The tip window the control made for itself (a toolbar's), whose notifications are its own.
   virtual HWND OwnToolTip() const { return nullptr; }
   virtual void OnScroll() {}

@@ -83,12 +83,9 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     HWND chooser = Chooser(main);
     ASSERT_TRUE(chooser);
     HWND edit = FindChildByClass(chooser, "Edit");
-    HWND list = FindChildByClass(chooser, "ListBox");
+    HWND list = FindList(chooser);
     ASSERT_TRUE(ReplaceText(edit, prefix)) << InputError();
-    // The chooser's list draws its lines from the program and holds no text to read from
-    // outside: once the box shows what was typed, its entry is chosen, and which one it is
-    // shows in what the play sends.
-    ASSERT_TRUE(WaitFor([&] { return EditText(edit) == prefix && ListIndexOf(list) >= 0; }, 5000))
+    ASSERT_TRUE(WaitFor([&] { int i = ListIndexOf(list); return i >= 0 && ListText(list, i) == entry; }, 5000))
         << "typing " << prefix << " did not choose " << entry;
     ASSERT_TRUE(PressKey(edit, VK_RETURN)) << InputError();
   }
