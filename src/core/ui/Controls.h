@@ -118,10 +118,11 @@ class ListControl : public Control {
   // A list that holds no items of its own: it shows count items whose texts text(i) gives
   // (read when an item is drawn or asked for, so the model that holds them must outlive
   // the list or show it something else first), and find(prefix) gives the first item
-  // whose text begins with prefix, letter case ignored (or -1), for type-ahead. Showing a
-  // new count is all a refill costs. Selection works as in any list; items are not added,
-  // changed or removed one by one, and the renderer makes its window for this mode, so a
-  // list is put in it before its form is loaded.
+  // whose text begins with prefix, letter case ignored (or -1), for type-ahead; items that
+  // begin alike stand together in the model's order. Showing a new count is all a refill
+  // costs. One item is chosen at a time, as in a list without multiple selection; items are
+  // not added, changed or removed one by one, and the renderer makes its window for this
+  // mode, so a list is put in it before its form is loaded.
   using ItemTextSource = std::function<std::string_view(int)>;
   using ItemFinder = std::function<int(std::string_view prefix)>;
   void ShowItemsOf(int count, ItemTextSource text, ItemFinder find);
