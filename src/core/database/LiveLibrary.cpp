@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/Trace.h"
@@ -271,15 +272,19 @@ void LiveLibrary::FileAdded(const std::string& path, Counts& counts) {
 }
 
 void LiveLibrary::FileRemoved(const std::string& key, Counts& counts) {
+  const std::optional<TinyDB::Row> row = store_.Db().FindKey(key);
+  if (row) RecordRemoved(*row, counts);
+}
+
+void LiveLibrary::RecordRemoved(const TinyDB::Row& row, Counts& counts) {
   TinyDB& db = store_.Db();
-  const std::optional<TinyDB::Row> row = db.FindKey(key);
-  if (!row) return;
-  if (HoldsUserText(db, *row)) {
+  const std::string& key = row.values.at(0);
+  if (HoldsUserText(db, row)) {
     // What the user typed is never dropped: the record stays, counted missing.
     if (missing_.insert(key).second) ++counts.kept;
     return;
   }
-  db.DeleteRow(row->id, key);
+  db.DeleteRow(row.id, key);
   ++counts.deleted;
 }
 
@@ -297,11 +302,16 @@ void LiveLibrary::Rescan(const std::string& folder, Counts& counts) {
     std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
     for (const std::string& name : names) onDisk.insert(DatabaseFileName(name));
     std::set<std::string> held;
-    for (const TinyDB::Row& row : db.ReadRows({"Filename"}, "Filename", "EndsLike", "." + type.Type)) {
-      const std::string& key = row.values[0];
+    // The records of the type read whole in one query, each with its identity: a missing
+    // one is kept or deleted as it is, with no search for it by name (which finds the first
+    // record of a name held twice), in the batch's one transaction.
+    std::vector<std::string_view> fields;
+    for (const TinyDB::FieldDef& field : db.Fields()) fields.push_back(field.name);
+    for (const TinyDB::Row& row : db.ReadRows(fields, "Filename", "EndsLike", "." + type.Type)) {
+      const std::string& key = row.values.at(0);
       held.insert(key);
       if (!onDisk.count(key))
-        FileRemoved(key, counts);
+        RecordRemoved(row, counts);
       else if (missing_.erase(key))
         ++counts.back;
     }

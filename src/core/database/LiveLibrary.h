@@ -6,6 +6,7 @@
 
 #include "core/ports/FolderWatch.h"
 #include "core/services/Roles.h"
+#include "store/TinyDB.h"
 
 namespace elark {
 
@@ -69,6 +70,9 @@ class LiveLibrary {
   bool IsMediaFile(const std::string& path) const;
   void FileAdded(const std::string& path, Counts& counts);
   void FileRemoved(const std::string& key, Counts& counts);
+  // The record itself (its id and every field, in the store's order): a name held twice is
+  // two records, each kept or deleted by what it holds.
+  void RecordRemoved(const TinyDB::Row& row, Counts& counts);
   void Rescan(const std::string& folder, Counts& counts);
   Watched* ByWatch(int id);
 
