@@ -5,6 +5,7 @@
 // into the window (LB_ADDSTRING) against a list that holds no items and draws them from
 // the model (a new count), both in this run: elark_bench_list_fill chooser [largest].
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -120,7 +121,8 @@ double TimeChooserFill(Win32WindowSystem& ws, const std::vector<std::string>& mo
   ws.DoEvents();
   RedrawWindow(ws.WindowOf(f), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const LRESULT count = SendMessageW(ws.WindowOf(l), LB_GETCOUNT, 0, 0);
+  // A list drawn from the model is a list view; one filled item by item a list box.
+  const LRESULT count = SendMessageW(ws.WindowOf(l), fromModel ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0);
   if (count != LRESULT(model.size())) {
     std::printf("chooser: the list holds %ld items, expected %zu\n", long(count), model.size());
     std::exit(1);

@@ -266,8 +266,11 @@ class ModelListAdapter : public ControlAdapter {
   void ApplyItems() override {
     if (!hwnd_) return;
     FormWindow::Push push(form_);
-    SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(List().ListCount()), 0);
+    // The column is fitted to the width the list will have once the count has shown or
+    // hidden its scroll bar, so that no scroll bar across comes and goes on the way.
     widest_ = MeasureLongest();
+    FitColumn(List().ListCount());
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(List().ListCount()), 0);
     FitColumn();
     SyncCurrent();
     if (!held_) InvalidateRect(hwnd_, nullptr, TRUE);
@@ -490,12 +493,19 @@ class ModelListAdapter : public ControlAdapter {
     return widest;
   }
 
-  // The one column spans the list, or the widest item where that is wider.
-  void FitColumn() {
+  // The one column spans the list, or the widest item where that is wider; with a count,
+  // the list as it will be once it shows that many items.
+  void FitColumn(int count = -1) {
     if (!hwnd_) return;
     RECT client{};
     GetClientRect(hwnd_, &client);
-    const int width = std::max(int(client.right - client.left), widest_);
+    int inside = int(client.right - client.left);
+    if (count >= 0 && measured_ > 0) {
+      const bool hasBar = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
+      const bool needsBar = static_cast<long long>(count) * measured_ > client.bottom - client.top;
+      if (hasBar != needsBar) inside += (hasBar ? 1 : -1) * GetSystemMetrics(SM_CXVSCROLL);
+    }
+    const int width = std::max(inside, widest_);
     if (int(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, 0, 0)) != width)
       SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
   }

@@ -540,6 +540,21 @@ TEST_F(ModelList, ReadersGetTheModelsTextsAndARefillIsANewCount) {
   RECT client{};
   GetClientRect(list, &client);
   EXPECT_GE(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+
+  // Names enough for a scroll bar down, all short: none across; a long one brings it.
+  form.Show(std::vector<std::string>(200, "short.wav"));
+  ws.DoEvents();
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+  GetClientRect(list, &client);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+  std::vector<std::string> withLong(200, "short.wav");
+  withLong[150] = "a sound whose name is far longer than the list is wide, and then some more.wav";
+  form.Show(withLong);
+  ws.DoEvents();
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+  GetClientRect(list, &client);
+  EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
 }
 
 TEST_F(ModelList, TheChoiceGoesBothWaysAndStaysWhenTheWindowLetsItGo) {
