@@ -1,7 +1,11 @@
 // Times filling a list box of a shown window against filling the same list box while
 // its window is loaded but hidden (as the sound chooser's play list is at startup),
 // both measured in this run. Usage: elark_bench_list_fill [items] (default 100000).
+// With "chooser": the sound chooser's list filled at 1k, 100k and 1M names, item by item
+// into the window (LB_ADDSTRING) against a list that holds no items and draws them from
+// the model (a new count), both in this run: elark_bench_list_fill chooser [largest].
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +13,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ui/Form.h"
@@ -94,9 +99,61 @@ double Best(Win32WindowSystem& ws, const Case& c, const std::vector<std::string>
   return best;
 }
 
+// The chooser's list, shown, filled from a sorted model either way; seconds until the
+// window has caught up (posted work and painting done).
+double TimeChooserFill(Win32WindowSystem& ws, const std::vector<std::string>& model, bool fromModel) {
+  const Case c{"chooser", false, MultiSelect::None, Fill::Bulk, false};
+  frmBench f(ws, c);
+  ListBox& l = *f.lstItems;
+  if (fromModel) l.ShowItemsOf(0, [&](int i) { return std::string_view(model[size_t(i)]); }, nullptr);
+  f.Load();
+  f.Show();
+  ws.DoEvents();
+  UpdateWindow(ws.WindowOf(f));
+  auto start = std::chrono::steady_clock::now();
+  if (fromModel) {
+    l.ShowItemsOf(int(model.size()), [&](int i) { return std::string_view(model[size_t(i)]); }, nullptr);
+  } else {
+    ListUpdate update(l);  // as the chooser filled it: a copy of the names, added at once
+    l.Clear();
+    l.AddItems(model);
+  }
+  ws.DoEvents();
+  RedrawWindow(ws.WindowOf(f), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A list drawn from the model is a list view; one filled item by item a list box.
+  const LRESULT count = SendMessageW(ws.WindowOf(l), fromModel ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0);
+  if (count != LRESULT(model.size())) {
+    std::printf("chooser: the list holds %ld items, expected %zu\n", long(count), model.size());
+    std::exit(1);
+  }
+  f.Unload();
+  ws.DoEvents();
+  return seconds;
+}
+
+int ChooserBench(int largest) {
+  Win32WindowSystem ws;
+  std::printf("Filling the chooser's list (shown): item by item against a count, best of runs\n");
+  for (int n : {1000, 100000, 1000000}) {
+    if (n > largest) break;
+    std::vector<std::string> model = Names(n);
+    std::stable_sort(model.begin(), model.end(), ListControl::SortsBefore);
+    const int runs = n >= 1000000 ? 1 : n >= 100000 ? 2 : 3;
+    double old = 1e9, now = 1e9;
+    for (int r = 0; r < runs; ++r) old = std::min(old, TimeChooserFill(ws, model, false));
+    for (int r = 0; r < runs; ++r) now = std::min(now, TimeChooserFill(ws, model, true));
+    std::printf("%8d names: LB_ADDSTRING %9.4f s  count %9.4f s  ratio %9.1f\n", n, old, now, old / now);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "chooser")
+    return ChooserBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000000);
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   const int runs = n > 20000 ? 2 : 3;
   Win32WindowSystem ws;

@@ -323,6 +323,14 @@ class TinyDB {
   }
   std::vector<Row> ReadRows(std::span<const std::string_view> fields, std::string_view whereField,
                             std::string_view op, std::string_view value) const;
+  // The same walk (every live record, in store order) without keeping the rows: visit sees
+  // each record's values (in the order of fields), which last only for that call, and
+  // stops the walk by returning false.
+  using RowVisitor = std::function<bool(std::span<const std::string_view> values)>;
+  void VisitRows(std::initializer_list<std::string_view> fields, const RowVisitor& visit) const {
+    VisitRows(std::span(fields.begin(), fields.size()), visit);
+  }
+  void VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const;
   // The id of the current record.
   std::int64_t CurrentId() const;
   // Makes the record of this id current; false, and nothing moves, when the store

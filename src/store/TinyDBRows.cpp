@@ -135,6 +135,30 @@ std::vector<TinyDB::Row> TinyDB::ReadRows(std::span<const std::string_view> fiel
   });
 }
 
+void TinyDB::VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const {
+  Guarded(lastError_, [&] {
+    RequireOpen();
+    std::string columns;
+    for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
+    const std::string what = "Unable to read the records of " + Quoted(path_);
+    Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 ORDER BY id", what);
+    BeginRead();
+    std::vector<std::string_view> values(fields.size());
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        const unsigned char* text = sqlite3_column_text(s.get(), column);
+        values[i] = text ? std::string_view(reinterpret_cast<const char*>(text),
+                                            static_cast<std::size_t>(sqlite3_column_bytes(s.get(), column)))
+                         : std::string_view();
+      }
+      if (!visit(values)) return;
+    }
+    if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+  });
+}
+
 void TinyDB::DeleteRow(std::int64_t id, std::string_view key) {
   Guarded(lastError_, [&] {
     RequireOpen();

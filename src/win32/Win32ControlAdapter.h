@@ -50,6 +50,10 @@ class ControlAdapter {
   // WM_COMMAND from this control's window.
   virtual void OnCommand(int /*id*/, int /*code*/) {}
   virtual LRESULT OnNotify(NMHDR& /*hdr*/) { return 0; }
+  // An owner-drawn control's item to draw (WM_DRAWITEM); true when it drew it.
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+  // An owner-drawn control's item height (WM_MEASUREITEM); true when it gave it.
+  virtual bool OnMeasureItem(MEASUREITEMSTRUCT& /*item*/) { return false; }
   // The tip window the control made for itself (a toolbar's), whose notifications are its own.
   virtual HWND OwnToolTip() const { return nullptr; }
   virtual void OnScroll() {}

@@ -700,6 +700,18 @@ LRESULT FormWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
       if (ControlAdapter* a = AdapterOf(HWND(lp))) a->OnScroll();
       return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      ControlAdapter* a = item ? AdapterOf(item->hwndItem) : nullptr;
+      return a && a->OnDrawItem(*item) ? TRUE : DefWindowProcW(hwnd_, msg, wp, lp);
+    }
+    case WM_MEASUREITEM: {
+      // Asked by control id: a list view asks while it is being sized, before it may know
+      // its window.
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      const size_t i = item ? size_t(int(item->CtlID) - kFirstControlId) : adapters_.size();
+      return i < adapters_.size() && adapters_[i]->OnMeasureItem(*item) ? TRUE : DefWindowProcW(hwnd_, msg, wp, lp);
+    }
     case WM_TIMER: {
       const size_t i = size_t(int(wp) - kFirstControlId);
       if (i < adapters_.size()) adapters_[i]->OnTimer();

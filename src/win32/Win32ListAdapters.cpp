@@ -6,9 +6,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ui/Controls.h"
+#include "text/Text.h"
 #include "win32/Win32ControlAdapter.h"
 #include "win32/Win32FormWindow.h"
 #include "win32/Win32Text.h"
@@ -239,6 +243,278 @@ class ListBoxAdapter : public ListAdapter {
   }
 };
 
+// A list that shows a model's items and holds none (ListControl::ShowItemsOf): an
+// owner-data list view of one column without a header, drawn as a list box draws its
+// items. The window asks for an item's text whenever it needs it (LVN_GETDISPINFO), so a
+// refill of any size is a new count, and whatever reads the list's items from another
+// process (a screen reader, the system's accessibility proxy, through LVM_GETITEMTEXT) gets
+// the model's texts. Type-ahead asks the model where to go (LVN_ODFINDITEM).
+class ModelListAdapter : public ControlAdapter {
+ public:
+  using ControlAdapter::ControlAdapter;
+
+  void Create(int id) override {
+    ControlAdapter::Create(id);
+    if (List().Updating()) HoldRedraw(true);
+  }
+
+  void Place() override {
+    ControlAdapter::Place();
+    FitColumn();
+  }
+
+  void ApplyItems() override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    // The column is fitted to the width the list will have once the count has shown or
+    // hidden its scroll bar, so that no scroll bar across comes and goes on the way.
+    widest_ = MeasureLongest();
+    FitColumn(List().ListCount());
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(List().ListCount()), 0);
+    FitColumn();
+    SyncCurrent();
+    if (!held_) InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+  void ApplyItem(ChangeKind, int) override { ApplyItems(); }
+
+  void ApplySelection(int) override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    SyncCurrent();
+  }
+
+  void HoldRedraw(bool hold) override {
+    if (!hwnd_ || hold == held_) return;
+    held_ = hold;
+    SendMessageW(hwnd_, WM_SETREDRAW, hold ? FALSE : TRUE, 0);
+    if (!hold) InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  LRESULT OnNotify(NMHDR& hdr) override {
+    switch (hdr.code) {
+      case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(hdr).item;
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+          std::wstring text;
+          if (item.iSubItem == 0 && item.iItem >= 0 && item.iItem < List().ListCount())
+            text = Widen(std::string(List().ItemText(item.iItem)));
+          const size_t n = std::min(text.size(), size_t(item.cchTextMax) - 1);
+          std::copy_n(text.begin(), n, item.pszText);
+          item.pszText[n] = L'\0';
+        }
+        return 0;
+      }
+      case LVN_ODFINDITEMW: return Find(reinterpret_cast<NMLVFINDITEMW&>(hdr));
+      case LVN_ITEMCHANGED: {
+        if (form_.Pushing()) return 0;
+        const auto& change = reinterpret_cast<NMLISTVIEW&>(hdr);
+        if (!(change.uChanged & LVIF_STATE) || !((change.uNewState ^ change.uOldState) & LVIS_SELECTED)) return 0;
+        if (!(change.uNewState & LVIS_SELECTED)) {
+          // A list box keeps its choice where a list view lets it go (a click beside the
+          // items, Ctrl+Space): once the window has settled, the choice is shown again.
+          PostMessageW(hwnd_, kKeepChoice, 0, 0);
+          return 0;
+        }
+        if (change.iItem >= 0 && change.iItem != List().ListIndex()) List().SelectFromUser(change.iItem);
+        return 0;  // the form may be gone
+      }
+      case NM_DBLCLK:
+        if (!form_.Pushing()) control_.RaiseDblClick();
+        return 0;
+      default: return 0;
+    }
+  }
+
+  bool OnMeasureItem(MEASUREITEMSTRUCT& item) override {
+    if (!hwnd_) return false;
+    // As high as the text in the list's font, as a list box makes its items.
+    item.itemHeight = UINT(TextHeight());
+    measured_ = int(item.itemHeight);
+    return true;
+  }
+
+  bool OnDrawItem(const DRAWITEMSTRUCT& item) override {
+    if (!hwnd_) return false;
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    if (item.itemID == UINT(-1) || int(item.itemID) >= List().ListCount()) return true;
+    // As a list box draws its own items: the list's font and colours, the highlight on the
+    // chosen item whether or not the list has the keyboard, grey text while disabled, the
+    // focus rectangle on the caret while it has.
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = !IsWindowEnabled(hwnd_);
+    COLORREF text = control_.ForeColor() != kDefaultColour ? ToColorRef(control_.ForeColor()) : GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF back = BackColour();
+    if (selected) {
+      text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      back = GetSysColor(COLOR_HIGHLIGHT);
+    }
+    if (disabled) text = GetSysColor(COLOR_GRAYTEXT);
+    HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    const COLORREF oldText = SetTextColor(dc, text), oldBack = SetBkColor(dc, back);
+    const std::wstring w = Widen(std::string(List().ItemText(int(item.itemID))));
+    ExtTextOutW(dc, r.left + 1, r.top, ETO_OPAQUE | ETO_CLIPPED, &r, w.c_str(), UINT(w.size()), nullptr);
+    if ((item.itemState & ODS_FOCUS) && GetFocus() == hwnd_) DrawFocusRect(dc, &r);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    SelectObject(dc, oldFont);
+    return true;
+  }
+
+ protected:
+  WindowClass Class() const override {
+    // Scroll bars come as the items need them, across as far as the widest item.
+    const DWORD style = WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
+                        LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED;
+    return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE, false};
+  }
+
+  void AfterCreate() override {
+    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 0;
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, 0, LPARAM(&column));
+  }
+
+  void ApplyOwnProperties() override {
+    SendMessageW(hwnd_, LVM_SETBKCOLOR, 0, LPARAM(BackColour()));
+    // The window measures its items when it is sized; a new font (a new scale) asks again.
+    if (measured_ != TextHeight()) {
+      RECT r{};
+      GetWindowRect(hwnd_, &r);
+      const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+      SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + 1, flags);
+      SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, flags);
+    }
+    widest_ = MeasureLongest();
+    FitColumn();
+  }
+
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == kKeepChoice) {
+      if (int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) < 0 && List().ListIndex() >= 0) {
+        FormWindow::Push push(form_);
+        SyncCurrent();
+      }
+      return 0;
+    }
+    return ControlAdapter::OnMessage(msg, wp, lp);
+  }
+
+ private:
+  static constexpr UINT kKeepChoice = WM_APP + 0x4C;
+
+  ListBox& List() const { return static_cast<ListBox&>(control_); }
+
+  COLORREF BackColour() const {
+    return control_.BackColor() != kDefaultColour ? ToColorRef(control_.BackColor()) : GetSysColor(COLOR_WINDOW);
+  }
+
+  int TextHeight() const {
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    const bool ok = GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    return ok && tm.tmHeight > 0 ? int(tm.tmHeight) : 16;
+  }
+
+  // The chosen item, shown and scrolled into sight, when the window disagrees.
+  void SyncCurrent() {
+    const int want = List().ListIndex();
+    const int shown = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+    if (shown == want) return;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    if (shown >= 0) SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+    if (want < 0) return;
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(want), LPARAM(&state));
+    SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(want), FALSE);
+  }
+
+  // Where type-ahead (or a search for an item's text) goes: the first item from iStart,
+  // wrapping when asked, whose text begins with the one typed (or is it), case ignored.
+  LRESULT Find(const NMLVFINDITEMW& find) const {
+    const LVFINDINFOW& f = find.lvfi;
+    const int n = List().ListCount();
+    if (!(f.flags & (LVFI_STRING | LVFI_PARTIAL)) || !f.psz || n == 0) return -1;
+    const std::string typed = Narrow(f.psz);
+    const int start = find.iStart < 0 || find.iStart >= n ? 0 : find.iStart;
+    const bool wrap = (f.flags & LVFI_WRAP) != 0;
+    if (f.flags & LVFI_PARTIAL) {
+      const int at = List().NextStartingWith(typed, start - 1);
+      return at < 0 || (!wrap && at < start) ? -1 : at;
+    }
+    std::u32string want, have;
+    FoldText(typed, want);
+    for (int k = 0; k < (wrap ? n : n - start); ++k) {
+      const int i = (start + k) % n;
+      have.clear();
+      FoldText(List().ItemText(i), have);
+      if (have == want) return i;
+    }
+    return -1;
+  }
+
+  // A list drawn from a model may hold a million items: measuring each would cost what
+  // filling a list box item by item does. The widest text is all but always among the
+  // longest, so the longest few by length are measured.
+  int MeasureLongest() const {
+    const ListControl& l = List();
+    const int n = l.ListCount();
+    constexpr int kMeasured = 64;
+    std::vector<std::pair<size_t, int>> longest;  // (length, item), the longest kMeasured
+    longest.reserve(kMeasured + 1);
+    auto shorter = [](const std::pair<size_t, int>& a, const std::pair<size_t, int>& b) { return a.first > b.first; };
+    for (int i = 0; i < n; ++i) {
+      const size_t length = l.ItemText(i).size();
+      if (int(longest.size()) == kMeasured && length <= longest.front().first) continue;
+      longest.emplace_back(length, i);
+      std::push_heap(longest.begin(), longest.end(), shorter);
+      if (int(longest.size()) > kMeasured) {
+        std::pop_heap(longest.begin(), longest.end(), shorter);
+        longest.pop_back();
+      }
+    }
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const auto& [length, i] : longest) {
+      const std::wstring w = Widen(std::string(l.ItemText(i)));
+      SIZE size{};
+      // Room for the margin a list box leaves on each side of an item's text.
+      if (GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size)) widest = std::max(widest, int(size.cx) + 6);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    return widest;
+  }
+
+  // The one column spans the list, or the widest item where that is wider; with a count,
+  // the list as it will be once it shows that many items.
+  void FitColumn(int count = -1) {
+    if (!hwnd_) return;
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    int inside = int(client.right - client.left);
+    if (count >= 0 && measured_ > 0) {
+      const bool hasBar = (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL) != 0;
+      const bool needsBar = static_cast<long long>(count) * measured_ > client.bottom - client.top;
+      if (hasBar != needsBar) inside += (hasBar ? 1 : -1) * GetSystemMetrics(SM_CXVSCROLL);
+    }
+    const int width = std::max(inside, widest_);
+    if (int(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, 0, 0)) != width)
+      SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+  }
+
+  bool held_ = false;
+  int widest_ = 0;     // pixels of the widest item's text
+  int measured_ = -1;  // the item height last given to the window
+};
+
 class ComboBoxAdapter : public ListAdapter {
  public:
   using ListAdapter::ListAdapter;
@@ -316,7 +592,13 @@ class ComboBoxAdapter : public ListAdapter {
 }  // namespace
 
 std::unique_ptr<ControlAdapter> MakeListBoxAdapter(FormWindow& form, Control& control) {
-  return std::make_unique<ListBoxAdapter>(form, control);
+  // The kind of window is chosen once, when the form loads: a list that shows a model's
+  // items is put in that mode before (see ListControl::ShowItemsOf).
+  const auto& list = static_cast<const ListBox&>(control);
+  if (list.HoldsItems()) return std::make_unique<ListBoxAdapter>(form, control);
+  if (list.GetMultiSelect() != MultiSelect::None)
+    throw std::logic_error(control.Name() + ": a list that holds no items chooses one item at a time");
+  return std::make_unique<ModelListAdapter>(form, control);
 }
 std::unique_ptr<ControlAdapter> MakeComboBoxAdapter(FormWindow& form, Control& control) {
   return std::make_unique<ComboBoxAdapter>(form, control);

@@ -227,6 +227,12 @@ HWND FindChildByClass(HWND parent, const std::string& cls) {
   return ctx.found;
 }
 
+HWND FindList(HWND parent) {
+  for (HWND h : Children(parent))
+    if (ClassOf(h) == "ListBox" || ClassOf(h) == "SysListView32") return h;
+  return nullptr;
+}
+
 bool TypeText(HWND control, const std::string& text) { return FocusOn(control) && Type(text); }
 
 bool ReplaceText(HWND edit, const std::string& text) {
@@ -236,12 +242,84 @@ bool ReplaceText(HWND edit, const std::string& text) {
 
 bool PressKey(HWND control, int virtualKey) { return FocusOn(control) && Key(virtualKey); }
 
+namespace {
+
+bool IsListView(HWND list) { return ClassOf(list) == "SysListView32"; }
+
+// Sends a list view's message whose argument is a structure, as another process must: the
+// structure (and room for the text the answer points to) is put in the program's own memory,
+// and read back from there. The answer is the message's result, or nothing when the memory
+// could not be had.
+struct Remote {
+  explicit Remote(HWND window, size_t bytes) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process) memory = static_cast<char*>(VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  }
+  ~Remote() {
+    if (memory) VirtualFreeEx(process, memory, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+  }
+  Remote(const Remote&) = delete;
+  Remote& operator=(const Remote&) = delete;
+  bool Write(size_t at, const void* data, size_t bytes) const {
+    SIZE_T done = 0;
+    return memory && WriteProcessMemory(process, memory + at, data, bytes, &done) && done == bytes;
+  }
+  bool Read(size_t at, void* data, size_t bytes) const {
+    SIZE_T done = 0;
+    return memory && ReadProcessMemory(process, memory + at, data, bytes, &done) && done == bytes;
+  }
+  HANDLE process = nullptr;
+  char* memory = nullptr;
+};
+
+std::optional<RECT> ListViewItemRect(HWND list, int index) {
+  Remote remote(list, sizeof(RECT));
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  if (!remote.Write(0, &r, sizeof r) || !SendMessageW(list, LVM_GETITEMRECT, WPARAM(index), LPARAM(remote.memory)) ||
+      !remote.Read(0, &r, sizeof r))
+    return std::nullopt;
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> ListViewItemText(HWND list, int index) {
+  // As the accessibility proxy asks: LVM_GETITEMTEXTW with the item and its buffer in the
+  // list's process; the program answers from its model and the text is read back.
+  constexpr int kChars = 1024;
+  Remote remote(list, sizeof(LVITEMW) + kChars * sizeof(wchar_t));
+  LVITEMW item{};
+  item.iSubItem = 0;
+  item.cchTextMax = kChars;
+  item.pszText = reinterpret_cast<wchar_t*>(remote.memory + sizeof(LVITEMW));
+  const wchar_t empty = L'\0';
+  if (!remote.Write(0, &item, sizeof item) || !remote.Write(sizeof item, &empty, sizeof empty)) return std::nullopt;
+  const LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(index), LPARAM(remote.memory));
+  if (n < 0 || n >= kChars) return std::nullopt;
+  std::wstring text(size_t(n), L'\0');
+  if (n > 0 && !remote.Read(sizeof item, text.data(), size_t(n) * sizeof(wchar_t))) return std::nullopt;
+  return U(text);
+}
+
+int ListCount(HWND list) {
+  return int(SendMessageW(list, IsListView(list) ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0));
+}
+
 bool ClickListEntry(HWND list, int index, bool twice, unsigned modifiers) {
   if (!BringForward(list)) return false;
   if (std::string why = WhyUnclickable(list); !why.empty()) return Refuse(why);
   RECT item{}, client{};
-  if (SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item)) == LB_ERR)
+  if (IsListView(list)) {
+    const std::optional<RECT> r = index >= 0 && index < ListCount(list) ? ListViewItemRect(list, index) : std::nullopt;
+    if (!r) return Refuse("the list has no entry " + std::to_string(index));
+    item = *r;
+  } else if (SendMessageW(list, LB_GETITEMRECT, WPARAM(index), LPARAM(&item)) == LB_ERR) {
     return Refuse("the list has no entry " + std::to_string(index));
+  }
   GetClientRect(list, &client);
   POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   if (!PtInRect(&client, p)) return Refuse("entry " + std::to_string(index) + " is scrolled out of the list's sight");
@@ -267,9 +345,13 @@ bool ChooseComboEntry(HWND combo, int index) {
 
 bool CloseByKeyboard(HWND window) { return BringForward(window) && Key(VK_F4, kAlt); }
 
-int ListIndexOf(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+int ListIndexOf(HWND list) {
+  if (IsListView(list)) return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  return int(SendMessageW(list, LB_GETCURSEL, 0, 0));
+}
 
 std::string ListText(HWND list, int index) {
+  if (IsListView(list)) return ListViewItemText(list, index).value_or(std::string{});
   const int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));
   if (n < 0) return {};
   std::wstring w(size_t(n) + 1, L'\0');
@@ -459,7 +541,7 @@ std::string Trimmed(std::string s) {
 }
 
 int FolderEntryIndex(HWND list, const std::string& name) {
-  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  const int n = ListCount(list);
   for (int i = 0; i < n; ++i)
     if (lstrcmpiW(W(Trimmed(ListText(list, i))).c_str(), W(name).c_str()) == 0) return i;
   return -1;

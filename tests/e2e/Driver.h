@@ -85,9 +85,18 @@ HWND FindChildByClass(HWND parent, const std::string& cls);
 [[nodiscard]] bool ChooseComboEntry(HWND combo, int index);
 // Closes a window with Alt+F4, as its close box would, after bringing it forward.
 [[nodiscard]] bool CloseByKeyboard(HWND window);
-// The selected entry of a single-selection list box, -1 when none, and an entry's text.
+// The lists the program shows are list boxes, or list views that hold no text of their own
+// (they ask the program for each item's text). These read either kind.
+// The selected entry of a single-selection list, -1 when none, an entry's text, and the count.
 int ListIndexOf(HWND list);
 std::string ListText(HWND list, int index);
+int ListCount(HWND list);
+// A list view's item text read as a screen reader reads it from another process:
+// LVM_GETITEMTEXTW with the request and its buffer in the program's memory, read back with
+// ReadProcessMemory. Nothing when it could not be read.
+std::optional<std::string> ListViewItemText(HWND list, int index);
+// The first list of either kind (any depth) in a window.
+HWND FindList(HWND parent);
 // Text without its leading spaces (the folder picker indents its entries).
 std::string Trimmed(std::string s);
 // The place of the entry that reads name, leading spaces and case aside (the folder picker's

@@ -161,6 +161,19 @@ bool ClickAt(POINT p, bool twice, unsigned modifiers) {
   return Send(in);
 }
 
+bool Wheel(HWND window, int notches) {
+  if (std::string why = WhyUnclickable(window); !why.empty()) return Fail(why);
+  const POINT p = CentreOf(window);
+  if (!MoveTo(p)) return false;
+  std::vector<INPUT> in;
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+    INPUT turn = MouseAt(MOUSEEVENTF_WHEEL, p);
+    turn.mi.mouseData = DWORD(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+    in.push_back(turn);
+  }
+  return Send(in);
+}
+
 POINT CentreOf(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);

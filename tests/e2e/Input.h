@@ -48,6 +48,10 @@ enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 // with modifiers held, whatever is under it. For a test that must click where nothing should
 // answer, or a point inside a control (a list's entry).
 bool ClickAt(POINT screen, bool twice = false, unsigned modifiers = kNoModifier);
+// Turns the mouse wheel over the centre of a window, notches away from the user (negative:
+// towards), as a wheel reports them, after moving the pointer there; false when the window's
+// centre cannot be reached.
+bool Wheel(HWND window, int notches);
 
 // Presses and releases a key (VK_TAB, VK_RETURN, VK_ESCAPE, VK_DOWN, 'A'...) with modifiers
 // held; false when no window is active, so that the key would go nowhere.

@@ -16,7 +16,7 @@ enum Button { kCreate = 7, kMaintain = 8, kMode = 11, kPlay = 13, kSelect = 15 }
 
 std::vector<std::string> Items(HWND list) {
   std::vector<std::string> out;
-  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  const int n = ListCount(list);
   for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
   return out;
 }
@@ -24,7 +24,7 @@ std::vector<std::string> Items(HWND list) {
 // The visible list box of a window holding this entry.
 HWND ListHolding(HWND form, const std::string& entry) {
   for (HWND h : Children(form))
-    if (ClassOf(h) == "ListBox" && IsWindowVisible(h))
+    if ((ClassOf(h) == "ListBox" || ClassOf(h) == "SysListView32") && IsWindowVisible(h))
       for (const std::string& item : Items(h))
         if (item == entry) return h;
   return nullptr;
@@ -175,7 +175,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   ASSERT_TRUE(main.Click(kSelect)) << InputError();
   HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
   ASSERT_TRUE(chooser);
-  HWND playList = FindChildByClass(chooser, "ListBox");
+  HWND playList = FindList(chooser);
   ASSERT_TRUE(WaitFor([&] { return Items(playList).size() == 3; }, 5000));
   ASSERT_TRUE(ClickControl(FindChildByText(chooser, "&Search"))) << InputError();
   HWND search = WaitTop(program.Id(), "ElarkForm", std::string("Database Search"), 10000);

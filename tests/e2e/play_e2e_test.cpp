@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -85,7 +87,7 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     HWND chooser = Chooser(main);
     ASSERT_TRUE(chooser);
     HWND edit = FindChildByClass(chooser, "Edit");
-    HWND list = FindChildByClass(chooser, "ListBox");
+    HWND list = FindList(chooser);
     ASSERT_TRUE(ReplaceText(edit, prefix)) << InputError();
     ASSERT_TRUE(WaitFor([&] { int i = ListIndexOf(list); return i >= 0 && ListText(list, i) == entry; }, 5000))
         << "typing " << prefix << " did not choose " << entry;
@@ -153,6 +155,64 @@ TEST_F(PlayE2E, BroadcastLockedLocalAndUnlockedThenDeleteTheLastSound) {
   EXPECT_TRUE(Exists(wav + "\\beep.wav"));
   ASSERT_TRUE(main.Click(kDelete)) << InputError();
   ExpectMessage("There is no sound to delete.");
+
+  CloseNormally();
+}
+
+// The chooser's list takes what a list box takes: a click, the arrows and paging keys,
+// typed letters, the wheel, and a double click, which plays.
+TEST_F(PlayE2E, TheChoosersListTakesClicksKeysLettersTheWheelAndADoubleClick) {
+  std::vector<std::string> names{"beep.wav", "zed.wav"};
+  for (int i = 1; i <= 40; ++i) names.push_back((i < 10 ? "s0" : "s") + std::to_string(i) + ".wav");
+  for (const std::string& name : names) WriteTone(wav + "\\" + name, 800);
+  StartMirc();
+  MainWindow main = Start({{"WAV", wav, "WaveAudio:MCI"}}, [] {
+    RegWrite("Display", "Size", "0");
+    RegWrite("Display", "Length", "0");
+  });
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  CreateDatabaseAndPlay(main, 42);
+  HWND chooser = Chooser(main);
+  ASSERT_TRUE(chooser);
+  HWND list = FindList(chooser);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 42; }, 5000)) << ListCount(list);
+  auto chosen = [&] {
+    const int i = ListIndexOf(list);
+    return i < 0 ? std::string("(nothing)") : ListText(list, i);
+  };
+  auto becomes = [&](const std::string& want) { return WaitFor([&] { return chosen() == want; }, 5000); };
+
+  ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
+  EXPECT_TRUE(becomes("beep.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_DOWN)) << InputError();
+  EXPECT_TRUE(becomes("s01.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_END)) << InputError();
+  EXPECT_TRUE(becomes("zed.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_PRIOR)) << InputError();  // a page up: between the ends
+  EXPECT_TRUE(WaitFor([&] { const int i = ListIndexOf(list); return i > 1 && i < 41; }, 5000)) << chosen();
+  ASSERT_TRUE(Key(VK_HOME)) << InputError();
+  EXPECT_TRUE(becomes("beep.wav")) << chosen();
+  // Letters typed together search for them all: "s" the next s..., "s2" the first s2...
+  ASSERT_TRUE(Type("s2")) << InputError();
+  EXPECT_TRUE(becomes("s20.wav")) << chosen();
+
+  // The wheel scrolls the list and leaves the choice.
+  ASSERT_TRUE(Key(VK_HOME)) << InputError();
+  ASSERT_TRUE(becomes("beep.wav")) << chosen();
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(Wheel(list, -2)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0) > 0; }, 5000)) << "the wheel did not scroll";
+  EXPECT_EQ(chosen(), "beep.wav");
+
+  ASSERT_TRUE(Wheel(list, 2)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETTOPINDEX, 0, 0) == 0; }, 5000)) << "the wheel did not scroll back";
+
+  // A double click plays the entry.
+  ASSERT_TRUE(ClickListEntry(list, 3, true)) << InputError();
+  EXPECT_TRUE(becomes("s03.wav")) << chosen();
+  const std::string played = ShortName(wav + "\\s03.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + played + kWeb + " - File: " + played}));
 
   CloseNormally();
 }

@@ -138,7 +138,7 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   ASSERT_TRUE(Click(find)) << InputError();
   ASSERT_TRUE(WaitFor([&] { return KeyboardFocus() == find; }, 5000)) << "the chooser's text box has no focus";
   ASSERT_TRUE(Type(other.substr(0, 2))) << InputError();
-  HWND list = FindChildByClass(chooser, "ListBox");
+  HWND list = FindList(chooser);
   ASSERT_TRUE(WaitFor([&] { int i = ListIndexOf(list); return i >= 0 && ListText(list, i) == other; }, 5000));
   ASSERT_TRUE(Click(FindChildByText(chooser, "De&tails..."))) << InputError();
   HWND editor = WaitCaptionStarting("Database Editor - Record: ");

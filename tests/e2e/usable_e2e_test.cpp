@@ -368,7 +368,7 @@ TEST_F(UsableE2E, WindowsOpenOffTheToolbarWindowAboveTheirOpenerAndTheToolbarSho
     }, 10000)) << "the toolbar's tip stayed after the pointer left";
 
     // The record editor belongs to the chooser, the category picker to the editor.
-    HWND list = FindChildByClass(chooser, "ListBox");
+    HWND list = FindList(chooser);
     ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
     ASSERT_TRUE(ClickControl(FindChildByText(chooser, "De&tails..."))) << InputError();
     HWND editor = Opened("Database Editor - Record: ", true);

@@ -238,6 +238,28 @@ TEST_F(LiveLibraryTest, AMissingFileComingBackIsNoLongerMissing) {
   EXPECT_EQ(Records(), kLiveBefore);
 }
 
+// A folder read again after its changes were lost: each missing record is judged by what it
+// holds, by its identity, even where the name is held twice (a search by name finds only the
+// first, the one the user wrote on, and would keep both).
+TEST_F(LiveLibraryTest, AFolderReadAgainDeletesEachMissingRecordByItself) {
+  TinyDB& db = services->Db();
+  db.AddNew({{"Filename", "twice.wav"}, {"Category", 0}, {"Comment", "mine"}});
+  db.AddNew({{"Filename", "twice.wav"}, {"Category", 0}});
+  db.AddNew({{"Filename", "gone.wav"}, {"Category", 0}});
+  files.Delete(kLiveFolder + "plain.wav");
+  Saw(LK::Overflow, kLiveFolder);
+  windows.Advance(500);
+  std::vector<std::string> twice;
+  for (const TinyDB::Row& r : db.ReadRows({"Comment"}, "Filename", "=", "twice.wav")) twice.push_back(r.values[0]);
+  EXPECT_EQ(twice, std::vector<std::string>{"mine"});
+  EXPECT_FALSE(db.FindKey("gone.wav"));
+  EXPECT_FALSE(db.FindKey("plain.wav"));
+  EXPECT_EQ(Records().count("typed.wav"), 1u);
+  EXPECT_EQ(std::vector<std::string>(live->Missing().begin(), live->Missing().end()), std::vector<std::string>{"twice.wav"});
+  EXPECT_EQ(trace.Count("live: batch of 0 changes: 0 added, 0 renamed, 3 deleted, 1 kept missing"), 1)
+      << ::testing::PrintToString(trace.lines);
+}
+
 TEST_F(LiveLibraryTest, AFolderThatIsGoneLeavesItsRecords) {
   files.RemoveFolder("C:\\Sounds");
   Saw(LK::Failed, kLiveFolder);

@@ -300,8 +300,8 @@ TEST_F(PlayListTest, TheChoiceIsThePlayListsAndTheChooserShowsIt) {
   // shown line for line, and nothing chosen, so Play only beeps.
   list.Select(1);
   list.Replace({"zeta.wav", "Alpha.wav", "alpha.wav", "beta.wav"});
-  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Alpha.wav", "alpha.wav", "beta.wav", "zeta.wav"}));
-  EXPECT_EQ(c.lstSelect->Items(), list.Names());
+  EXPECT_EQ(list.Copy(), (std::vector<std::string>{"Alpha.wav", "alpha.wav", "beta.wav", "zeta.wav"}));
+  EXPECT_EQ(PlayList(), list.Copy());
   EXPECT_EQ(c.lblFiles->Caption(), "4");
   EXPECT_EQ(list.Selected(), -1);
   EXPECT_EQ(c.lstSelect->ListIndex(), -1);
@@ -314,6 +314,31 @@ TEST_F(PlayListTest, TheChoiceIsThePlayListsAndTheChooserShowsIt) {
   EXPECT_EQ(list.Selected(), 0);
   c.txtSelect->RaiseKeyDown(40, 0);
   EXPECT_EQ(list.SelectedName(), "alpha.wav");
+}
+
+TEST(PlayListModel, HoldsTheNamesOnceInTheChoosersOrderAndFindsByPrefix) {
+  elark::PlayList list;
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.FindPrefix(""), -1);
+  elark::PlayList::Names names;
+  for (const char* n : {"\xC3\x89t\xC3\xA9.wav", "b.wav", "", "Zed.wav", "\xC3\xA9" "clair.wav", "a.wav", "B.wav", "ab.wav"})
+    names.Add(n);
+  list.Replace(std::move(names));
+  // Letter case ignored, ties in byte order, the empty name first, accented letters after z.
+  const std::vector<std::string> shown{"", "a.wav", "ab.wav", "B.wav", "b.wav", "Zed.wav", "\xC3\xA9" "clair.wav",
+                                       "\xC3\x89t\xC3\xA9.wav"};
+  EXPECT_EQ(list.Copy(), shown);
+  EXPECT_EQ(list.At(3), "B.wav");
+  EXPECT_THROW(list.At(8), std::out_of_range);
+  struct Find { const char* prefix; int at; };
+  const Find finds[] = {{"", 0}, {"a", 1}, {"AB", 2}, {"b", 3}, {"b.WAV", 3}, {"bb", -1}, {"z", 5},
+                        {"\xC3\x89", 6}, {"\xC3\xA9T", 7}, {"\xC3\xA9x", -1}, {"~", -1}};
+  for (const Find& f : finds) EXPECT_EQ(list.FindPrefix(f.prefix), f.at) << f.prefix;
+  // Names that come sorted keep their order as given.
+  list.Replace(std::vector<std::string>{"a", "b"});
+  EXPECT_EQ(list.Copy(), (std::vector<std::string>{"a", "b"}));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(PlayListTest, SoundChooserButtons) {

@@ -5,6 +5,7 @@
 #include "core/ui/Form.h"
 #include "core/ui/Scopes.h"
 #include "fakes/FakeDialogs.h"
+#include "text/Text.h"
 #include "fakes/FakeWindowSystem.h"
 
 namespace elark {
@@ -185,6 +186,52 @@ TEST(UiForm, ListUpdatesNestAndTellTheViewOnce) {
   EXPECT_EQ(mirror.open, 0);
   EXPECT_EQ(mirror.updates, 1);
   EXPECT_EQ(mirror.items, std::vector<std::string>{"one"});
+}
+
+TEST(UiForm, AListThatHoldsNoItemsShowsItsModel) {
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  ListBox& l = *f.lstNames;
+  l.SetSorted(false);
+  std::vector<std::string> model{"Alpha", "alpine", "beta", "Beth", "beta2"};
+  int finds = 0;
+  l.ShowItemsOf(int(model.size()), [&](int i) { return std::string_view(model[size_t(i)]); },
+                [&](std::string_view prefix) {
+                  ++finds;
+                  for (size_t i = 0; i < model.size(); ++i)
+                    if (model[i].size() >= prefix.size() && EqualsNoCase(model[i].substr(0, prefix.size()), prefix))
+                      return int(i);
+                  return -1;
+                });
+  f.Load();
+  EXPECT_FALSE(l.HoldsItems());
+  EXPECT_EQ(l.ListCount(), 5);
+  EXPECT_EQ(l.List(3), "Beth");
+  model[3] = "Bethany";  // read from the model when asked
+  EXPECT_EQ(l.ItemText(3), "Bethany");
+  EXPECT_THROW(l.List(5), std::out_of_range);
+  // The model changes; the list is told only its new count.
+  EXPECT_THROW(l.AddItem("x"), std::logic_error);
+  EXPECT_THROW(l.RemoveItem(0), std::logic_error);
+  EXPECT_THROW(l.Items(), std::logic_error);
+  l.SetListIndex(4);
+  EXPECT_EQ(l.ListIndex(), 4);
+  EXPECT_EQ(l.ItemData(4), 0);
+
+  // Type-ahead: the next item after the caret that begins alike, or back to the first.
+  struct Typed { const char* prefix; int after; int to; };
+  const Typed typed[] = {{"b", -1, 2}, {"B", 2, 3}, {"b", 4, 2}, {"b", 0, 2}, {"AL", 0, 1}, {"a", 1, 0}, {"z", 0, -1}};
+  for (const Typed& t : typed) EXPECT_EQ(l.NextStartingWith(t.prefix, t.after), t.to) << t.prefix << " " << t.after;
+  EXPECT_EQ(finds, 7);
+
+  l.ShowItemsOf(2, [&](int i) { return std::string_view(model[size_t(i)]); }, nullptr);
+  EXPECT_EQ(l.ListIndex(), -1);  // a new list: nothing chosen
+  EXPECT_EQ(l.ListCount(), 2);
+  EXPECT_EQ(l.NextStartingWith("a", 0), 1);  // without a finder it looks item by item, wrapping
+  EXPECT_EQ(l.NextStartingWith("a", 1), 0);
+  l.Clear();
+  EXPECT_EQ(l.ListCount(), 0);
+  EXPECT_EQ(l.NextStartingWith("a", -1), -1);
 }
 
 TEST(UiForm, MultiSelectionStaysOnItsItemsWhenManyAreAdded) {

@@ -471,5 +471,137 @@ TEST(RendererSizable, TheInsideIsReportedAsTheWindowIsSized) {
   EXPECT_EQ(w.ScaleWidth(), m.ToTwipsX(client.right));
 }
 
+// A list that shows a model's items and holds none: a list view that asks for each text, so
+// a reader of the window (LVM_GETITEMTEXTW, as the accessibility proxy asks) gets the model's.
+class frmModelList : public Form {
+ public:
+  explicit frmModelList(WindowSystem& ws) : Form(ws, "frmModelList") {
+    SetCaption("Model List Test");
+    Move(600, 600, 5000, 4000);
+    lstSounds = Add<ListBox>("lstSounds", 150, 150, 2500, 2000);
+    lstSounds->OnClick = [this] { clicks.push_back(lstSounds->ListIndex()); };
+    lstSounds->OnDblClick = [this] { ++doubleClicks; };
+    Show(names);
+  }
+  void Show(std::vector<std::string> items) {
+    names = std::move(items);
+    lstSounds->ShowItemsOf(
+        int(names.size()), [this](int i) { return std::string_view(names[size_t(i)]); },
+        [this](std::string_view prefix) {
+          for (size_t i = 0; i < names.size(); ++i)
+            if (_strnicmp(names[i].c_str(), std::string(prefix).c_str(), prefix.size()) == 0) return int(i);
+          return -1;
+        });
+  }
+  std::vector<std::string> names{"alpha.wav", "beta.wav", "Bravo.wav", "charlie.wav", "delta.wav"};
+  ListBox* lstSounds;
+  std::vector<int> clicks;
+  int doubleClicks = 0;
+};
+
+class ModelList : public ::testing::Test {
+ protected:
+  Win32WindowSystem ws;
+  frmModelList form{ws};
+  HWND list = nullptr;
+  void SetUp() override {
+    form.Form::Show();
+    ws.DoEvents();
+    list = ws.WindowOf(*form.lstSounds);
+  }
+  std::wstring TextAt(int i) {
+    wchar_t buf[64] = L"unread";
+    LVITEMW item{};
+    item.pszText = buf;
+    item.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), LPARAM(&item));
+    return buf;
+  }
+  int Shown() { return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
+  // The user's choice, as a click or a key makes it: the window's state, not the model's.
+  void Choose(int i) {
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), LPARAM(&state));
+  }
+};
+
+TEST_F(ModelList, ReadersGetTheModelsTextsAndARefillIsANewCount) {
+  ASSERT_EQ(ClassOf(list), L"SysListView32");
+  const LONG style = GetWindowLongW(list, GWL_STYLE);
+  EXPECT_TRUE((style & LVS_OWNERDATA) && (style & LVS_NOCOLUMNHEADER) && (style & LVS_SINGLESEL));
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 5);
+  EXPECT_EQ(TextAt(0), L"alpha.wav");
+  EXPECT_EQ(TextAt(4), L"delta.wav");
+  form.Show({"echo.wav", "foxtrot \xc3\xa9t\xc3\xa9.wav"});  // UTF-8 in the model
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(TextAt(1), L"foxtrot \u00e9t\u00e9.wav");
+  // The one column spans the list, as a list box's items do.
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_GE(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+
+  // Names enough for a scroll bar down, all short: none across; a long one brings it.
+  form.Show(std::vector<std::string>(200, "short.wav"));
+  ws.DoEvents();
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_FALSE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+  GetClientRect(list, &client);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+  std::vector<std::string> withLong(200, "short.wav");
+  withLong[150] = "a sound whose name is far longer than the list is wide, and then some more.wav";
+  form.Show(withLong);
+  ws.DoEvents();
+  EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
+  GetClientRect(list, &client);
+  EXPECT_GT(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), client.right);
+}
+
+TEST_F(ModelList, TheChoiceGoesBothWaysAndStaysWhenTheWindowLetsItGo) {
+  form.lstSounds->SetListIndex(3);
+  EXPECT_EQ(Shown(), 3);
+  EXPECT_TRUE(form.clicks.size() <= 1);  // the model's own change, not the window's echo
+  form.clicks.clear();
+  Choose(1);
+  EXPECT_EQ(form.lstSounds->ListIndex(), 1);
+  EXPECT_EQ(form.clicks, std::vector<int>{1});
+
+  // A list box keeps its choice where a list view would drop it (a click beside the items).
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&none));
+  ws.DoEvents();
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(form.lstSounds->ListIndex(), 1);
+
+  form.lstSounds->SetListIndex(-1);
+  EXPECT_EQ(Shown(), -1);
+
+  NMITEMACTIVATE dbl{};
+  dbl.hdr = {list, UINT_PTR(GetDlgCtrlID(list)), UINT(NM_DBLCLK)};
+  dbl.iItem = 1;
+  SendMessageW(GetParent(list), WM_NOTIFY, dbl.hdr.idFrom, LPARAM(&dbl));
+  EXPECT_EQ(form.doubleClicks, 1);
+}
+
+TEST_F(ModelList, TypeAheadAndFindAskTheModel) {
+  SetFocus(list);
+  form.lstSounds->SetListIndex(0);
+  SendMessageW(list, WM_CHAR, L'b', 1);
+  EXPECT_EQ(form.lstSounds->ListIndex(), 1);
+  EXPECT_EQ(Shown(), 1);
+
+  // A search for an item's text, as a tool finds an item by name.
+  struct Case { const wchar_t* text; UINT flags; int start; int found; };
+  for (Case c : {Case{L"br", LVFI_PARTIAL, 0, 2}, Case{L"BRAVO.WAV", LVFI_STRING, 0, 2},
+                 Case{L"a", LVFI_PARTIAL | LVFI_WRAP, 3, 0}, Case{L"a", LVFI_PARTIAL, 3, -1},
+                 Case{L"bra", LVFI_STRING, 0, -1}, Case{L"zulu", LVFI_PARTIAL | LVFI_WRAP, 0, -1}}) {
+    LVFINDINFOW find{};
+    find.flags = c.flags;
+    find.psz = c.text;
+    EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, WPARAM(c.start - 1), LPARAM(&find)), c.found) << win32::Narrow(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace elark

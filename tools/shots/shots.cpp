@@ -147,12 +147,9 @@ int main(int argc, char** argv) {
   Place(chooser, 20, 110);
   Shoot(chooser, "chooser");
   // The record editor of the first sound, from the chooser's Details.
-  if (HWND list = chooser ? FindChildByClass(chooser, "ListBox") : nullptr) {
-    // A click on the first entry: it is chosen, and the list tells its window.
-    SendMessageW(list, LB_SETCURSEL, 0, 0);
-    DWORD_PTR r = 0;
-    SendMessageTimeoutW(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_SELCHANGE), LPARAM(list),
-                        SMTO_NORMAL, 5000, &r);
+  if (HWND list = chooser ? FindList(chooser) : nullptr) {
+    // A click on the first entry chooses it.
+    Check(ClickListEntry(list, 0));
     if (HWND details = FindChildByText(chooser, "De&tails...")) Check(ClickControl(details));
     HWND editor = WaitCaptionStart(program.Id(), "Database Editor", 10000);
     Place(editor, 320, 110);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -329,10 +330,13 @@ void LiveLibrary::FileAdded(const std::string& path, Counts& counts) {
 }
 
 void LiveLibrary::FileRemoved(const std::string& key, Counts& counts) {
+  if (const std::optional<TinyDB::Row> row = store_.Db().FindKey(key)) RecordRemoved(*row, counts);
+}
+
+void LiveLibrary::RecordRemoved(const TinyDB::Row& row, Counts& counts) {
   TinyDB& db = store_.Db();
-  const std::optional<TinyDB::Row> row = db.FindKey(key);
-  if (!row) return;
-  if (HoldsUserText(db, *row)) {
+  const std::string key = row.values.at(0);  // the key is the first field
+  if (HoldsUserText(db, row)) {
     // What the user typed is never dropped: the record stays, counted missing.
     if (missing_.insert(key).second) {
       applied_.gone.push_back(key);
@@ -340,7 +344,7 @@ void LiveLibrary::FileRemoved(const std::string& key, Counts& counts) {
     }
     return;
   }
-  db.DeleteRow(row->id, key);
+  db.DeleteRow(row.id, key);
   applied_.gone.push_back(key);
   ++counts.deleted;
 }
@@ -361,30 +365,37 @@ void LiveLibrary::Compare(const Listed& l, Counts& counts) {
   std::sort(onDisk.begin(), onDisk.end());
   onDisk.erase(std::unique(onDisk.begin(), onDisk.end()), onDisk.end());
   TinyDB& db = store_.Db();
-  std::vector<std::string> held;
+  // The records of the type by key and identity: a name held twice is two records, each
+  // judged by what it holds.
+  std::vector<std::pair<std::string, std::int64_t>> held;
   for (TinyDB::Row& row : db.ReadRows({"Filename"}, "Filename", "EndsLike", "." + l.what.type))
-    held.push_back(std::move(row.values[0]));
+    held.emplace_back(std::move(row.values[0]), row.id);
   std::sort(held.begin(), held.end());
   // Both in order: one walk finds what went and what came. Keys a change touched since the
   // listing was made are the change's.
   std::size_t d = 0, h = 0;
   while (d < onDisk.size() || h < held.size()) {
-    const int order = d == onDisk.size() ? 1 : h == held.size() ? -1 : onDisk[d].compare(held[h]);
-    if (order == 0) {
-      if (missing_.erase(held[h])) {
-        applied_.added.push_back(held[h]);
-        ++counts.back;
-      }
-      ++d, ++h;
-    } else if (order < 0) {
+    const int order = d == onDisk.size() ? 1 : h == held.size() ? -1 : onDisk[d].compare(held[h].first);
+    if (order < 0) {
       const std::string& key = onDisk[d++];
       if (touched_.count(key)) continue;
       AddMediaRecord(db, key);
       applied_.added.push_back(key);
       ++counts.added;
-    } else {
-      const std::string& key = held[h++];
-      if (!touched_.count(key)) FileRemoved(key, counts);
+      continue;
+    }
+    const std::string key = held[h].first;
+    for (; h < held.size() && held[h].first == key; ++h) {
+      if (order == 0) continue;  // its file is there
+      if (touched_.count(key)) continue;
+      if (const std::optional<TinyDB::Row> row = db.ReadRow(held[h].second)) RecordRemoved(*row, counts);
+    }
+    if (order == 0) {
+      ++d;
+      if (missing_.erase(key)) {
+        applied_.added.push_back(key);
+        ++counts.back;
+      }
     }
   }
   ++counts.rescanned;

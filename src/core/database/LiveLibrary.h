@@ -9,6 +9,7 @@
 #include "core/ports/FolderWatch.h"
 #include "core/settings/Settings.h"
 #include "core/services/Roles.h"
+#include "store/TinyDB.h"
 
 namespace elark {
 
@@ -96,6 +97,9 @@ class LiveLibrary {
   bool IsMediaFile(const std::string& path) const;
   void FileAdded(const std::string& path, Counts& counts);
   void FileRemoved(const std::string& key, Counts& counts);
+  // The record itself (its id and every field, in the store's order), kept or deleted by
+  // what it holds.
+  void RecordRemoved(const TinyDB::Row& row, Counts& counts);
   // Sets a folder's listing against the records of its type: new files added, records of
   // files that went handled as a removal.
   void Compare(const Listed& listed, Counts& counts);

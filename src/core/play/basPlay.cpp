@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -92,19 +95,29 @@ void basPlay::BuildPlayList() {
   bool selected[kCategoryCount];
   for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
 
-  std::vector<std::string> names;
+  PlayList::Names names;
   try {
-    // Read in one query by identity: the store's current record stays where the record
+    // Read in one walk by identity: the store's current record stays where the record
     // editor stands. Marked records are gone from the disk and cannot be found to be played.
-    const std::vector<TinyDB::Row> rows = store_.Db().ReadRows({"Filename", "Category"});
-    names.reserve(rows.size());
-    for (const TinyDB::Row& row : rows) {
+    // Each name is copied once, into the play list's pool; the rows are not kept.
+    std::optional<std::string> bad;  // the first category number that is not one
+    store_.Db().VisitRows({"Filename", "Category"}, [&](std::span<const std::string_view> row) {
+      const std::string category(row[1]);
       std::size_t used = 0;
-      const long long c = std::stoll(row.values[1], &used);
-      if (used != row.values[1].size() || c < 0 || c >= kCategoryCount)
-        throw PlatformError("The category number " + row.values[1] + " is not valid.");
-      if (selected[c]) names.push_back(row.values[0]);
-    }
+      long long c = -1;
+      try {
+        c = std::stoll(category, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (category.empty() || used != category.size() || c < 0 || c >= kCategoryCount) {
+        bad = category;
+        return false;
+      }
+      if (selected[c]) names.Add(row[0]);
+      return true;
+    });
+    if (bad) throw PlatformError("The category number " + *bad + " is not valid.");
   } catch (const std::exception&) {
     messages_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
@@ -135,10 +148,10 @@ void basPlay::FollowRecords(const std::vector<std::string>& added, const std::ve
   }
   const std::string chosen = playList_.SelectedName();
   std::string chosenNow;
-  std::vector<std::string> names;
-  names.reserve(size_t(playList_.Count()) + added.size());
+  PlayList::Names names;
   std::unordered_set<std::string> listed;
-  for (const std::string& name : playList_.Names()) {
+  for (int i = 0; i < playList_.Count(); ++i) {
+    const std::string name(playList_.At(i));
     std::string now = name;
     if (leaving.count(name)) {
       const auto to = renamedTo.find(name);
@@ -146,16 +159,20 @@ void basPlay::FollowRecords(const std::vector<std::string>& added, const std::ve
       now = to->second;  // a renamed record keeps its category, so its place on the list
     }
     if (name == chosen) chosenNow = now;
-    if (listed.insert(now).second) names.push_back(std::move(now));
+    if (listed.insert(now).second) names.Add(now);
   }
   if (select_.IsCategorySelected(0))
     for (const std::string& name : added)
-      if (listed.insert(name).second) names.push_back(name);
+      if (listed.insert(name).second) names.Add(name);
   playList_.Replace(std::move(names));
-  if (!chosenNow.empty()) {
-    const std::vector<std::string>& now = playList_.Names();
-    const auto it = std::find(now.begin(), now.end(), chosenNow);
-    if (it != now.end()) playList_.Select(int(it - now.begin()));
+  if (chosenNow.empty()) return;
+  // The chosen name is among those its prefix search finds first.
+  for (int i = playList_.FindPrefix(chosenNow); i >= 0 && i < playList_.Count(); ++i) {
+    if (playList_.At(i) == chosenNow) {
+      playList_.Select(i);
+      break;
+    }
+    if (!EqualsNoCase(playList_.At(i).substr(0, chosenNow.size()), chosenNow)) break;
   }
 }
 
@@ -297,7 +314,7 @@ void basPlay::PlayRandomSound(bool FromTimer) {
   }
   const int i = std::min(c - 1, int(double(c) * ports_.Rand().Next()));
   // The name is taken now: the play lets events run, and a search may replace the list.
-  const std::string name = playList_.At(i);
+  const std::string name(playList_.At(i));
   PlayFile(name, false);
 }
 

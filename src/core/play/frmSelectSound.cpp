@@ -12,15 +12,6 @@ namespace {
 constexpr int kKeyUp = 38;
 constexpr int kKeyDown = 40;
 constexpr Colour kRed = 0x0000FF;
-
-// Whether text begins with the prefix (given folded), letter case ignored.
-bool BeginsWithNoCase(const std::string& text, const std::u32string& foldedPrefix) {
-  size_t at = 0;
-  for (char32_t want : foldedPrefix) {
-    if (at >= text.size() || FoldCase(DecodeUtf8(text, at)) != want) return false;
-  }
-  return true;
-}
 }  // namespace
 
 frmSelectSound::frmSelectSound(PortsRole& ports, MessagesRole& messages, StateRole& state, PlayController& play)
@@ -71,11 +62,11 @@ void frmSelectSound::ShowPlayList(bool entries) {
   const PlayList& list = play_.List();
   EventsHeld showing(showing_);
   if (entries) {
-    {
-      ListUpdate update(*lstSelect);
-      lstSelect->Clear();
-      lstSelect->AddItems(list.Names());
-    }
+    // The list box holds no names: it draws them from the play list, so a refill of any
+    // size is a new count.
+    lstSelect->ShowItemsOf(
+        list.Count(), [this](int i) { return play_.List().At(i); },
+        [this](std::string_view prefix) { return play_.List().FindPrefix(prefix); });
     lblFiles->SetCaption(std::to_string(list.Count()));
   }
   if (lstSelect->ListIndex() != list.Selected()) lstSelect->SetListIndex(list.Selected());
@@ -91,16 +82,7 @@ void frmSelectSound::lstSelect_Click() {
 void frmSelectSound::txtSelect_Change() {
   // The first entry from the top that begins with everything typed so far.
   PlayList& list = play_.List();
-  std::u32string prefix;
-  FoldText(txtSelect->Text(), prefix);
-  int found = -1;
-  for (int i = 0; i < list.Count(); ++i) {
-    if (BeginsWithNoCase(list.At(i), prefix)) {
-      found = i;
-      break;
-    }
-  }
-  list.Select(found);
+  list.Select(list.FindPrefix(txtSelect->Text()));
 }
 
 void frmSelectSound::txtSelect_KeyDown(int& keyCode, int /*shift*/) {

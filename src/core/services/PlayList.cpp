@@ -1,18 +1,101 @@
 #include "core/services/PlayList.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
 
-#include "core/ui/Controls.h"
+#include "text/Text.h"
 
 namespace elark {
 
-void PlayList::Replace(std::vector<std::string> names) {
-  // The chooser's order; names that come in order (a search) need only the check.
-  if (!std::is_sorted(names.begin(), names.end(), ListControl::SortsBefore))
-    std::stable_sort(names.begin(), names.end(), ListControl::SortsBefore);
-  names_ = std::move(names);
+namespace {
+// The chooser's order: letter case ignored, ties in byte order.
+bool SortsBefore(std::string_view a, std::string_view b) {
+  const int c = CompareNoCase(a, b);
+  return c != 0 ? c < 0 : a < b;
+}
+
+// Whether text begins with prefix, letter case ignored.
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
+  std::size_t i = 0, j = 0;
+  while (j < prefix.size()) {
+    if (i >= text.size() || FoldCase(DecodeUtf8(text, i)) != FoldCase(DecodeUtf8(prefix, j))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void PlayList::Names::Add(std::string_view name) {
+  if (name.size() > std::numeric_limits<std::uint32_t>::max() - pool_.size())
+    throw std::length_error("The play list's names do not fit in 4 GB.");
+  starts_.push_back(std::uint32_t(pool_.size()));
+  pool_.append(name);
+}
+
+std::string_view PlayList::At(int i) const {
+  if (i < 0 || i >= Count()) throw std::out_of_range("no play list entry " + std::to_string(i));
+  return std::string_view(pool_).substr(starts_[size_t(i)], starts_[size_t(i) + 1] - starts_[size_t(i)]);
+}
+
+std::vector<std::string> PlayList::Copy() const {
+  std::vector<std::string> out;
+  out.reserve(size_t(Count()));
+  for (int i = 0; i < Count(); ++i) out.emplace_back(At(i));
+  return out;
+}
+
+void PlayList::Replace(Names names) {
+  const size_t n = names.starts_.size();
+  auto name = [&](std::uint32_t k) {
+    const std::uint32_t end = k + 1 < n ? names.starts_[k + 1] : std::uint32_t(names.pool_.size());
+    return std::string_view(names.pool_).substr(names.starts_[k], end - names.starts_[k]);
+  };
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), std::uint32_t(0));
+  const auto before = [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(name(a), name(b)); };
+  // Names that come in order (a search) need only the check, and no second pool.
+  if (std::is_sorted(order.begin(), order.end(), before)) {
+    pool_ = std::move(names.pool_);
+    starts_ = std::move(names.starts_);
+  } else {
+    std::stable_sort(order.begin(), order.end(), before);
+    std::string pool;
+    pool.reserve(names.pool_.size());
+    std::vector<std::uint32_t> starts;
+    starts.reserve(n + 1);
+    for (std::uint32_t k : order) {
+      starts.push_back(std::uint32_t(pool.size()));
+      pool.append(name(k));
+    }
+    std::string().swap(names.pool_);
+    pool_ = std::move(pool);
+    starts_ = std::move(starts);
+  }
+  starts_.push_back(std::uint32_t(pool_.size()));
+  pool_.shrink_to_fit();
+  starts_.shrink_to_fit();
   selected_ = -1;
   if (onChanged_) onChanged_(Change::Entries);
+}
+
+void PlayList::Replace(const std::vector<std::string>& names) {
+  Names gathered;
+  for (const std::string& s : names) gathered.Add(s);
+  Replace(std::move(gathered));
+}
+
+int PlayList::FindPrefix(std::string_view prefix) const {
+  // Every name that begins with the prefix sorts at or after it, and before any name
+  // that sorts after the prefix without beginning with it: the first one not before the
+  // prefix is the only candidate.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (CompareNoCase(At(mid), prefix) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < Count() && BeginsWithNoCase(At(lo), prefix) ? lo : -1;
 }
 
 void PlayList::Select(int i) {

@@ -102,12 +102,62 @@ bool ListControl::SortsBefore(const std::string& a, const std::string& b) {
   return c != 0 ? c < 0 : a < b;
 }
 
-const std::string& ListControl::List(int i) const {
+std::string ListControl::List(int i) const {
   if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
-  return items_[size_t(i)];
+  return source_ ? std::string(source_(i)) : items_[size_t(i)];
+}
+
+std::string_view ListControl::ItemText(int i) const {
+  if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
+  return source_ ? source_(i) : std::string_view(items_[size_t(i)]);
+}
+
+const std::vector<std::string>& ListControl::Items() const {
+  RequireItems();
+  return items_;
+}
+
+void ListControl::RequireItems() const {
+  if (source_) throw std::logic_error(Name() + ": the list shows a model's items and holds none");
+}
+
+void ListControl::ShowItemsOf(int count, ItemTextSource text, ItemFinder find) {
+  if (!text || count < 0) throw std::invalid_argument(Name() + ": a list needs a count and its items' texts");
+  items_.clear();
+  itemData_.clear();
+  source_ = std::move(text);
+  find_ = std::move(find);
+  count_ = count;
+  selected_.assign(size_t(count), false);
+  listIndex_ = -1;
+  newIndex_ = -1;
+  Changed(ChangeKind::Items);
+}
+
+int ListControl::NextStartingWith(std::string_view prefix, int after) const {
+  const int n = ListCount();
+  auto begins = [&](int i) {
+    const std::string_view text = ItemText(i);
+    std::size_t a = 0, b = 0;
+    while (b < prefix.size())
+      if (a >= text.size() || FoldCase(DecodeUtf8(text, a)) != FoldCase(DecodeUtf8(prefix, b))) return false;
+    return true;
+  };
+  if (find_) {
+    // Items that begin alike stand together in the model's order: the next one, or the first.
+    const int first = find_(prefix);
+    if (first < 0) return -1;
+    return after >= first && after + 1 < n && begins(after + 1) ? after + 1 : first;
+  }
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((after < 0 ? -1 : after) + k) % n;
+    if (begins(i)) return i;
+  }
+  return -1;
 }
 
 void ListControl::SetList(int i, const std::string& text) {
+  RequireItems();
   List(i);  // range check
   items_[size_t(i)] = text;
   Changed(ChangeKind::ItemChanged, i);
@@ -115,10 +165,11 @@ void ListControl::SetList(int i, const std::string& text) {
 
 long ListControl::ItemData(int i) const {
   List(i);
-  return itemData_[size_t(i)];
+  return source_ ? 0 : itemData_[size_t(i)];
 }
 
 void ListControl::SetItemData(int i, long v) {
+  RequireItems();
   List(i);
   itemData_[size_t(i)] = v;
 }
@@ -146,6 +197,7 @@ void ListControl::SetSorted(bool v) {
 }
 
 int ListControl::AddItem(const std::string& text, int index) {
+  RequireItems();
   int at;
   if (sorted_) {
     // After any equal items, so repeated adds keep their order.
@@ -168,6 +220,7 @@ int ListControl::AddItem(const std::string& text, int index) {
 }
 
 void ListControl::AddItems(std::vector<std::string> texts) {
+  RequireItems();
   if (texts.empty()) return;
   const size_t had = items_.size(), count = texts.size();
   std::vector<int> added;  // where the new items stand now, ascending
@@ -226,6 +279,7 @@ void ListControl::AddItems(std::vector<std::string> texts) {
 }
 
 void ListControl::RemoveItem(int i) {
+  RequireItems();
   List(i);
   items_.erase(items_.begin() + i);
   itemData_.erase(itemData_.begin() + i);
@@ -236,6 +290,7 @@ void ListControl::RemoveItem(int i) {
 }
 
 void ListControl::Clear() {
+  count_ = 0;  // a list that holds no items shows none
   items_.clear();
   itemData_.clear();
   selected_.clear();

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ports/Chord.h"
@@ -104,10 +106,30 @@ class ListControl : public Control {
   bool Sorted() const { return sorted_; }
   void SetSorted(bool v);
 
-  int ListCount() const { return int(items_.size()); }
-  const std::string& List(int i) const;
+  int ListCount() const { return source_ ? count_ : int(items_.size()); }
+  // Item i's text (a copy: a list that holds no items has none to lend).
+  std::string List(int i) const;
+  // The same text without a copy, valid until the list or the model it shows changes.
+  std::string_view ItemText(int i) const;
   void SetList(int i, const std::string& text);
-  const std::vector<std::string>& Items() const { return items_; }
+  // Every item; a list that holds no items has none to give and throws.
+  const std::vector<std::string>& Items() const;
+
+  // A list that holds no items of its own: it shows count items whose texts text(i) gives
+  // (read when an item is drawn or asked for, so the model that holds them must outlive
+  // the list or show it something else first), and find(prefix) gives the first item
+  // whose text begins with prefix, letter case ignored (or -1), for type-ahead; items that
+  // begin alike stand together in the model's order. Showing a new count is all a refill
+  // costs. One item is chosen at a time, as in a list without multiple selection; items are
+  // not added, changed or removed one by one, and the renderer makes its window for this
+  // mode, so a list is put in it before its form is loaded.
+  using ItemTextSource = std::function<std::string_view(int)>;
+  using ItemFinder = std::function<int(std::string_view prefix)>;
+  void ShowItemsOf(int count, ItemTextSource text, ItemFinder find);
+  bool HoldsItems() const { return !source_; }
+  // The item after `after` (wrapping to the top) whose text begins with prefix, letter
+  // case ignored, as a list's type-ahead moves; -1 when none does.
+  int NextStartingWith(std::string_view prefix, int after) const;
   long ItemData(int i) const;
   void SetItemData(int i, long v);
   // Adds at index (or at the end, or at its sorted place); returns where it went.
@@ -145,6 +167,12 @@ class ListControl : public Control {
   int newIndex_ = -1;
   bool sorted_ = false;
   int updates_ = 0;
+  ItemTextSource source_;  // set: the list holds no items (see ShowItemsOf)
+  ItemFinder find_;
+  int count_ = 0;
+
+ private:
+  void RequireItems() const;
 };
 
 // Holds a list's updates for as long as it lives.

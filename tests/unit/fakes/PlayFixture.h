@@ -121,7 +121,13 @@ class PlayFixture : public ServicesFixture {
   }
 
   // The play list as the chooser shows it.
-  std::vector<std::string> PlayList() { return chooser().lstSelect->Items(); }
+  // The lines the chooser's list shows.
+  std::vector<std::string> PlayList() {
+    const ListBox& l = *chooser().lstSelect;
+    std::vector<std::string> lines;
+    for (int i = 0; i < l.ListCount(); ++i) lines.push_back(l.List(i));
+    return lines;
+  }
 
   // Command lines mIRC received since the last call.
   std::vector<std::string> Received() {
