@@ -146,6 +146,11 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   EXPECT_EQ(Next(1), std::vector<std::string>{"!alice song.mp3"});
   EXPECT_EQ(ListCount(list), 3);
 
+  // A requested sound arrives: mIRC writes it into the WAV folder, and its entry leaves.
+  WriteTone(wav + "\\s6.wav", 400);
+  EXPECT_TRUE(WaitFor([&] { return Items(list) == std::vector<std::string>{"n5 s5.wav", "n7 s7.wav"}; }, 15000))
+      << ::testing::PrintToString(Items(list));
+
   // "SKIP" drops the selected entries and sends nothing.
   ASSERT_TRUE(SelectAll(list)) << InputError();
   ASSERT_TRUE(main.Click(kSkip)) << InputError();

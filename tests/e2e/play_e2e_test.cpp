@@ -340,10 +340,11 @@ TEST_F(PlayE2E, FilesThatComeAreRenamedAndGoReachTheChooserAndPlay) {
   CreateDatabaseAndPlay(main, 2);
   HWND chooser = Chooser(main);
   ASSERT_TRUE(chooser);
-  HWND list = FindChildByClass(chooser, "ListBox");
+  HWND list = FindList(chooser);
+  ASSERT_TRUE(list);
   auto items = [&] {
     std::vector<std::string> out;
-    const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    const int n = ListCount(list);
     for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
     return out;
   };
