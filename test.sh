@@ -128,6 +128,7 @@ stage build-windows
 ( elark_template_prefix > "$results/wine-template.log" 2>&1 ) &
 template_pid=$!
 nice "$root/scripts/build.sh" windows || { echo "build failed"; kill "$template_pid" 2>/dev/null; exit 1; }
+elark_build_native_tools || { echo "native tools failed to build"; kill "$template_pid" 2>/dev/null; exit 1; }
 
 # The help file beside the exe holds every page of docs/help (listed with chmls).
 help_file_check() {

@@ -9,6 +9,7 @@ command -v g++ >/dev/null || want g++
 command -v clang++ >/dev/null || want clang   # names members stored and never used (scripts/check-unused-members.sh)
 [ -f /usr/src/googletest/CMakeLists.txt ] || want googletest
 [ -f /usr/include/sqlite3.h ] || want libsqlite3-dev
+[ -f /usr/include/X11/Xlib.h ] || want libx11-dev   # the end-to-end tests' drop tool (tools/xdnd-drop)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || want g++-mingw-w64-x86-64-posix
 command -v wine >/dev/null || want wine
 [ -x /usr/lib/wine/wine64 ] || want wine64

@@ -19,6 +19,7 @@ if [ -n "$(ls -A "$WINEPREFIX" 2>/dev/null)" ]; then
   echo "$WINEPREFIX is not empty: the tests run only in a prefix made for them" >&2; exit 2
 fi
 source "$root/scripts/wine-env.sh"
+[ "$suite" = e2e ] && { elark_build_native_tools || exit 1; }
 elark_start_display || exit 1
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true

@@ -77,3 +77,11 @@ elark_test_prefix() {
   export ELARK_BROWSER_LOG="$WINEPREFIX/elark-browser.log"
   export PATH="$WINEPREFIX/elark-bin:$PATH"
 }
+# The native helpers the end-to-end tests start through Wine's start /unix: xdnd_drop drops
+# files onto a window as a file manager's drag does on X. Built beside the Windows build.
+elark_build_native_tools() {
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  mkdir -p "$here/build/native-tools" &&
+    cc -O2 -Wall -o "$here/build/native-tools/xdnd_drop" "$here/tools/xdnd-drop/xdnd_drop.c" -lX11
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Drop.h"
 #include "Fixture.h"
 #include "store/TinyDB.h"
 
@@ -360,6 +361,19 @@ TEST_F(PlayE2E, FilesThatComeAreRenamedAndGoReachTheChooserAndPlay) {
   std::filesystem::remove(std::filesystem::path(W(wav + "\\bravo.wav")));
   EXPECT_TRUE(listShows({"newbie.wav", "zulu.wav"})) << ::testing::PrintToString(items());
 
+  // A sound dropped on the chooser from another folder is copied into its media folder and
+  // joins the list.
+  const std::string elsewhere = folder + "\\elsewhere";
+  std::filesystem::create_directories(std::filesystem::path(W(elsewhere)));
+  WriteTone(elsewhere + "\\Dropped.wav", 800);
+  RECT r{};
+  GetWindowRect(list, &r);
+  ASSERT_TRUE(DropFilesAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, {elsewhere + "\\Dropped.wav"}))
+      << InputError();
+  EXPECT_TRUE(WaitFor([&] { return Exists(wav + "\\Dropped.wav"); }, 10000)) << "the dropped file was not copied";
+  EXPECT_TRUE(Exists(elsewhere + "\\Dropped.wav")) << "the dropped file was moved, not copied";
+  EXPECT_TRUE(listShows({"dropped.wav", "newbie.wav", "zulu.wav"})) << ::testing::PrintToString(items());
+
   ChooseAndPlay(main, "new", "newbie.wav");
   const std::string shortName = ShortName(wav + "\\Newbie.wav");
   EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + shortName + kWeb + " - File: " + shortName}));
@@ -370,7 +384,7 @@ TEST_F(PlayE2E, FilesThatComeAreRenamedAndGoReachTheChooserAndPlay) {
   ASSERT_TRUE(db.IsOpen());
   std::vector<std::string> names = db.Collect("Filename", "Filename", "HasLike", "");
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"newbie.wav", "zulu.wav"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"dropped.wav", "newbie.wav", "zulu.wav"}));
 }
 
 }  // namespace
