@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     trace.lines.clear();
     const auto start = Clock::now();
     live.Start();
-    p.Serve(120.0, [&] { return !trace.lines.empty() && trace.lines.back().find("batch of") != std::string::npos; });
+    p.Serve(120.0, [&] { return Since(start) > 0.3 && live.Settled(); });
     const double settle = Since(start);
     const double afterStart = PrivateMB();
     cpu = ProcessCpuSeconds();
@@ -256,8 +256,7 @@ int main(int argc, char** argv) {
     trace.lines.clear();
     const auto start = Clock::now();
     live.Start();
-    const double longest =
-        p.Serve(300.0, [&] { return !trace.lines.empty() && trace.lines.back().find("batch of") != std::string::npos; });
+    const double longest = p.Serve(300.0, [&] { return Since(start) > 0.3 && live.Settled(); });
     const double took = Since(start);
     const long long count = (long long)p.services.Db().ReadRows({"Filename"}).size();  // live records only
     const std::vector<std::string> lines = trace.lines;

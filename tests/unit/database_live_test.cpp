@@ -305,6 +305,25 @@ TEST_F(LiveLibraryTest, AListingMadeBeforeAChangeDoesNotUndoIt) {
   EXPECT_EQ(trace.Count("folders read again"), 2);
 }
 
+TEST_F(LiveLibraryTest, ALargeReadingIsAppliedAFewHundredRecordsATickAndChangesMeanwhileWin) {
+  const int n = int(LiveLibrary::kPendingPerBatch) * 2 + 10;
+  live->Stop();
+  for (int i = 0; i < n - 1; ++i) files.AddFile(kLiveFolder + "many" + std::to_string(i) + ".wav");
+  files.AddFile(kLiveFolder + "zzz.wav");  // the last in order: in the last part
+  live->Start();
+  windows.Advance(LiveLibrary::kTickMs);
+  EXPECT_EQ(trace.Count("live: batch of 0 changes: " + std::to_string(LiveLibrary::kPendingPerBatch) + " added"), 1);
+  // Before the rest is applied, one of them goes and the program is told.
+  const std::string last = "zzz.wav";
+  ASSERT_FALSE(services->Db().FindKey(last));
+  files.Delete(kLiveFolder + last);
+  Saw(LK::Removed, kLiveFolder + last);
+  windows.Advance(LiveLibrary::kTickMs * 4);
+  EXPECT_FALSE(services->Db().FindKey(last)) << "an older reading undid a removal";
+  EXPECT_EQ(Records().size(), kLiveBefore.size() + std::size_t(n) - 1);
+  EXPECT_EQ(trace.Count("live: batch of"), 3);
+}
+
 TEST_F(LiveLibraryTest, AClosedStoreKeepsChangesUntilItOpens) {
   const std::string path = services->Db().Path();
   services->Db().Close();

@@ -109,6 +109,7 @@ void LiveLibrary::Stop() {
   rescans_.clear();
   listing_.clear();
   listed_.clear();
+  pending_.clear();
   touched_.clear();
   waitedTicks_ = 0;
   running_ = false;
@@ -187,7 +188,7 @@ void LiveLibrary::Tick() {
 
   if (waiting_.empty()) {
     waitedTicks_ = 0;
-    if (listed_.empty()) return;
+    if (listed_.empty() && pending_.empty()) return;
   } else if (++waitedTicks_ < kBatchTicks) {
     return;
   }
@@ -234,6 +235,7 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
         trace::Write("live", "reading " + l.what.folder + " again failed: " + e.what());
       }
     }
+    ApplyPending(counts);
     bulk.Commit();
     saved = true;
   } catch (const std::exception& e) {
@@ -247,7 +249,7 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
                            std::to_string(counts.rescanned) + " folders read again, " +
                            std::to_string(counts.failed) + " failed");
   // What changes touched counts only against listings made before them.
-  if (listing_.empty()) touched_.clear();
+  if (listing_.empty() && pending_.empty()) touched_.clear();
   if (saved && !applied_.Empty() && OnApplied) OnApplied(std::exchange(applied_, {}));
   applied_ = {};
 }
@@ -378,18 +380,12 @@ void LiveLibrary::Compare(const Listed& l, Counts& counts) {
     const int order = d == onDisk.size() ? 1 : h == held.size() ? -1 : onDisk[d].compare(held[h].first);
     if (order < 0) {
       const std::string& key = onDisk[d++];
-      if (touched_.count(key)) continue;
-      AddMediaRecord(db, key);
-      applied_.added.push_back(key);
-      ++counts.added;
+      if (!touched_.count(key)) pending_.push_back({key, 0});
       continue;
     }
     const std::string key = held[h].first;
-    for (; h < held.size() && held[h].first == key; ++h) {
-      if (order == 0) continue;  // its file is there
-      if (touched_.count(key)) continue;
-      if (const std::optional<TinyDB::Row> row = db.ReadRow(held[h].second)) RecordRemoved(*row, counts);
-    }
+    for (; h < held.size() && held[h].first == key; ++h)
+      if (order != 0 && !touched_.count(key)) pending_.push_back({key, held[h].second});
     if (order == 0) {
       ++d;
       if (missing_.erase(key)) {
@@ -406,6 +402,25 @@ void LiveLibrary::Compare(const Listed& l, Counts& counts) {
            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +
            " ms";
   });
+}
+
+void LiveLibrary::ApplyPending(Counts& counts) {
+  TinyDB& db = store_.Db();
+  std::size_t done = 0;
+  for (; done < pending_.size() && done < kPendingPerBatch; ++done) {
+    const Pending& p = pending_[done];
+    // A change since the reading has the last word on its key.
+    if (touched_.count(p.key)) continue;
+    if (p.id == 0) {
+      if (db.FindKey(p.key)) continue;
+      AddMediaRecord(db, p.key);
+      applied_.added.push_back(p.key);
+      ++counts.added;
+    } else if (const std::optional<TinyDB::Row> row = db.ReadRow(p.id)) {
+      RecordRemoved(*row, counts);
+    }
+  }
+  pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(done));
 }
 
 }  // namespace elark

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,9 @@ class LiveLibrary {
   static constexpr int kRetryTicks = 20;
   // Beyond this many changes waiting, they are dropped and their folders read again instead.
   static constexpr std::size_t kMaxWaiting = 4096;
+  // What a reading found to add or judge is applied this many records a batch, one batch a
+  // tick, so that a large folder read again never holds the program for long.
+  static constexpr std::size_t kPendingPerBatch = 500;
 
   LiveLibrary(PortsRole& ports, SettingsRole& settings, StoreRole& store, StateRole& state, FolderWatch& watch);
   ~LiveLibrary();
@@ -53,6 +57,10 @@ class LiveLibrary {
   // Ends every watch; changes not yet applied are dropped.
   void Stop();
   bool Running() const { return running_; }
+  // True when nothing the watch saw or a reading found waits to be applied.
+  bool Settled() const {
+    return waiting_.empty() && rescans_.empty() && listing_.empty() && listed_.empty() && pending_.empty();
+  }
 
   // Keys of the records kept because their file went while they held what the user entered.
   const std::set<std::string>& Missing() const { return missing_; }
@@ -103,6 +111,8 @@ class LiveLibrary {
   // Sets a folder's listing against the records of its type: new files added, records of
   // files that went handled as a removal.
   void Compare(const Listed& listed, Counts& counts);
+  // Applies the next records a reading found (at most kPendingPerBatch).
+  void ApplyPending(Counts& counts);
   // The watch lost changes (overflow) or ended: its folder is read again.
   void LostTrack(const FolderChange& change);
   Watched* ByWatch(int id);
@@ -119,7 +129,14 @@ class LiveLibrary {
   std::set<std::string> rescans_;  // folders to list with the next tick
   std::map<int, Reading> listing_;  // by listing id: on the platform's threads now
   std::vector<Listed> listed_;      // listed, to be compared with the next batch
-  std::set<std::string> touched_;   // keys changes touched while a listing was out
+  std::set<std::string> touched_;   // keys changes touched while a listing or its work was out
+  // What readings found and is not applied yet: a file to add (id 0) or a record whose file
+  // is gone, to judge.
+  struct Pending {
+    std::string key;
+    std::int64_t id = 0;
+  };
+  std::vector<Pending> pending_;
   int waitedTicks_ = 0;
   int ticks_ = 0;
   std::set<std::string> missing_;
