@@ -350,6 +350,12 @@ int ListIndexOf(HWND list) {
   return int(SendMessageW(list, LB_GETCURSEL, 0, 0));
 }
 
+std::vector<std::string> ListItems(HWND list) {
+  std::vector<std::string> out;
+  for (int i = 0, n = ListCount(list); i < n; ++i) out.push_back(ListText(list, i));
+  return out;
+}
+
 std::string ListText(HWND list, int index) {
   if (IsListView(list)) return ListViewItemText(list, index).value_or(std::string{});
   const int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));

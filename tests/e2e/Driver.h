@@ -91,6 +91,8 @@ HWND FindChildByClass(HWND parent, const std::string& cls);
 int ListIndexOf(HWND list);
 std::string ListText(HWND list, int index);
 int ListCount(HWND list);
+// Every entry's text, top to bottom.
+std::vector<std::string> ListItems(HWND list);
 // A list view's item text read as a screen reader reads it from another process:
 // LVM_GETITEMTEXTW with the request and its buffer in the program's memory, read back with
 // ReadProcessMemory. Nothing when it could not be read.

@@ -16,12 +16,6 @@ enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kSelect = 15, k
 
 int ListCount(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
 
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> out;
-  for (int i = 0, n = ListCount(list); i < n; ++i) out.push_back(ListText(list, i));
-  return out;
-}
-
 std::vector<int> SelectedIndices(HWND list) {
   std::vector<int> out;
   for (int i = 0, n = ListCount(list); i < n; ++i)
@@ -115,7 +109,7 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   Ctl("nosound", "alice", "DING.WAV");
   Ctl("nosound", "bob", "ding.wav");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 2 && !Exists(log); }, 8000));
-  EXPECT_EQ(Items(list), (std::vector<std::string>{"alice ding.wav", "bob ding.wav"}));
+  EXPECT_EQ(ListItems(list), (std::vector<std::string>{"alice ding.wav", "bob ding.wav"}));
   EXPECT_EQ(SelectedIndices(list), std::vector<int>{0});
 
   // "CATCH" with the first entry selected.
@@ -137,7 +131,7 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
                                                 "!n4 s4.wav"}));
   ASSERT_TRUE(Answer(*box, "No")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box->h); }, 5000));
-  EXPECT_EQ(Items(list), (std::vector<std::string>{"n5 s5.wav", "n6 s6.wav", "n7 s7.wav"}));
+  EXPECT_EQ(ListItems(list), (std::vector<std::string>{"n5 s5.wav", "n6 s6.wav", "n7 s7.wav"}));
   EXPECT_EQ(Next(1, 1000), std::vector<std::string>{});
 
   // A failed transfer: the question names file and nick; Yes asks for it again.
@@ -148,8 +142,8 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
 
   // A requested sound arrives: mIRC writes it into the WAV folder, and its entry leaves.
   WriteTone(wav + "\\s6.wav", 400);
-  EXPECT_TRUE(WaitFor([&] { return Items(list) == std::vector<std::string>{"n5 s5.wav", "n7 s7.wav"}; }, 15000))
-      << ::testing::PrintToString(Items(list));
+  EXPECT_TRUE(WaitFor([&] { return ListItems(list) == std::vector<std::string>{"n5 s5.wav", "n7 s7.wav"}; }, 15000))
+      << ::testing::PrintToString(ListItems(list));
 
   // "SKIP" drops the selected entries and sends nothing.
   ASSERT_TRUE(SelectAll(list)) << InputError();
@@ -191,7 +185,7 @@ TEST_F(CatchE2E, HostileLinesAndALogWrittenWhileItIsRead) {
   std::vector<std::string> want;
   for (int i = 0; i < 500; ++i) want.push_back("u" + std::to_string(i) + " s" + std::to_string(i) + ".wav");
   want.push_back("zz last.wav");
-  EXPECT_EQ(Items(list), want);
+  EXPECT_EQ(ListItems(list), want);
   EXPECT_FALSE(Exists(log));
   EXPECT_FALSE(Exists(log + ".wrk"));
   EXPECT_EQ(Next(1, 500), std::vector<std::string>{});

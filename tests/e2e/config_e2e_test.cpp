@@ -50,17 +50,6 @@ HWND VisibleChild(HWND parent, const std::string& cls, const std::string& text) 
 // Clicks a button with the mouse.
 [[nodiscard]] bool Press(HWND button) { return button ? ClickControl(button) : Refuse("no such button"); }
 
-std::vector<std::string> ListItems(HWND list) {
-  std::vector<std::string> items;
-  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    wchar_t buf[512] = {};
-    SendMessageW(list, LB_GETTEXT, i, LPARAM(buf));
-    items.push_back(U(buf));
-  }
-  return items;
-}
-
 std::vector<std::string> ComboItems(HWND combo) {
   std::vector<std::string> items;
   const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));

@@ -14,25 +14,18 @@ namespace {
 
 enum Button { kCreate = 7, kMaintain = 8, kMode = 11, kPlay = 13, kSelect = 15 };
 
-std::vector<std::string> Items(HWND list) {
-  std::vector<std::string> out;
-  const int n = ListCount(list);
-  for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
-  return out;
-}
-
 // The visible list box of a window holding this entry.
 HWND ListHolding(HWND form, const std::string& entry) {
   for (HWND h : Children(form))
     if ((ClassOf(h) == "ListBox" || ClassOf(h) == "SysListView32") && IsWindowVisible(h))
-      for (const std::string& item : Items(h))
+      for (const std::string& item : ListItems(h))
         if (item == entry) return h;
   return nullptr;
 }
 
 // Clicks the entry of a single-selection list and waits until it is the chosen one.
 bool Choose(HWND list, const std::string& entry) {
-  const auto items = Items(list);
+  const auto items = ListItems(list);
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i] != entry) continue;
     return ClickListEntry(list, int(i)) && WaitFor([&] { return ListIndexOf(list) == int(i); }, 5000);
@@ -111,8 +104,8 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   HWND review = ListHolding(w, "second.wav");
   HWND found = ListHolding(w, "alpha.wav");
   ASSERT_TRUE(review && found);
-  EXPECT_EQ(Items(review), (std::vector<std::string>{"new one.wav", "second.wav"}));
-  EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav"}));
+  EXPECT_EQ(ListItems(review), (std::vector<std::string>{"new one.wav", "second.wav"}));
+  EXPECT_EQ(ListItems(found), (std::vector<std::string>{"alpha.wav", "beta.wav"}));
 
   // A click previews the file: its position moves on.
   ASSERT_TRUE(Choose(review, "second.wav")) << InputError();
@@ -133,9 +126,9 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   ASSERT_TRUE(Choose(review, "new one.wav")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(FindChildByText(w, "&Add")) != FALSE; }, 5000));
   ASSERT_TRUE(ClickControl(FindChildByText(w, "&Add"))) << InputError();
-  EXPECT_TRUE(WaitFor([&] { return Items(found).size() == 3; }, 5000));
-  EXPECT_EQ(Items(found), (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
-  EXPECT_EQ(Items(review), std::vector<std::string>{"second.wav"});
+  EXPECT_TRUE(WaitFor([&] { return ListItems(found).size() == 3; }, 5000));
+  EXPECT_EQ(ListItems(found), (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
+  EXPECT_EQ(ListItems(review), std::vector<std::string>{"second.wav"});
   EXPECT_FALSE(FindTop(program.Id(), "ElarkForm", std::string("Database Editor - Record: 3")));
 
   // Rename: a slash is refused; a plain name keeps the extension.
@@ -146,7 +139,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   EXPECT_TRUE(Exists(wav + "\\Second.WAV"));
   ASSERT_TRUE(ClickControl(FindChildByText(w, "R&ename"))) << InputError();
   AnswerRename("newname");
-  EXPECT_TRUE(WaitFor([&] { return Items(review) == std::vector<std::string>{"newname.wav"}; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return ListItems(review) == std::vector<std::string>{"newname.wav"}; }, 5000));
   EXPECT_TRUE(Exists(wav + "\\newname.wav"));
   EXPECT_FALSE(Exists(wav + "\\Second.WAV"));
 
@@ -154,7 +147,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   ASSERT_TRUE(ClickControl(FindChildByText(w, "&Delete"))) << InputError();
   ExpectBox("Delete " + wav + "\\newname.wav?", "Echolark", "Yes");
   EXPECT_TRUE(WaitFor([&] { return !Exists(wav + "\\newname.wav"); }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return Items(review).empty(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return ListItems(review).empty(); }, 5000));
 
   // Closing rebuilds: found and added records, the missing one gone; the toolbar is back.
   ASSERT_TRUE(CloseByKeyboard(w)) << InputError();
@@ -176,7 +169,7 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   HWND chooser = WaitTop(program.Id(), "ElarkForm", std::string("Select Sound to Play"), 10000);
   ASSERT_TRUE(chooser);
   HWND playList = FindList(chooser);
-  ASSERT_TRUE(WaitFor([&] { return Items(playList).size() == 3; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return ListItems(playList).size() == 3; }, 5000));
   ASSERT_TRUE(ClickControl(FindChildByText(chooser, "&Search"))) << InputError();
   HWND search = WaitTop(program.Id(), "ElarkForm", std::string("Database Search"), 10000);
   ASSERT_TRUE(search);
@@ -187,8 +180,8 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   ASSERT_TRUE(TypeText(find, "ET")) << InputError();
   ASSERT_TRUE(WaitFor([&] { return EditText(find) == "ET"; }, 5000));
   ASSERT_TRUE(ClickControl(FindChildByText(search, "Create &Play List"))) << InputError();
-  EXPECT_TRUE(WaitFor([&] { return Items(playList) == std::vector<std::string>{"beta.wav"}; }, 5000))
-      << ::testing::PrintToString(Items(playList));
+  EXPECT_TRUE(WaitFor([&] { return ListItems(playList) == std::vector<std::string>{"beta.wav"}; }, 5000))
+      << ::testing::PrintToString(ListItems(playList));
   EXPECT_TRUE(WaitFor([&] { return TextOf(LabelAfter(chooser, "Files:")) == "1"; }, 5000));
 
   CloseNormally();

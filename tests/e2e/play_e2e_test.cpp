@@ -343,12 +343,8 @@ TEST_F(PlayE2E, FilesThatComeAreRenamedAndGoReachTheChooserAndPlay) {
   ASSERT_TRUE(chooser);
   HWND list = FindList(chooser);
   ASSERT_TRUE(list);
-  auto items = [&] {
-    std::vector<std::string> out;
-    const int n = ListCount(list);
-    for (int i = 0; i < n; ++i) out.push_back(ListText(list, i));
-    return out;
-  };
+  auto items = [&] { return ListItems(list); };
+
   auto listShows = [&](const std::vector<std::string>& want) {
     return WaitFor([&] { return items() == want; }, 15000);
   };
