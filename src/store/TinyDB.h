@@ -331,6 +331,15 @@ class TinyDB {
     VisitRows(std::span(fields.begin(), fields.size()), visit);
   }
   void VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const;
+  // The same walk over the records whose whereField matches value under op (as ReadRows),
+  // each seen with its id.
+  using IdentifiedRowVisitor = std::function<bool(std::int64_t id, std::span<const std::string_view> values)>;
+  void VisitRows(std::initializer_list<std::string_view> fields, std::string_view whereField, std::string_view op,
+                 std::string_view value, const IdentifiedRowVisitor& visit) const {
+    VisitRows(std::span(fields.begin(), fields.size()), whereField, op, value, visit);
+  }
+  void VisitRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
+                 std::string_view value, const IdentifiedRowVisitor& visit) const;
   // The id of the current record.
   std::int64_t CurrentId() const;
   // Makes the record of this id current; false, and nothing moves, when the store
@@ -411,6 +420,10 @@ class TinyDB {
   const std::vector<std::size_t>& PrepareValues(std::span<const NamedValue> values);
   void StoreValues(std::span<const NamedValue> values);
   std::optional<Row> ReadOne(const std::string& where, const std::function<void(sqlite3_stmt*)>& bind) const;
+  // Steps through the live records (of whereField matching value under op, when given) in
+  // store order; each row is seen on the statement, its id in column 0 and the fields after.
+  void WalkRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
+                std::string_view value, const std::function<bool(sqlite3_stmt*)>& row) const;
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
   // Makes a deferred key index, then commits; returns SQLite's answer.

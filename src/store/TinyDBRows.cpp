@@ -109,53 +109,71 @@ std::optional<TinyDB::Row> TinyDB::FirstRow() const {
   });
 }
 
+void TinyDB::WalkRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
+                      std::string_view value, const std::function<bool(sqlite3_stmt*)>& row) const {
+  RequireOpen();
+  std::string columns;
+  for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
+  std::string where = "1";
+  if (!whereField.empty()) where = TestSql(FieldIndex(whereField), ParseOperator(op), "?1");
+  const std::string what = "Unable to read the records of " + Quoted(path_);
+  Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
+  if (!whereField.empty()) BindText(conn_->db, s.get(), 1, value, "Unable to search");
+  BeginRead();
+  int rc;
+  while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+    if (!row(s.get())) return;
+  if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+}
+
 std::vector<TinyDB::Row> TinyDB::ReadRows(std::span<const std::string_view> fields, std::string_view whereField,
                                           std::string_view op, std::string_view value) const {
   return Guarded(lastError_, [&] {
-    RequireOpen();
-    std::string columns;
-    for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
-    std::string where = "1";
-    if (!whereField.empty()) where = TestSql(FieldIndex(whereField), ParseOperator(op), "?1");
-    const std::string what = "Unable to read the records of " + Quoted(path_);
-    Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
-    if (!whereField.empty()) BindText(conn_->db, s.get(), 1, value, "Unable to search");
-    BeginRead();
     std::vector<Row> rows;
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    WalkRows(fields, whereField, op, value, [&](sqlite3_stmt* s) {
       Row& row = rows.emplace_back();
-      row.id = sqlite3_column_int64(s.get(), 0);
+      row.id = sqlite3_column_int64(s, 0);
       row.values.resize(fields.size());
-      for (std::size_t i = 0; i < fields.size(); ++i)
-        AssignColumnText(row.values[i], s.get(), static_cast<int>(i) + 1);
-    }
-    if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+      for (std::size_t i = 0; i < fields.size(); ++i) AssignColumnText(row.values[i], s, static_cast<int>(i) + 1);
+      return true;
+    });
     return rows;
   });
 }
 
+namespace {
+
+// The text of each field column of the row the statement is on, valid until it steps.
+void ColumnTexts(sqlite3_stmt* s, std::vector<std::string_view>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int column = static_cast<int>(i) + 1;
+    const unsigned char* text = sqlite3_column_text(s, column);
+    values[i] = text ? std::string_view(reinterpret_cast<const char*>(text),
+                                        static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+                     : std::string_view();
+  }
+}
+
+}  // namespace
+
 void TinyDB::VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const {
   Guarded(lastError_, [&] {
-    RequireOpen();
-    std::string columns;
-    for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
-    const std::string what = "Unable to read the records of " + Quoted(path_);
-    Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 ORDER BY id", what);
-    BeginRead();
     std::vector<std::string_view> values(fields.size());
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-      for (std::size_t i = 0; i < fields.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        const unsigned char* text = sqlite3_column_text(s.get(), column);
-        values[i] = text ? std::string_view(reinterpret_cast<const char*>(text),
-                                            static_cast<std::size_t>(sqlite3_column_bytes(s.get(), column)))
-                         : std::string_view();
-      }
-      if (!visit(values)) return;
-    }
-    if (rc != SQLITE_DONE) ThrowSql(conn_->db, rc, what);
+    WalkRows(fields, {}, {}, {}, [&](sqlite3_stmt* s) {
+      ColumnTexts(s, values);
+      return visit(values);
+    });
+  });
+}
+
+void TinyDB::VisitRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
+                       std::string_view value, const IdentifiedRowVisitor& visit) const {
+  Guarded(lastError_, [&] {
+    std::vector<std::string_view> values(fields.size());
+    WalkRows(fields, whereField, op, value, [&](sqlite3_stmt* s) {
+      ColumnTexts(s, values);
+      return visit(sqlite3_column_int64(s, 0), values);
+    });
   });
 }
 

@@ -6,8 +6,12 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/Trace.h"
 #include "core/database/basDatabase.h"
@@ -227,7 +231,7 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
         trace::Write("live", std::string(KindName(change.kind)) + " " + change.path + " not applied: " + e.what());
       }
     }
-    for (const Listed& l : std::exchange(listed_, {})) {
+    for (Listed& l : std::exchange(listed_, {})) {
       try {
         Compare(l, counts);
       } catch (const std::exception& e) {
@@ -351,7 +355,7 @@ void LiveLibrary::RecordRemoved(const TinyDB::Row& row, Counts& counts) {
   ++counts.deleted;
 }
 
-void LiveLibrary::Compare(const Listed& l, Counts& counts) {
+void LiveLibrary::Compare(Listed& l, Counts& counts) {
   const std::string& folder = l.what.folder;
   // A folder that is not there (a drive gone, a share offline) says nothing of its files:
   // its records are left as they are until it can be read.
@@ -361,31 +365,47 @@ void LiveLibrary::Compare(const Listed& l, Counts& counts) {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  std::vector<std::string> onDisk;
-  onDisk.reserve(l.listing.names.size());
-  for (const std::string& name : l.listing.names) onDisk.push_back(DatabaseFileName(name));
+  // A folder may hold a million files: its names are turned into keys where they lie, and
+  // the records' keys are read into one pool, so each name is held once or twice, never
+  // once per copy of a row.
+  const std::size_t listed = l.listing.names.size();
+  std::vector<std::string>& onDisk = l.listing.names;
+  for (std::string& name : onDisk) name = DatabaseFileName(name);
   std::sort(onDisk.begin(), onDisk.end());
   onDisk.erase(std::unique(onDisk.begin(), onDisk.end()), onDisk.end());
   TinyDB& db = store_.Db();
   // The records of the type by key and identity: a name held twice is two records, each
   // judged by what it holds.
-  std::vector<std::pair<std::string, std::int64_t>> held;
-  for (TinyDB::Row& row : db.ReadRows({"Filename"}, "Filename", "EndsLike", "." + l.what.type))
-    held.emplace_back(std::move(row.values[0]), row.id);
-  std::sort(held.begin(), held.end());
+  struct HeldKey {
+    std::uint32_t start, size;
+    std::int64_t id;
+  };
+  std::string pool;
+  std::vector<HeldKey> keys;
+  db.VisitRows({"Filename"}, "Filename", "EndsLike", "." + l.what.type,
+               [&](std::int64_t id, std::span<const std::string_view> values) {
+                 keys.push_back({std::uint32_t(pool.size()), std::uint32_t(values[0].size()), id});
+                 pool.append(values[0]);
+                 return true;
+               });
+  auto keyOf = [&](const HeldKey& k) { return std::string_view(pool).substr(k.start, k.size); };
+  std::sort(keys.begin(), keys.end(), [&](const HeldKey& a, const HeldKey& b) {
+    const int order = keyOf(a).compare(keyOf(b));
+    return order != 0 ? order < 0 : a.id < b.id;
+  });
   // Both in order: one walk finds what went and what came. Keys a change touched since the
   // listing was made are the change's.
   std::size_t d = 0, h = 0;
-  while (d < onDisk.size() || h < held.size()) {
-    const int order = d == onDisk.size() ? 1 : h == held.size() ? -1 : onDisk[d].compare(held[h].first);
+  while (d < onDisk.size() || h < keys.size()) {
+    const int order = d == onDisk.size() ? 1 : h == keys.size() ? -1 : std::string_view(onDisk[d]).compare(keyOf(keys[h]));
     if (order < 0) {
       const std::string& key = onDisk[d++];
       if (!touched_.count(key)) pending_.push_back({key, 0});
       continue;
     }
-    const std::string key = held[h].first;
-    for (; h < held.size() && held[h].first == key; ++h)
-      if (order != 0 && !touched_.count(key)) pending_.push_back({key, held[h].second});
+    const std::string key(keyOf(keys[h]));
+    for (; h < keys.size() && keyOf(keys[h]) == key; ++h)
+      if (order != 0 && !touched_.count(key)) pending_.push_back({key, keys[h].id});
     if (order == 0) {
       ++d;
       if (missing_.erase(key)) {
@@ -396,9 +416,9 @@ void LiveLibrary::Compare(const Listed& l, Counts& counts) {
   }
   ++counts.rescanned;
   trace::Lazy("live", [&] {
-    return "read " + std::to_string(l.listing.names.size()) + " ." + l.what.type + " files of " + folder + " in " +
+    return "read " + std::to_string(listed) + " ." + l.what.type + " files of " + folder + " in " +
            std::to_string(l.listing.milliseconds) + " ms (on the watch's thread), compared with " +
-           std::to_string(held.size()) + " records in " +
+           std::to_string(keys.size()) + " records in " +
            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +
            " ms";
   });

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <span>
+#include <string_view>
 
 #include "core/Failures.h"
 #include "core/database/basDatabase.h"
@@ -68,8 +71,11 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   // Each name with its record, read by identity: the store's current record stays where
   // it was, and a name the database holds twice stands for two records.
   std::vector<ListedName> databaseNames;
-  for (TinyDB::Row& row : store_.Db().ReadRows({"Filename"}, "Filename", "EndsLike", type.Type))
-    databaseNames.push_back({std::move(row.values[0]), row.id});
+  store_.Db().VisitRows({"Filename"}, "Filename", "EndsLike", type.Type,
+                        [&](std::int64_t id, std::span<const std::string_view> values) {
+                          databaseNames.push_back({std::string(values[0]), id});
+                          return true;
+                        });
   // Equal names keep their store order.
   std::stable_sort(databaseNames.begin(), databaseNames.end(),
                    [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
