@@ -83,5 +83,6 @@ elark_build_native_tools() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   mkdir -p "$here/build/native-tools" &&
-    cc -O2 -Wall -o "$here/build/native-tools/xdnd_drop" "$here/tools/xdnd-drop/xdnd_drop.c" -lX11
+    cc -O2 -Wall -o "$here/build/native-tools/xdnd_drop" "$here/tools/xdnd-drop/xdnd_drop.c" -lX11 &&
+    cc -O2 -Wall -o "$here/build/native-tools/many_files" "$here/tools/many-files/many_files.c"
 }

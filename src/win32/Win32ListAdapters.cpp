@@ -392,6 +392,12 @@ class ModelListAdapter : public ControlAdapter {
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_CHAR) {
+      BeforeKey();
+      const int code = control_.RaiseKeyPress(int(wp));
+      if (code == 0 || TypeAhead(WPARAM(code))) return 0;
+      return Default(msg, WPARAM(code), lp);  // the form may be gone
+    }
     if (msg == kKeepChoice) {
       if (int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) < 0 && List().ListIndex() >= 0) {
         FormWindow::Push push(form_);
@@ -459,6 +465,35 @@ class ModelListAdapter : public ControlAdapter {
     return -1;
   }
 
+  // Type-ahead as the system's lists do it: the characters typed within a moment of each
+  // other, spaces and punctuation included, find the first item from the chosen one that
+  // begins with them all; a first character (or the same one again and again) steps to the
+  // next item that begins with it. The model finds the item (a search, not a walk). The
+  // list view's own search leaves spaces out under Wine, and sound names hold many.
+  bool TypeAhead(WPARAM code) {
+    if (code < 0x20 || code == 0x7F || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    // When the keys were pressed, not when they are read: a busy moment does not cut a name short.
+    const LONG at = GetMessageTime();
+    if (!typed_.empty() && at - typedAt_ > kTypeAheadPause) typed_.clear();
+    if (code == L' ' && typed_.empty()) return false;  // a space alone is the list's own key
+    typed_ += wchar_t(code);
+    typedAt_ = at;
+    const ListControl& l = List();
+    if (l.ListCount() == 0) return true;
+    const int chosen = l.ListIndex();
+    const bool repeated = typed_.find_first_not_of(typed_[0]) == std::wstring::npos;
+    int found = typed_.size() > 1 ? l.NextStartingWith(Narrow(typed_), chosen - 1) : -1;
+    if (found < 0 && repeated) found = l.NextStartingWith(Narrow(typed_.substr(0, 1)), chosen);
+    if (found < 0 || found == chosen) return true;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(found), LPARAM(&state));  // the model hears it as the user's
+    SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(found), FALSE);
+    return true;
+  }
+
   // A list drawn from a model may hold a million items: measuring each would cost what
   // filling a list box item by item does. The widest text is all but always among the
   // longest, so the longest few by length are measured.
@@ -510,6 +545,9 @@ class ModelListAdapter : public ControlAdapter {
       SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
   }
 
+  static constexpr LONG kTypeAheadPause = 1000;  // milliseconds between keys that end a search
+  std::wstring typed_;  // the characters of the search going on
+  LONG typedAt_ = 0;    // when the last of them was typed
   bool held_ = false;
   int widest_ = 0;     // pixels of the widest item's text
   int measured_ = -1;  // the item height last given to the window

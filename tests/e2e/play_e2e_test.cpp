@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Drop.h"
+#include "NativeTools.h"
 #include "Fixture.h"
 #include "store/TinyDB.h"
 
@@ -213,6 +213,54 @@ TEST_F(PlayE2E, TheChoosersListTakesClicksKeysLettersTheWheelAndADoubleClick) {
   ASSERT_TRUE(ClickListEntry(list, 3, true)) << InputError();
   EXPECT_TRUE(becomes("s03.wav")) << chosen();
   const std::string played = ShortName(wav + "\\s03.wav");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + played + kWeb + " - File: " + played}));
+
+  CloseNormally();
+}
+
+// A collection of a hundred thousand sounds: the chooser shows them all, and takes a
+// click, the keys and type-ahead to a name far down as it does with a few; the name
+// reached plays.
+TEST_F(PlayE2E, AHundredThousandSoundsAreReachedByClickKeysAndTypeAheadAndPlay) {
+  constexpr int kCount = 100000;
+  const std::string tone = folder + "\\tone.wav";
+  WriteTone(tone, 800);
+  const std::string many = folder + "\\many";
+  ASSERT_TRUE(MakeManyNames(many, kCount, tone, "sound ")) << InputError();
+  StartMirc();
+  MainWindow main = Start({{"WAV", many, "WaveAudio:MCI"}}, [] {
+    RegWrite("Display", "Size", "0");
+    RegWrite("Display", "Length", "0");
+  });
+  ASSERT_TRUE(WaitFor([&] { return main.Pressed(kConnect); }, 5000));
+  CreateDatabaseAndPlay(main, kCount);
+  HWND chooser = Chooser(main);
+  ASSERT_TRUE(chooser);
+  HWND list = FindList(chooser);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(WaitFor([&] { return ListCount(list) == kCount; }, 20000)) << ListCount(list);
+  auto chosen = [&] {
+    const int i = ListIndexOf(list);
+    return i < 0 ? std::string("(nothing)") : ListText(list, i);
+  };
+  auto becomes = [&](const std::string& want) { return WaitFor([&] { return chosen() == want; }, 10000); };
+
+  ASSERT_TRUE(ClickListEntry(list, 1)) << InputError();
+  EXPECT_TRUE(becomes("sound 000001.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_END)) << InputError();
+  EXPECT_TRUE(becomes("sound 099999.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_UP)) << InputError();
+  EXPECT_TRUE(becomes("sound 099998.wav")) << chosen();
+  ASSERT_TRUE(Key(VK_HOME)) << InputError();
+  EXPECT_TRUE(becomes("sound 000000.wav")) << chosen();
+  // Type-ahead to a name far down, from the top.
+  ASSERT_TRUE(Type("sound 09876")) << InputError();
+  EXPECT_TRUE(becomes("sound 098760.wav")) << chosen();
+
+  // The entry reached is in sight: a double click on it plays it.
+  ASSERT_TRUE(ClickListEntry(list, 98760, true)) << InputError();
+  EXPECT_TRUE(becomes("sound 098760.wav")) << chosen();
+  const std::string played = ShortName(many + "\\sound 098760.wav");
   EXPECT_EQ(Next(2), (std::vector<std::string>{"/splay stop", "/sound " + played + kWeb + " - File: " + played}));
 
   CloseNormally();
