@@ -6,11 +6,12 @@
 //
 // Build it against the SQLite amalgamation the program ships:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DELARK_SQLITE_DIR=build/third_party/sqlite
-//   cmake --build build/bench --target elark_bench_play_list && build/bench/elark_bench_play_list
+//   cmake --build build/bench --target elark_bench_play_list && build/bench/elark_bench_play_list [records]
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,7 +36,7 @@ using namespace elark;
 
 namespace {
 
-constexpr int kRecords = 100000;
+int kRecords = 100000;  // the first argument, when given
 constexpr int kRuns = 5;
 const std::string kFolder = "C:\\sounds\\";
 
@@ -146,7 +147,8 @@ Result Measure(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) kRecords = std::max(1, std::atoi(argv[1]));
   const auto dir = std::filesystem::temp_directory_path() / "elark-bench-play";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);

@@ -102,7 +102,9 @@ class DatabaseLifecycleTest : public test::ServicesFixture {
   }
 };
 
-TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInListingOrder) {
+// Each type's files go in in name order, as NTFS lists them, whatever order the folder lists
+// them in here.
+TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInNameOrder) {
   fs.AddFile("C:\\snd\\Beep.WAV")
       .AddFile("C:\\snd\\hidden.wav", {.hidden = true})
       .AddFile("C:\\snd\\system.wav", {.system = true})
@@ -134,7 +136,7 @@ TEST_F(DatabaseLifecycleTest, CreateAddsOrdinaryFilesOfEveryTypeInListingOrder) 
   EXPECT_EQ(fs.progressAtListing, (std::vector<std::string>{"Creating database", "Please wait, adding WAV records",
                                                             "Please wait, adding MID records"}));
   EXPECT_TRUE(services->Db().IsOpen());
-  EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"beep.wav:0:", "alarm.wav:0:", "tune.mid:0:"}));
+  EXPECT_EQ(StoredRecords(), (std::vector<std::string>{"alarm.wav:0:", "beep.wav:0:", "tune.mid:0:"}));
 }
 
 TEST_F(DatabaseLifecycleTest, NoMediaTypesMakesAnEmptyDatabase) {

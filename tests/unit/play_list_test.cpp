@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/database/DatabaseController.h"
 #include "core/play/frmComments.h"
 #include "core/play/frmSelect.h"
 #include "fakes/PlayFixture.h"
+#include "text/Text.h"
 
 namespace elark {
 namespace {
@@ -339,6 +342,28 @@ TEST(PlayListModel, HoldsTheNamesOnceInTheChoosersOrderAndFindsByPrefix) {
   EXPECT_EQ(list.Copy(), (std::vector<std::string>{"a", "b"}));
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A store in name order with records added since, or in no order at all: the list shows the
+// chooser's order either way.
+TEST(PlayListModel, ShowsTheChoosersOrderWhateverOrderTheStoreIsIn) {
+  const std::vector<std::vector<std::string>> cases{
+      {"a", "c", "e", "g", "b", "f"},  // in order, with two added at the end
+      {"z", "a", "b", "c", "d"},       // the first out of order
+      {"e", "d", "c", "b", "a"},       // in no order
+      {"a", "B", "b", "A", "c", "a"},  // letter case and repeats
+      {"b", "a"},
+      {}};
+  for (const std::vector<std::string>& names : cases) {
+    elark::PlayList list;
+    list.Replace(names);
+    std::vector<std::string> want = names;
+    std::stable_sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+      const int c = elark::CompareNoCase(a, b);
+      return c != 0 ? c < 0 : a < b;
+    });
+    EXPECT_EQ(list.Copy(), want) << ::testing::PrintToString(names);
+  }
 }
 
 TEST_F(PlayListTest, SoundChooserButtons) {

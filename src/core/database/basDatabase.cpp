@@ -155,11 +155,14 @@ long long basDatabase::AddMediaRecords(ProgressShown& progress) {
       // the current folder); a folder without its final backslash is that folder still.
       if (type.Type.empty() || type.Folder.empty()) continue;
       const std::string folder = WithClosingBackslash(type.Folder);
-      const std::vector<std::string> names = ports_.Files().ListFiles(folder + "*." + type.Type);
+      std::vector<std::string> keys = ports_.Files().ListFiles(folder + "*." + type.Type);
       progress.Say("Please wait, adding " + type.Type + " records");
-      if (names.empty()) emptyTypes_.push_back(type);
-      for (const std::string& name : names) {
-        AddMediaRecord(db, name);
+      if (keys.empty()) emptyTypes_.push_back(type);
+      // Written in name order, the order the play list shows: building it then needs no sort.
+      for (std::string& key : keys) key = DatabaseFileName(key);
+      std::sort(keys.begin(), keys.end());
+      for (const std::string& key : keys) {
+        AddMediaRecord(db, key);
         ++count;
       }
     }

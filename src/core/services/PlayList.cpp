@@ -51,15 +51,33 @@ void PlayList::Replace(Names names) {
     const std::uint32_t end = k + 1 < n ? names.starts_[k + 1] : std::uint32_t(names.pool_.size());
     return std::string_view(names.pool_).substr(names.starts_[k], end - names.starts_[k]);
   };
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), std::uint32_t(0));
   const auto before = [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(name(a), name(b)); };
-  // Names that come in order (a search) need only the check, and no second pool.
-  if (std::is_sorted(order.begin(), order.end(), before)) {
+  // A store is most often in name order (a new database and a rebuilt one are written so),
+  // with the few records added since at its end: the names already in order are kept as
+  // they come, and only the others are sorted and merged in. A list in no order is sorted.
+  std::vector<std::uint32_t> order, others;
+  order.reserve(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    if (order.empty() || !before(k, order.back())) order.push_back(k);
+    else others.push_back(k);
+  }
+  const bool asTheyCame = others.empty();
+  if (others.size() > n / 2) {
+    for (std::uint32_t k : others) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), before);
+  } else if (!others.empty()) {
+    std::stable_sort(others.begin(), others.end(), before);
+    const std::size_t inOrder = order.size();
+    order.insert(order.end(), others.begin(), others.end());
+    std::vector<std::uint32_t>().swap(others);
+    std::inplace_merge(order.begin(), order.begin() + std::ptrdiff_t(inOrder), order.end(), before);
+  }
+  // Names that come in order (a search, a store in name order) need only the check, and no
+  // second pool.
+  if (asTheyCame) {
     pool_ = std::move(names.pool_);
     starts_ = std::move(names.starts_);
   } else {
-    std::stable_sort(order.begin(), order.end(), before);
     std::string pool;
     pool.reserve(names.pool_.size());
     std::vector<std::uint32_t> starts;
