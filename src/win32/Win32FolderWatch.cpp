@@ -39,6 +39,7 @@ struct Win32FolderWatch::Job {
   Win32FolderWatch* owner = nullptr;
   int id = 0;
   std::string folder, pattern;
+  FolderWatch::NameKey key;
   HANDLE thread = nullptr;
 };
 
@@ -49,13 +50,14 @@ Win32FolderWatch::~Win32FolderWatch() {
   ReapListings(true);
 }
 
-int Win32FolderWatch::List(const std::string& folder, const std::string& pattern) {
+int Win32FolderWatch::List(const std::string& folder, const std::string& pattern, NameKey key) {
   ReapListings(false);
   auto job = std::make_unique<Job>();
   job->owner = this;
   job->id = ++lastListing_;
   job->folder = folder;
   job->pattern = pattern;
+  job->key = std::move(key);
   job->thread = CreateThread(nullptr, 0, &Win32FolderWatch::RunListing, job.get(), 0, nullptr);
   if (!job->thread) {
     // No thread to spare: the listing is made here, late rather than never.
@@ -77,6 +79,7 @@ DWORD WINAPI Win32FolderWatch::RunListing(void* param) {
     if (listing.found) {
       const std::string base = !job.folder.empty() && job.folder.back() == '\\' ? job.folder : job.folder + '\\';
       listing.names = files.ListFiles(base + job.pattern);
+      if (job.key) KeyListing(listing.names, job.key);
     }
   } catch (const std::exception& e) {
     listing.names.clear();

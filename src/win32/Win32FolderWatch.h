@@ -24,7 +24,7 @@ class Win32FolderWatch : public FolderWatch {
   void Unwatch(int watch) override;
   std::vector<FolderChange> TakeChanges() override;
   // Each listing runs on a thread of its own, which ends with it.
-  int List(const std::string& folder, const std::string& pattern) override;
+  int List(const std::string& folder, const std::string& pattern, NameKey key = {}) override;
   std::vector<FolderListing> TakeListings() override;
 
  private:

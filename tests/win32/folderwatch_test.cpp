@@ -108,17 +108,21 @@ TEST_F(FolderWatchTest, ListingsComeFromTheirThreadsWithTheMatchingFiles) {
   Write("notes.txt");
   const int found = watch.List(dir, "*.wav");
   const int gone = watch.List(dir + "\\not here", "*.wav");
+  // With a key, the thread gives the keys in order.
+  const int keyed = watch.List(dir, "*.wav", [](const std::string& name) { return "k" + name.substr(0, 1); });
   std::vector<FolderListing> got;
-  for (int i = 0; i < 1000 && got.size() < 2; ++i) {
+  for (int i = 0; i < 1000 && got.size() < 3; ++i) {
     for (FolderListing& l : watch.TakeListings()) got.push_back(std::move(l));
-    if (got.size() < 2) Sleep(10);
+    if (got.size() < 3) Sleep(10);
   }
-  ASSERT_EQ(got.size(), 2u) << "the listings did not come within ten seconds";
+  ASSERT_EQ(got.size(), 3u) << "the listings did not come within ten seconds";
   for (FolderListing& l : got) {
     if (l.id == found) {
       EXPECT_TRUE(l.found);
       std::sort(l.names.begin(), l.names.end());
       EXPECT_EQ(l.names, (std::vector<std::string>{"B.WAV", "a.wav"}));
+    } else if (l.id == keyed) {
+      EXPECT_EQ(l.names, (std::vector<std::string>{"kB", "ka"}));
     } else {
       EXPECT_EQ(l.id, gone);
       EXPECT_FALSE(l.found);

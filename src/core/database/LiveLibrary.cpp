@@ -178,11 +178,14 @@ void LiveLibrary::Tick() {
     trace::Write("live", std::to_string(waiting_.size()) + " changes waiting; their folders will be read again");
     waiting_.clear();
   }
-  // Folders are listed on the platform's threads at once, whatever holds the store.
+  // Folders are listed on the platform's threads at once, whatever holds the store. The
+  // names come back as keys, sorted, from there too: a folder of a million files is not
+  // sorted on the program's thread.
   for (const std::string& folder : std::exchange(rescans_, {}))
     for (const MediaType& type : types_)
       if (!type.Type.empty() && !type.Folder.empty() && EqualsNoCase(WithClosingBackslash(type.Folder), folder))
-        listing_[watch_.List(folder, "*." + type.Type)] = {folder, type.Type};
+        listing_[watch_.List(folder, "*." + type.Type, [](const std::string& name) { return DatabaseFileName(name); })] =
+            {folder, type.Type};
   for (FolderListing& l : watch_.TakeListings()) {
     const auto it = listing_.find(l.id);
     if (it == listing_.end()) continue;  // of an earlier Start
@@ -365,14 +368,10 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  // A folder may hold a million files: its names are turned into keys where they lie, and
-  // the records' keys are read into one pool, so each name is held once or twice, never
-  // once per copy of a row.
+  // A folder may hold a million files: the records' keys are read into one pool, so each
+  // name is held twice at most, never once per copy of a row.
   const std::size_t listed = l.listing.names.size();
-  std::vector<std::string>& onDisk = l.listing.names;
-  for (std::string& name : onDisk) name = DatabaseFileName(name);
-  std::sort(onDisk.begin(), onDisk.end());
-  onDisk.erase(std::unique(onDisk.begin(), onDisk.end()), onDisk.end());
+  const std::vector<std::string>& onDisk = l.listing.names;  // keys, in order, each once
   TinyDB& db = store_.Db();
   // The records of the type by key and identity: a name held twice is two records, each
   // judged by what it holds.

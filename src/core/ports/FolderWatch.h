@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ struct FolderListing {
   int milliseconds = 0;            // how long the listing took
 };
 
+// Turns a listing's names into their keys, sorted in byte order, each once: what List does
+// with a key.
+inline void KeyListing(std::vector<std::string>& names, const std::function<std::string(const std::string&)>& key) {
+  for (std::string& name : names) name = key(name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
 // Watches folders and their subfolders for files and folders appearing, going and being
 // renamed. The platform notices changes on a thread of its own and keeps them; the program
 // takes them on its own thread with TakeChanges, so nothing the program owns is touched from
@@ -50,8 +60,11 @@ class FolderWatch {
 
   // Lists the files of folder whose names match pattern ("*.WAV"), as FileSystem::ListFiles
   // does, on a thread of the platform's: a folder of any size never holds the program's
-  // thread. The listing comes back through TakeListings under the id this returns.
-  virtual int List(const std::string& folder, const std::string& pattern) = 0;
+  // thread. The listing comes back through TakeListings under the id this returns. With
+  // key, the names come back as their keys, in byte order, each once (KeyListing), made on
+  // that thread too: key must touch nothing the program's thread owns.
+  using NameKey = std::function<std::string(const std::string& name)>;
+  virtual int List(const std::string& folder, const std::string& pattern, NameKey key = {}) = 0;
   // The listings finished since the last call; never blocks.
   virtual std::vector<FolderListing> TakeListings() = 0;
 };

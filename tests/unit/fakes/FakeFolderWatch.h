@@ -39,13 +39,14 @@ class FakeFolderWatch : public FolderWatch {
   }
   std::vector<FolderChange> TakeChanges() override { return std::exchange(pending_, {}); }
 
-  int List(const std::string& folder, const std::string& pattern) override {
+  int List(const std::string& folder, const std::string& pattern, NameKey key = {}) override {
     ++listCalls;
     FolderListing l;
     l.id = ++lastListing_;
     try {
       l.found = files && files->FolderExists(folder);
       if (l.found) l.names = files->ListFiles(folder + pattern);
+      if (key) KeyListing(l.names, key);
     } catch (const std::exception& e) {
       l.error = e.what();
     }
