@@ -388,10 +388,12 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
                  return true;
                });
   auto keyOf = [&](const HeldKey& k) { return std::string_view(pool).substr(k.start, k.size); };
-  std::sort(keys.begin(), keys.end(), [&](const HeldKey& a, const HeldKey& b) {
+  const auto before = [&](const HeldKey& a, const HeldKey& b) {
     const int order = keyOf(a).compare(keyOf(b));
     return order != 0 ? order < 0 : a.id < b.id;
-  });
+  };
+  // A store in name order (as a new database is written) needs only the check.
+  if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
   // Both in order: one walk finds what went and what came. Keys a change touched since the
   // listing was made are the change's.
   std::size_t d = 0, h = 0;
