@@ -241,6 +241,24 @@ TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) 
   EXPECT_EQ(w->Caption(), "");
 }
 
+// Type-ahead in the review list finds its name by halves in the sorted names; the
+// database list, in the scan's order, looks from the top.
+TEST(ShownNamesTest, FindThePrefixTyped) {
+  ShownNames sorted(true), found(false);
+  for (const char* name : {"beth.wav", "Alpha.wav", "zed.wav", "alpine.wav", "Beta.wav", "\xc3\xa9t\xc3\xa9.wav"}) {
+    sorted.Add({name, 0});
+    found.Add({name, 0});
+  }
+  struct Typed { const char* prefix; int inSorted; int inFound; };
+  const Typed typed[] = {{"al", 0, 1},  {"ALP", 0, 1}, {"alpi", 1, 3}, {"be", 2, 0},  {"BETH", 3, 0},
+                         {"c", -1, -1}, {"zz", -1, -1}, {"", 0, 0},     {"\xc3\x89T", 5, 5}};
+  for (const Typed& t : typed) {
+    EXPECT_EQ(sorted.FindPrefix(t.prefix), t.inSorted) << t.prefix;
+    EXPECT_EQ(found.FindPrefix(t.prefix), t.inFound) << t.prefix;
+  }
+  ASSERT_EQ(sorted.At(2), "Beta.wav");
+}
+
 TEST(ShownNamesTest, KeepTheirOrderAndTheChoiceWithoutAListBox) {
   ShownNames sorted(true);
   sorted.AddAll({{"b.wav"}, {"D.wav"}, {"a.wav"}});
