@@ -450,6 +450,9 @@ class ModelListAdapter : public ControlAdapter {
     if (msg == kSelectionMade) {
       if (!reportPending_) return 0;
       reportPending_ = false;
+      // Should the window have chosen more or fewer than it told (a change without its
+      // notice), the list takes the window's choices as the user sees them.
+      if (int(SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)) != List().SelCount()) TakeWindowChoices();
       List().SelectionEndedByUser(int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)));
       return 0;  // the form may be gone
     }
@@ -476,6 +479,15 @@ class ModelListAdapter : public ControlAdapter {
     if (reportPending_) return;
     reportPending_ = true;
     PostMessageW(hwnd_, kSelectionMade, 0, 0);
+  }
+
+  // Every choice as the window shows it, read from the window: only when it disagrees.
+  void TakeWindowChoices() {
+    ListBox& box = List();
+    box.SelectRangeFromUser(-1, -1, false);
+    for (int i = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); i >= 0;
+         i = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(i), LVNI_SELECTED)))
+      box.SelectRangeFromUser(i, i, true);
   }
 
   // The choice after a refill: the one chosen item, or the model's choices.

@@ -706,6 +706,16 @@ TEST_F(ManyList, ChoicesGoBothWaysAndMoveWithTheItems) {
   EXPECT_EQ(form.clicks, clicks);  // the program's changes are no clicks
 }
 
+TEST_F(ManyList, ChoicesTheWindowDidNotTellAreTakenWhenTheActionEnds) {
+  UserSets(1, true);
+  // The list falls out of step with the window before the action ends (as when the window
+  // makes a change without its notice): it takes the window's choices then.
+  form.lstSounds->SelectRangeFromUser(1, 1, false);
+  ws.DoEvents();
+  EXPECT_EQ(InModel(), std::vector<int>{1});
+  EXPECT_EQ(form.clicks, 1);
+}
+
 TEST_F(ManyList, AnItemAddedChosenAfterARefillShowsChosen) {
   // As the maintain window fills its database list after its scan, then adds one record.
   form.names = {"alpha.wav", "beta.wav"};
