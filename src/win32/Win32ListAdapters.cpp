@@ -248,7 +248,13 @@ class ListBoxAdapter : public ListAdapter {
 // items. The window asks for an item's text whenever it needs it (LVN_GETDISPINFO), so a
 // refill of any size is a new count, and whatever reads the list's items from another
 // process (a screen reader, the system's accessibility proxy, through LVM_GETITEMTEXT) gets
-// the model's texts. Type-ahead asks the model where to go (LVN_ODFINDITEM).
+// the model's texts. Type-ahead asks the model where to go (LVN_ODFINDITEM). A list of
+// multiple selection is a list view that chooses many, as a list box of extended selection
+// does (Shift and Ctrl with a click or the arrows); it tells its choices in runs
+// (LVN_ODSTATECHANGED) and one by one (LVN_ITEMCHANGED, all items at once as item -1),
+// which go to the list as they come, and the end of the user's action as one Click once
+// the window has settled. An item put in or taken out is a new count: the window keeps
+// its choices where they were, so they are shown again from the model's.
 class ModelListAdapter : public ControlAdapter {
  public:
   using ControlAdapter::ControlAdapter;
@@ -272,15 +278,51 @@ class ModelListAdapter : public ControlAdapter {
     FitColumn(List().ListCount());
     SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(List().ListCount()), 0);
     FitColumn();
-    SyncCurrent();
+    SyncChoice();
     if (!held_) InvalidateRect(hwnd_, nullptr, TRUE);
   }
-  void ApplyItem(ChangeKind, int) override { ApplyItems(); }
 
-  void ApplySelection(int) override {
+  void ApplyItem(ChangeKind what, int index) override {
+    if (!hwnd_) return;
+    if (what != ChangeKind::ItemInserted && what != ChangeKind::ItemRemoved) {
+      ApplyItems();
+      return;
+    }
+    FormWindow::Push push(form_);
+    // Only the new item is measured; a removal leaves the width as it was, as a list box's.
+    if (what == ChangeKind::ItemInserted) widest_ = std::max(widest_, Measure(index));
+    SendMessageW(hwnd_, LVM_SETITEMCOUNT, WPARAM(List().ListCount()), LVSICF_NOSCROLL);
+    FitColumn();
+    if (!Multiple()) {
+      SyncCurrent();
+      return;
+    }
+    // Items changed one by one (a review sending many back) show their choices once,
+    // when the program next lets events run.
+    if (!choicesPending_) {
+      choicesPending_ = true;
+      form_.ReleaseRedrawLater(*this);
+    }
+  }
+
+  void ReleaseRedraw() override {
+    if (!choicesPending_) return;
+    choicesPending_ = false;
     if (!hwnd_) return;
     FormWindow::Push push(form_);
-    SyncCurrent();
+    SyncChoices(-1);
+  }
+
+  void Release() override {
+    choicesPending_ = reportPending_ = false;
+    ControlAdapter::Release();
+  }
+
+  void ApplySelection(int index) override {
+    if (!hwnd_) return;
+    FormWindow::Push push(form_);
+    if (Multiple()) SyncChoices(index);
+    else SyncCurrent();
   }
 
   void HoldRedraw(bool hold) override {
@@ -305,10 +347,23 @@ class ModelListAdapter : public ControlAdapter {
         return 0;
       }
       case LVN_ODFINDITEMW: return Find(reinterpret_cast<NMLVFINDITEMW&>(hdr));
+      case LVN_ODSTATECHANGED: {
+        if (form_.Pushing() || !Multiple()) return 0;
+        const auto& change = reinterpret_cast<NMLVODSTATECHANGE&>(hdr);
+        if (!((change.uNewState ^ change.uOldState) & LVIS_SELECTED)) return 0;
+        List().SelectRangeFromUser(change.iFrom, change.iTo, (change.uNewState & LVIS_SELECTED) != 0);
+        ReportLater();
+        return 0;
+      }
       case LVN_ITEMCHANGED: {
         if (form_.Pushing()) return 0;
         const auto& change = reinterpret_cast<NMLISTVIEW&>(hdr);
         if (!(change.uChanged & LVIF_STATE) || !((change.uNewState ^ change.uOldState) & LVIS_SELECTED)) return 0;
+        if (Multiple()) {
+          List().SelectRangeFromUser(change.iItem, change.iItem, (change.uNewState & LVIS_SELECTED) != 0);
+          ReportLater();
+          return 0;
+        }
         if (!(change.uNewState & LVIS_SELECTED)) {
           // A list box keeps its choice where a list view lets it go (a click beside the
           // items, Ctrl+Space): once the window has settled, the choice is shown again.
@@ -364,8 +419,8 @@ class ModelListAdapter : public ControlAdapter {
  protected:
   WindowClass Class() const override {
     // Scroll bars come as the items need them, across as far as the widest item.
-    const DWORD style = WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL |
-                        LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED;
+    const DWORD style = WS_TABSTOP | LVS_OWNERDATA | LVS_REPORT | LVS_NOCOLUMNHEADER |
+                        (Multiple() ? 0 : LVS_SINGLESEL) | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED;
     return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE, false};
   }
 
@@ -398,6 +453,15 @@ class ModelListAdapter : public ControlAdapter {
       if (code == 0 || TypeAhead(WPARAM(code))) return 0;
       return Default(msg, WPARAM(code), lp);  // the form may be gone
     }
+    if (msg == kSelectionMade) {
+      if (!reportPending_) return 0;
+      reportPending_ = false;
+      // Should the window have chosen more or fewer than it told (a change without its
+      // notice), the list takes the window's choices as the user sees them.
+      if (int(SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0)) != List().SelCount()) TakeWindowChoices();
+      List().SelectionEndedByUser(int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)));
+      return 0;  // the form may be gone
+    }
     if (msg == kKeepChoice) {
       if (int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) < 0 && List().ListIndex() >= 0) {
         FormWindow::Push push(form_);
@@ -410,8 +474,62 @@ class ModelListAdapter : public ControlAdapter {
 
  private:
   static constexpr UINT kKeepChoice = WM_APP + 0x4C;
+  static constexpr UINT kSelectionMade = WM_APP + 0x4D;
 
   ListBox& List() const { return static_cast<ListBox&>(control_); }
+  bool Multiple() const { return List().GetMultiSelect() != MultiSelect::None; }
+
+  // One user action comes as several notices (a Shift+click lets every item go, then
+  // chooses a run): Click follows once, after the last.
+  void ReportLater() {
+    if (reportPending_) return;
+    reportPending_ = true;
+    PostMessageW(hwnd_, kSelectionMade, 0, 0);
+  }
+
+  // Every choice as the window shows it, read from the window: only when it disagrees.
+  void TakeWindowChoices() {
+    ListBox& box = List();
+    box.SelectRangeFromUser(-1, -1, false);
+    for (int i = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); i >= 0;
+         i = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(i), LVNI_SELECTED)))
+      box.SelectRangeFromUser(i, i, true);
+  }
+
+  // The choice after a refill: the one chosen item, or the model's choices.
+  void SyncChoice() {
+    if (Multiple()) SyncChoices(-1);
+    else SyncCurrent();
+  }
+
+  // The window shows the choice of item index as the list keeps it; with -1 every item's.
+  // Only the chosen items are set one by one: the window lets all go in one step.
+  void SyncChoices(int index) {
+    const ListBox& box = List();
+    const int n = box.ListCount();
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    if (index >= 0 && index < n) {
+      state.state = box.Selected(index) ? LVIS_SELECTED : 0;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(index), LPARAM(&state));
+    } else {
+      const int chosen = box.SelCount();
+      state.state = chosen == n && n > 0 ? LVIS_SELECTED : 0;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+      if (chosen > 0 && chosen < n) {
+        state.state = LVIS_SELECTED;
+        for (int i = box.NextSelected(); i >= 0; i = box.NextSelected(i))
+          SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(i), LPARAM(&state));
+      }
+    }
+    // The focus rectangle on the item chosen last, in sight.
+    const int focused = box.ListIndex();
+    if (focused >= 0 && int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)) != focused) {
+      state.stateMask = state.state = LVIS_FOCUSED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(focused), LPARAM(&state));
+      SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(focused), FALSE);
+    }
+  }
 
   COLORREF BackColour() const {
     return control_.BackColor() != kDefaultColour ? ToColorRef(control_.BackColor()) : GetSysColor(COLOR_WINDOW);
@@ -514,11 +632,19 @@ class ModelListAdapter : public ControlAdapter {
         longest.pop_back();
       }
     }
+    std::vector<int> items;
+    items.reserve(longest.size());
+    for (const auto& [length, i] : longest) items.push_back(i);
+    return Measure(items);
+  }
+
+  // Pixels of the widest of these items' texts in the list's font.
+  int Measure(const std::vector<int>& items) const {
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
     int widest = 0;
-    for (const auto& [length, i] : longest) {
-      const std::wstring w = Widen(std::string(l.ItemText(i)));
+    for (int i : items) {
+      const std::wstring w = Widen(std::string(List().ItemText(i)));
       SIZE size{};
       // Room for the margin a list box leaves on each side of an item's text.
       if (GetTextExtentPoint32W(dc, w.c_str(), int(w.size()), &size)) widest = std::max(widest, int(size.cx) + 6);
@@ -527,6 +653,7 @@ class ModelListAdapter : public ControlAdapter {
     ReleaseDC(hwnd_, dc);
     return widest;
   }
+  int Measure(int item) const { return Measure(std::vector<int>{item}); }
 
   // The one column spans the list, or the widest item where that is wider; with a count,
   // the list as it will be once it shows that many items.
@@ -549,6 +676,8 @@ class ModelListAdapter : public ControlAdapter {
   std::wstring typed_;  // the characters of the search going on
   LONG typedAt_ = 0;    // when the last of them was typed
   bool held_ = false;
+  bool choicesPending_ = false;  // items changed one by one: the choices are shown again when idle
+  bool reportPending_ = false;   // the user chose: Click follows when the window has settled
   int widest_ = 0;     // pixels of the widest item's text
   int measured_ = -1;  // the item height last given to the window
 };
@@ -634,8 +763,8 @@ std::unique_ptr<ControlAdapter> MakeListBoxAdapter(FormWindow& form, Control& co
   // items is put in that mode before (see ListControl::ShowItemsOf).
   const auto& list = static_cast<const ListBox&>(control);
   if (list.HoldsItems()) return std::make_unique<ListBoxAdapter>(form, control);
-  if (list.GetMultiSelect() != MultiSelect::None)
-    throw std::logic_error(control.Name() + ": a list that holds no items chooses one item at a time");
+  if (list.GetMultiSelect() == MultiSelect::Simple)
+    throw std::logic_error(control.Name() + ": a list that holds no items chooses one item or a run, not item by item");
   return std::make_unique<ModelListAdapter>(form, control);
 }
 std::unique_ptr<ControlAdapter> MakeComboBoxAdapter(FormWindow& form, Control& control) {

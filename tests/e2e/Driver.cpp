@@ -356,6 +356,16 @@ std::vector<std::string> ListItems(HWND list) {
   return out;
 }
 
+std::vector<int> ListSelection(HWND list) {
+  std::vector<int> out;
+  const bool view = IsListView(list);
+  for (int i = 0, n = ListCount(list); i < n; ++i)
+    if (view ? (SendMessageW(list, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) != 0
+             : SendMessageW(list, LB_GETSEL, WPARAM(i), 0) > 0)
+      out.push_back(i);
+  return out;
+}
+
 std::string ListText(HWND list, int index) {
   if (IsListView(list)) return ListViewItemText(list, index).value_or(std::string{});
   const int n = int(SendMessageW(list, LB_GETTEXTLEN, WPARAM(index), 0));

@@ -93,6 +93,8 @@ std::string ListText(HWND list, int index);
 int ListCount(HWND list);
 // Every entry's text, top to bottom.
 std::vector<std::string> ListItems(HWND list);
+// The entries selected, top to bottom, in a list of either kind (one or many).
+std::vector<int> ListSelection(HWND list);
 // A list view's item text read as a screen reader reads it from another process:
 // LVM_GETITEMTEXTW with the request and its buffer in the program's memory, read back with
 // ReadProcessMemory. Nothing when it could not be read.

@@ -14,21 +14,12 @@ namespace {
 enum Button { kConnect = 2, kCreate = 7, kMode = 11, kPlay = 13, kSelect = 15, kLock = 21, kShow = 26, kCatch = 27, kSkip = 28, kRefresh = 29,
               kClear = 30 };
 
-int ListCount(HWND list) { return int(SendMessageW(list, LB_GETCOUNT, 0, 0)); }
-
-std::vector<int> SelectedIndices(HWND list) {
-  std::vector<int> out;
-  for (int i = 0, n = ListCount(list); i < n; ++i)
-    if (SendMessageW(list, LB_GETSEL, WPARAM(i), 0) > 0) out.push_back(i);
-  return out;
-}
-
 // Selects every entry as a user does: a click on the first, then Shift+End; waits until all are.
 bool SelectAll(HWND list) {
   if (!ClickListEntry(list, 0) || !Key(VK_END, kShift)) return false;
   std::vector<int> all(size_t(ListCount(list)));
   for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
-  if (!WaitFor([&] { return SelectedIndices(list) == all; }, 5000)) return Refuse("Shift+End did not select them all");
+  if (!WaitFor([&] { return ListSelection(list) == all; }, 5000)) return Refuse("Shift+End did not select them all");
   return true;
 }
 
@@ -67,7 +58,7 @@ class CatchE2E : public ProgramE2E, protected StandInLines {
         if (ClassOf(h) == "ElarkForm" && TextOf(h).rfind("Catch List", 0) == 0) return (catchList = h) != nullptr;
       return false;
     }, 10000)) << "the Catch List did not show";
-    list = catchList ? FindChildByClass(catchList, "ListBox") : nullptr;
+    list = catchList ? FindList(catchList) : nullptr;
     EXPECT_TRUE(list);
     EXPECT_TRUE(WaitFor([&] { return main.Enabled(kCatch) && main.Enabled(kClear); }, 5000));
     return main;
@@ -110,7 +101,7 @@ TEST_F(CatchE2E, CaughtRequestedFloodedAndOfferedAgain) {
   Ctl("nosound", "bob", "ding.wav");
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 2 && !Exists(log); }, 8000));
   EXPECT_EQ(ListItems(list), (std::vector<std::string>{"alice ding.wav", "bob ding.wav"}));
-  EXPECT_EQ(SelectedIndices(list), std::vector<int>{0});
+  EXPECT_EQ(ListSelection(list), std::vector<int>{0});
 
   // "CATCH" with the first entry selected.
   ASSERT_TRUE(main.Click(kCatch)) << InputError();

@@ -50,7 +50,7 @@ TEST_F(DemoE2E, TheDemoPlaysIntoTheStandInAndCatchesWhatOthersPlay) {
       if (TextOf(w).rfind("Catch List", 0) == 0) catchList = w;
     return catchList != nullptr;
   }, 10000));
-  HWND list = FindChildByClass(catchList, "ListBox");
+  HWND list = FindList(catchList);
   ASSERT_TRUE(list);
   EXPECT_EQ(ListText(list, 0), "dave applause.wav");
   ASSERT_TRUE(WaitFor([&] { return main.Enabled(kCatch); }, 5000));

@@ -130,6 +130,29 @@ TEST_F(MaintainE2E, ScanReviewAddRenameDeleteRebuildAndSearch) {
   EXPECT_EQ(ListItems(found), (std::vector<std::string>{"alpha.wav", "beta.wav", "new one.wav"}));
   EXPECT_EQ(ListItems(review), std::vector<std::string>{"second.wav"});
   EXPECT_FALSE(FindTop(program.Id(), "ElarkForm", std::string("Database Editor - Record: 3")));
+  // The added record comes chosen; the database list chooses runs with Shift and single
+  // entries with Ctrl, as a list box of extended selection does, and Details opens the
+  // first one chosen.
+  EXPECT_TRUE(WaitFor([&] { return ListSelection(found) == std::vector<int>{2}; }, 5000))
+      << ::testing::PrintToString(ListSelection(found));
+  ASSERT_TRUE(ClickListEntry(found, 0)) << InputError();
+  ASSERT_TRUE(WaitFor([&] { return ListSelection(found) == std::vector<int>{0}; }, 5000));
+  ASSERT_TRUE(ClickListEntry(found, 2, false, kShift)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return ListSelection(found) == (std::vector<int>{0, 1, 2}); }, 5000))
+      << ::testing::PrintToString(ListSelection(found));
+  ASSERT_TRUE(ClickListEntry(found, 0, false, kCtrl)) << InputError();
+  ASSERT_TRUE(ClickListEntry(found, 1, false, kCtrl)) << InputError();
+  EXPECT_TRUE(WaitFor([&] { return ListSelection(found) == std::vector<int>{2}; }, 5000))
+      << ::testing::PrintToString(ListSelection(found));
+  ASSERT_TRUE(ClickControl(FindChildByText(w, "De&tails..."))) << InputError();
+  HWND details = nullptr;
+  // Its record is the fourth: gone.wav keeps its place until the rebuild.
+  EXPECT_TRUE(WaitFor([&] { return (details = FindTop(program.Id(), "ElarkForm", std::string("Database Editor - Record: 4"))) != nullptr; }, 10000))
+      << "Details did not open the chosen record" << DescribeTopWindows();
+  if (details) {
+    ASSERT_TRUE(ClickControl(FindChildByText(details, "Close"))) << InputError();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(details) || !IsWindowVisible(details); }, 5000));
+  }
 
   // Rename: a slash is refused; a plain name keeps the extension.
   ASSERT_TRUE(WaitFor([&] { return ListIndexOf(review) == 0; }, 5000));

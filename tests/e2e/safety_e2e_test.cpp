@@ -2,6 +2,7 @@
 // user confirmed must be what happens. Driven with real clicks and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -166,16 +167,17 @@ TEST_F(SafetyE2E, TimedPlaysInsideQuestionsAndEditorsTouchNothingTheUserConfirme
   EXPECT_FALSE(IsWindowVisible(main.form));
   const size_t linesBefore = ReceivedLines(outFile).size();
   HWND dbList = nullptr;
-  for (HWND h : Children(maintain))
-    if (ClassOf(h) == "ListBox" && SendMessageW(h, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(W(other).c_str())) >= 0)
+  int at = -1;
+  for (HWND h : Children(maintain)) {
+    if (ClassOf(h) != "ListBox" && ClassOf(h) != "SysListView32") continue;
+    const std::vector<std::string> names = ListItems(h);
+    if (const auto it = std::find(names.begin(), names.end(), other); it != names.end()) {
       dbList = h;
+      at = int(it - names.begin());
+    }
+  }
   ASSERT_TRUE(dbList) << "the database list does not hold " << other;
-  const int at = int(SendMessageW(dbList, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(W(other).c_str())));
-  RECT item{};
-  SendMessageW(dbList, LB_GETITEMRECT, WPARAM(at), LPARAM(&item));
-  POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-  ClientToScreen(dbList, &p);
-  ASSERT_TRUE(ClickAt(p)) << InputError();
+  ASSERT_TRUE(ClickListEntry(dbList, at)) << InputError();
   HWND details = FindChildByText(maintain, "De&tails...");
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(details) != FALSE; }, 10000))  // set by the window's timer
       << "\"Details...\" stayed disabled after a record was chosen";

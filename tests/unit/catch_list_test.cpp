@@ -30,7 +30,7 @@ class CatchListTest : public test::PlayFixture {
   CatchController& katch() { return app->catchList(); }
   frmCatchList& window() { return katch().Window(); }
   ListBox& list() { return *window().lstCatchList; }
-  std::vector<std::string> Entries() { return list().Items(); }
+  std::vector<std::string> Entries() { return test::ShownTexts(list()); }
   std::vector<int> SelectedIndices() {
     std::vector<int> out;
     for (int i = 0; i < list().ListCount(); ++i)
@@ -238,7 +238,7 @@ TEST(CaughtSounds, TheModelHoldsItsSelectionAndTellsWhatChanged) {
   sounds.SetSelected(1, true);
   EXPECT_EQ(sounds.SelCount(), 1);
   EXPECT_EQ(sounds.Selected(), (std::vector<CaughtSound>{CaughtSound{"b", "y.wav"}}));
-  sounds.SelectionFromUser({true, false});
+  sounds.Choices().Assign({true, false});  // as the list writes the user's selection: nothing told
   EXPECT_EQ(sounds.Selected(), (std::vector<CaughtSound>{CaughtSound{"a", "x.wav"}}));
   EXPECT_TRUE(sounds.Remove({"a", "x.wav"}));
   EXPECT_EQ(sounds.SelCount(), 0);  // the selection went with its entry

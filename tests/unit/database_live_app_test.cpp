@@ -50,7 +50,7 @@ TEST_F(LiveAppTest, FilesComingGoingAndRenamedReachThePlayListAndTheCatchList) {
   EXPECT_EQ(PlayList(), (std::vector<std::string>{"alpha.wav", "delta.wav", "new one.wav"}));
   EXPECT_EQ(play().List().SelectedName(), "delta.wav") << "the user's choice follows its file";
   ASSERT_EQ(app->catchList().Sounds().Count(), 1);
-  EXPECT_EQ(app->catchList().Sounds().Entries()[0].file, "other.wav");
+  EXPECT_EQ(app->catchList().Sounds().Entries()[0].File(), "other.wav");
 
   // The new sound plays at once, by the line mIRC expects.
   Received();

@@ -290,7 +290,7 @@ TEST_F(HotkeyTest, CatchRequestsTheSelectedEntriesOrTheFirst) {
   for (int i = 0; i < list.ListCount(); ++i) list.SetSelected(i, false);
   ASSERT_TRUE(hotkeys.Press(katch));
   EXPECT_EQ(Received(), std::vector<std::string>{"!n0 s0.wav"});
-  EXPECT_EQ(list.Items(), std::vector<std::string>{"n1 s1.wav"});
+  EXPECT_EQ(test::ShownTexts(list), std::vector<std::string>{"n1 s1.wav"});
 }
 
 // The fifth page of the configuration window: a chord set in it works after OK, and

@@ -42,8 +42,8 @@ TEST_P(ScanTable, SortsEveryNameIntoFoundMissingOrNew) {
     EXPECT_FALSE(window->Loaded());
     return;
   }
-  EXPECT_EQ(w->lstDatabase->Items(), c.found);
-  EXPECT_EQ(w->lstFiles->Items(), c.added);
+  EXPECT_EQ(test::ShownTexts(*w->lstDatabase), c.found);
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), c.added);
   // After the questions, once: the folders that hold none of their type's files.
   std::vector<std::string> told;
   for (const auto& m : dialogs.messages)
@@ -161,7 +161,7 @@ TEST_F(MaintainFixture, ScanOfAHundredThousandFiles) {
   frmMaintain* w = Open();
   ASSERT_NE(w, nullptr) << ::testing::PrintToString(dialogs.Texts());
   EXPECT_EQ(w->lstDatabase->ListCount(), kCount - 1);
-  EXPECT_EQ(w->lstFiles->Items(), std::vector<std::string>{"s100000.wav"});
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), std::vector<std::string>{"s100000.wav"});
   EXPECT_EQ(Questions(), std::vector<std::string>{MissingQuestion("s0.wav")});
   EXPECT_EQ(Live(true), std::vector<std::string>{"s0.wav"});
 }
@@ -230,7 +230,7 @@ TEST_F(MaintainFixture, OfANameStoredTwiceTheCopyTheScanFoundStaysAndDetailsShow
   frmMaintain* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Questions(), std::vector<std::string>{MissingQuestion("a.wav")});
-  ASSERT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"a.wav"});
+  ASSERT_EQ(test::ShownTexts(*w->lstDatabase), std::vector<std::string>{"a.wav"});
   // The copy matched with the file is the one listed; the other one was missing.
   const std::optional<TinyDB::Row> live = services->Db().FindKey("a.wav");
   ASSERT_TRUE(live);

@@ -17,7 +17,7 @@ class MaintainWindowTest : public test::MaintainFixture {
     MakeFiles({"a.wav", "b.wav", "new.wav", "other.wav", "x.mp3"});
     w = Open();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
+    ASSERT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
     // The scan's one note: the MID folder holds no MID file.
     ASSERT_EQ(dialogs.Texts(), std::vector<std::string>{"No .MID files are in C:\\snd\\mid\\. Choose the folder "
                                                         "that holds them in Configure, Media Files."});
@@ -93,9 +93,9 @@ TEST_F(MaintainWindowTest, AddMovesTheFileIntoTheDatabaseAndPreviewsTheNext) {
   w->chkDisplay->SetValue(0);
   Review("new.wav");
   w->cmdAdd->RaiseClick();
-  EXPECT_EQ(w->lstDatabase->Items(), (std::vector<std::string>{"a.wav", "b.wav", "new.wav"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstDatabase), (std::vector<std::string>{"a.wav", "b.wav", "new.wav"}));
   EXPECT_TRUE(w->lstDatabase->Selected(2));
-  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"other.wav", "x.mp3"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"other.wav", "x.mp3"}));
   EXPECT_EQ(w->lstFiles->ListIndex(), 0);
   EXPECT_EQ(media.log.back(), "play");
   EXPECT_EQ(w->Caption(), std::string(kWav) + "other.wav");
@@ -117,7 +117,7 @@ TEST_F(MaintainWindowTest, AddMovesTheFileIntoTheDatabaseAndPreviewsTheNext) {
   w->cmdAdd->RaiseClick();
   EXPECT_EQ(shown, "other.wav");
   EXPECT_FALSE(navigate);
-  EXPECT_EQ(w->lstFiles->Items(), std::vector<std::string>{"x.mp3"});
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), std::vector<std::string>{"x.mp3"});
 }
 
 TEST_F(MaintainWindowTest, AddThatTheStoreRefusesLeavesBothLists) {
@@ -128,8 +128,8 @@ TEST_F(MaintainWindowTest, AddThatTheStoreRefusesLeavesBothLists) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text.rfind("Unable to add new.wav to the database.\n", 0), 0u) << dialogs.messages[0].text;
   EXPECT_GT(dialogs.messages[0].text.size(), std::string("Unable to add new.wav to the database.\n").size());
-  EXPECT_EQ(w->lstDatabase->Items(), (std::vector<std::string>{"a.wav", "b.wav"}));
-  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstDatabase), (std::vector<std::string>{"a.wav", "b.wav"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"new.wav", "other.wav", "x.mp3"}));
   EXPECT_EQ(w->lstFiles->ListIndex(), 0);
 }
 
@@ -145,14 +145,14 @@ TEST_F(MaintainWindowTest, DeleteAsksThenRemovesTheFile) {
   // The Delete key does the same, wherever the focus is.
   EXPECT_EQ(w->lstFiles->RaiseKeyDown(46, 0), 46);
   EXPECT_FALSE(files.Has(path));
-  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "x.mp3"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"new.wav", "x.mp3"}));
   EXPECT_EQ(w->lstFiles->ListIndex(), 0);
   // A delete the platform refuses leaves the entry.
   files.Fail(test::FsOp::Delete, "Access is denied.");
   dialogs.messages.clear();
   w->cmdDelete->RaiseClick();
   EXPECT_EQ(dialogs.Texts().back(), "Unable to DELETE the selected file.\nAccess is denied.");
-  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"new.wav", "x.mp3"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"new.wav", "x.mp3"}));
 }
 
 TEST_F(MaintainWindowTest, DeleteKeyWithNothingSelectedTellsTwice) {
@@ -185,7 +185,7 @@ TEST_P(RenameTable, RefusesWhatNoFileNameHoldsAndNeverReplaces) {
             "Enter the new name for the file other.wav (do not specify the file's folder or extension):");
   EXPECT_EQ(dialogs.inputPrompts[0].title, "Rename File");
   EXPECT_EQ(dialogs.Texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
-  EXPECT_EQ(w->lstFiles->Items(), c.reviewAfter);
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), c.reviewAfter);
   const bool renamed = c.reviewAfter.front() != "new.wav" || c.reviewAfter[1] != "other.wav";
   EXPECT_EQ(files.Has(std::string(kWav) + "other.wav"), !renamed);
   EXPECT_TRUE(files.Has(std::string(kWav) + "taken.wav"));
@@ -225,20 +225,38 @@ TEST_F(MaintainWindowTest, ReviewMovesTheChosenNamesBackAndDeletesTheirRecords) 
   w->lstDatabase->SetSelected(0, true);
   w->lstDatabase->SetSelected(2, true);
   w->cmdReview->RaiseClick();
-  EXPECT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"b.wav"});
-  EXPECT_EQ(w->lstFiles->Items(), (std::vector<std::string>{"a.wav", "c.wav", "new.wav", "other.wav", "x.mp3"}));
+  EXPECT_EQ(test::ShownTexts(*w->lstDatabase), std::vector<std::string>{"b.wav"});
+  EXPECT_EQ(test::ShownTexts(*w->lstFiles), (std::vector<std::string>{"a.wav", "c.wav", "new.wav", "other.wav", "x.mp3"}));
   EXPECT_EQ(Live(true), (std::vector<std::string>{"a.wav", "c.wav"}));
   EXPECT_EQ(Live(false), std::vector<std::string>{"b.wav"});
   EXPECT_EQ(reviewingSeen, std::vector<bool>(2, true));
   EXPECT_FALSE(w->Lists().reviewing);
-  EXPECT_EQ(w->Lists().review.Names(), w->lstFiles->Items());
-  EXPECT_EQ(w->Lists().database.Names(), w->lstDatabase->Items());
+  EXPECT_EQ(w->Lists().review.Names(), test::ShownTexts(*w->lstFiles));
+  EXPECT_EQ(w->Lists().database.Names(), test::ShownTexts(*w->lstDatabase));
   EXPECT_FALSE(services->Progress().Loaded());
   // A click while a review is under way previews nothing.
   w->Lists().reviewing = true;
   Review("a.wav");
   EXPECT_TRUE(media.log.empty());
   EXPECT_EQ(w->Caption(), "");
+}
+
+// Type-ahead in the review list finds its name by halves in the sorted names; the
+// database list, in the scan's order, looks from the top.
+TEST(ShownNamesTest, FindThePrefixTyped) {
+  ShownNames sorted(true), found(false);
+  for (const char* name : {"beth.wav", "Alpha.wav", "zed.wav", "alpine.wav", "Beta.wav", "\xc3\xa9t\xc3\xa9.wav"}) {
+    sorted.Add({name, 0});
+    found.Add({name, 0});
+  }
+  struct Typed { const char* prefix; int inSorted; int inFound; };
+  const Typed typed[] = {{"al", 0, 1},  {"ALP", 0, 1}, {"alpi", 1, 3}, {"be", 2, 0},  {"BETH", 3, 0},
+                         {"c", -1, -1}, {"zz", -1, -1}, {"", 0, 0},     {"\xc3\x89T", 5, 5}};
+  for (const Typed& t : typed) {
+    EXPECT_EQ(sorted.FindPrefix(t.prefix), t.inSorted) << t.prefix;
+    EXPECT_EQ(found.FindPrefix(t.prefix), t.inFound) << t.prefix;
+  }
+  ASSERT_EQ(sorted.At(2), "Beta.wav");
 }
 
 TEST(ShownNamesTest, KeepTheirOrderAndTheChoiceWithoutAListBox) {
@@ -276,7 +294,7 @@ TEST_F(MaintainWindowTest, ReviewLeavesTheStoreWhereAnotherWalkerStands) {
   const std::int64_t at = db.CurrentId();
   w->lstDatabase->SetSelected(1, true);
   w->cmdReview->RaiseClick();
-  EXPECT_EQ(w->lstDatabase->Items(), std::vector<std::string>{"a.wav"});
+  EXPECT_EQ(test::ShownTexts(*w->lstDatabase), std::vector<std::string>{"a.wav"});
   EXPECT_EQ(db.CurrentId(), at);
   EXPECT_EQ(db.GetField("Filename"), "a.wav");
   db.SearchNext();

@@ -267,6 +267,158 @@ TEST(UiForm, ExtendedMultiSelection) {
   EXPECT_EQ(f.lstNames->SelCount(), 0);
 }
 
+// Counts what a view of a list that holds no items is told, as a renderer keeps its count.
+class ModelListMirror : public FormView {
+ public:
+  explicit ModelListMirror(ListControl& list) : list_(list), count(list.ListCount()) {}
+  void SyncForm() override {}
+  void Sync(Control& c, ChangeKind what, int index) override {
+    if (&c != &list_) return;
+    switch (what) {
+      case ChangeKind::Items: count = list_.ListCount(); ++refills; break;
+      case ChangeKind::ItemInserted: ++count; told.push_back("+" + std::to_string(index)); break;
+      case ChangeKind::ItemRemoved: --count; told.push_back("-" + std::to_string(index)); break;
+      case ChangeKind::Selection: told.push_back("choice " + std::to_string(index)); break;
+      default: break;
+    }
+  }
+  void SetFocusTo(Control&) override {}
+  void Refresh() override {}
+
+  ListControl& list_;
+  int count;
+  int refills = 0;
+  std::vector<std::string> told;
+};
+
+// The chosen items of a list, top to bottom.
+std::vector<int> ChosenOf(const ListBox& l) {
+  std::vector<int> chosen;
+  for (int i = l.NextSelected(); i >= 0; i = l.NextSelected(i)) chosen.push_back(i);
+  return chosen;
+}
+
+TEST(UiForm, AListThatHoldsNoItemsTakesThemInAndOutAndItsChoiceMovesWithThem) {
+  // Four items; one chosen (item 1) or two (items 1 and 3, 3 the last), then one change.
+  struct Case { bool insert; int at; int single; std::vector<int> many; int focused; };
+  const Case cases[] = {
+      {true, 0, 2, {2, 4}, 4}, {true, 2, 1, {1, 4}, 4},  {true, 4, 1, {1, 3}, 3},
+      {false, 1, -1, {2}, 2},  {false, 0, 0, {0, 2}, 2}, {false, 3, 1, {1}, -1},
+  };
+  enum class Mode { Single, ManyOwn, ManyInModel };
+  for (const Case& c : cases)
+    for (Mode mode : {Mode::Single, Mode::ManyOwn, Mode::ManyInModel}) {
+      SCOPED_TRACE(std::string(c.insert ? "insert at " : "remove at ") + std::to_string(c.at) + " mode " +
+                   std::to_string(int(mode)));
+      std::vector<std::string> model{"a", "b", "c", "d"};
+      ItemChoices choices;
+      choices.Reset(4);
+      FakeWindowSystem ws;
+      frmSample f(ws);
+      ListBox& l = *f.lstNames;
+      if (mode != Mode::Single) l.SetMultiSelect(MultiSelect::Extended);
+      l.ShowItemsOf(4, [&](int i) { return std::string_view(model[size_t(i)]); }, nullptr,
+                    mode == Mode::ManyInModel ? &choices : nullptr);
+      f.Load();
+      ModelListMirror mirror(l);
+      f.AttachView(&mirror);
+      int clicks = 0;
+      l.OnClick = [&] { ++clicks; };
+      if (mode == Mode::Single) {
+        l.SetListIndex(1);
+      } else {
+        l.SetSelected(1, true);
+        l.SetSelected(3, true);
+      }
+      if (mode == Mode::ManyInModel) EXPECT_EQ(choices.Count(), 2);  // the user's choice lands in the model
+      const int clicksBefore = clicks;
+      mirror.told.clear();
+      // The model changes first and keeps its own flags; then the list is told where.
+      if (c.insert) {
+        model.insert(model.begin() + c.at, "new");
+        if (mode == Mode::ManyInModel) choices.InsertAt(c.at);
+        l.ItemInsertedAt(c.at);
+      } else {
+        model.erase(model.begin() + c.at);
+        if (mode == Mode::ManyInModel) choices.EraseAt(c.at);
+        l.ItemRemovedAt(c.at);
+      }
+      EXPECT_EQ(l.ListCount(), int(model.size()));
+      EXPECT_EQ(mirror.count, int(model.size()));
+      EXPECT_EQ(mirror.refills, 0);  // told the one change, never refilled
+      EXPECT_EQ(mirror.told, std::vector<std::string>{(c.insert ? "+" : "-") + std::to_string(c.at)});
+      EXPECT_EQ(clicks, clicksBefore);  // the program's change is no click
+      if (mode == Mode::Single) {
+        EXPECT_EQ(l.ListIndex(), c.single);
+        EXPECT_EQ(ChosenOf(l), c.single < 0 ? std::vector<int>{} : std::vector<int>{c.single});
+      } else {
+        EXPECT_EQ(ChosenOf(l), c.many);
+        EXPECT_EQ(l.SelCount(), int(c.many.size()));
+        EXPECT_EQ(l.ListIndex(), c.focused);
+      }
+      if (mode == Mode::ManyInModel) EXPECT_EQ(choices.Count(), int(c.many.size()));
+      if (c.insert) EXPECT_EQ(l.ItemText(c.at), "new");
+    }
+}
+
+TEST(UiForm, AListThatHoldsNoItemsChoosesManyInTheModelsFlags) {
+  std::vector<std::string> model{"a", "b", "c", "d", "e"};
+  ItemChoices choices;
+  choices.Reset(4);
+  FakeWindowSystem ws;
+  frmSample f(ws);
+  ListBox& l = *f.lstNames;
+  l.SetMultiSelect(MultiSelect::Extended);
+  auto text = [&](int i) { return std::string_view(model[size_t(i)]); };
+  EXPECT_THROW(l.ShowItemsOf(5, text, nullptr, &choices), std::invalid_argument);  // one flag per item
+  choices.Reset(5);
+  l.ShowItemsOf(5, text, nullptr, &choices);
+  f.Load();
+  ModelListMirror mirror(l);
+  f.AttachView(&mirror);
+  int clicks = 0;
+  l.OnClick = [&] { ++clicks; };
+
+  // The user's action comes in runs (first -1: every item) and ends with one Click.
+  struct Run { int first, last; bool on; std::vector<int> chosen; };
+  const Run runs[] = {{0, 4, true, {0, 1, 2, 3, 4}}, {-1, -1, false, {}}, {-1, -1, true, {0, 1, 2, 3, 4}},
+                      {2, 2, false, {0, 1, 3, 4}},  {3, 99, false, {0, 1}},  {1, 3, true, {0, 1, 2, 3}}};
+  for (const Run& r : runs) {
+    l.SelectRangeFromUser(r.first, r.last, r.on);
+    EXPECT_EQ(ChosenOf(l), r.chosen) << r.first << ".." << r.last;
+    EXPECT_EQ(l.SelCount(), int(r.chosen.size()));
+    EXPECT_EQ(choices.Count(), int(r.chosen.size()));
+  }
+  EXPECT_EQ(clicks, 0);
+  l.SelectionEndedByUser(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(l.ListIndex(), 2);
+  EXPECT_TRUE(mirror.told.empty());  // the window made these changes; nothing goes back to it
+
+  // The model chooses: the view is told which item, and no Click comes.
+  choices.Set(4, true);
+  l.ChoiceShown(4);
+  EXPECT_TRUE(l.Selected(4));
+  EXPECT_EQ(l.ListIndex(), 4);
+  EXPECT_EQ(mirror.told, std::vector<std::string>{"choice 4"});
+  EXPECT_EQ(clicks, 1);
+
+  // A new count keeps the model's flags; a list's own choice starts afresh.
+  l.ShowCount(5);
+  EXPECT_EQ(l.SelCount(), 5);
+  EXPECT_EQ(l.ListIndex(), -1);
+  frmSample g(ws);
+  g.lstNames->SetMultiSelect(MultiSelect::Extended);
+  g.lstNames->ShowItemsOf(5, text, nullptr);
+  g.lstNames->SelectRangeFromUser(-1, -1, true);
+  EXPECT_EQ(g.lstNames->SelCount(), 5);
+  g.lstNames->ShowCount(3);
+  EXPECT_EQ(g.lstNames->SelCount(), 0);
+  EXPECT_THROW(g.lstNames->ItemRemovedAt(3), std::out_of_range);
+  EXPECT_THROW(g.lstNames->ItemInsertedAt(4), std::out_of_range);
+  EXPECT_THROW(f.lstNames->SetSelected(5, true), std::out_of_range);
+}
+
 TEST(UiForm, ToolbarButtonsByNumberAndKey) {
   FakeWindowSystem ws;
   frmSample f(ws);

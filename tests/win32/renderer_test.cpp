@@ -603,5 +603,131 @@ TEST_F(ModelList, TypeAheadAndFindAskTheModel) {
   }
 }
 
+// A list of multiple selection that shows a model's items and keeps the user's choices in
+// the model's flags, as the maintain window's database list and the Catch List do.
+class frmManyList : public Form {
+ public:
+  explicit frmManyList(WindowSystem& ws) : Form(ws, "frmManyList") {
+    SetCaption("Many List Test");
+    Move(600, 600, 5000, 4000);
+    lstSounds = Add<ListBox>("lstSounds", 150, 150, 2500, 2000);
+    lstSounds->SetMultiSelect(MultiSelect::Extended);
+    lstSounds->OnClick = [this] { ++clicks; };
+    chosen.Reset(int(names.size()));
+    lstSounds->ShowItemsOf(
+        int(names.size()), [this](int i) { return std::string_view(names[size_t(i)]); }, nullptr, &chosen);
+  }
+  // The model's changes, told to the list as the windows tell them.
+  void Insert(int at, const std::string& name, bool choose) {
+    names.insert(names.begin() + at, name);
+    chosen.InsertAt(at);
+    lstSounds->ItemInsertedAt(at);
+    if (choose && chosen.Set(at, true)) lstSounds->ChoiceShown(at);
+  }
+  void Remove(int at) {
+    names.erase(names.begin() + at);
+    chosen.EraseAt(at);
+    lstSounds->ItemRemovedAt(at);
+  }
+  std::vector<std::string> names{"alpha.wav", "beta.wav", "charlie.wav", "delta.wav", "echo.wav"};
+  ItemChoices chosen;
+  ListBox* lstSounds;
+  int clicks = 0;
+};
+
+class ManyList : public ::testing::Test {
+ protected:
+  Win32WindowSystem ws;
+  frmManyList form{ws};
+  HWND list = nullptr;
+  void SetUp() override {
+    form.Form::Show();
+    ws.DoEvents();
+    list = ws.WindowOf(*form.lstSounds);
+  }
+  // The items the window shows chosen.
+  std::vector<int> Shown() {
+    std::vector<int> out;
+    for (int i = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i)
+      if (SendMessageW(list, LVM_GETITEMSTATE, WPARAM(i), LVIS_SELECTED) & LVIS_SELECTED) out.push_back(i);
+    return out;
+  }
+  std::vector<int> InModel() {
+    std::vector<int> out;
+    for (int i = form.chosen.Next(); i >= 0; i = form.chosen.Next(i)) out.push_back(i);
+    return out;
+  }
+  void UserSets(int i, bool on) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = on ? LVIS_SELECTED : 0;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), LPARAM(&state));
+  }
+};
+
+TEST_F(ManyList, ChoicesGoBothWaysAndMoveWithTheItems) {
+  const LONG style = GetWindowLongW(list, GWL_STYLE);
+  EXPECT_TRUE((style & LVS_OWNERDATA) && !(style & LVS_SINGLESEL));
+  // The user chooses two: the model's flags have them, and one Click per action follows.
+  UserSets(1, true);
+  UserSets(3, true);
+  EXPECT_EQ(InModel(), (std::vector<int>{1, 3}));
+  ws.DoEvents();
+  EXPECT_EQ(form.clicks, 1);
+  // Every item at once (item -1), as Ctrl+A or a click beside the items does.
+  UserSets(-1, false);
+  EXPECT_EQ(InModel(), std::vector<int>{});
+  UserSets(-1, true);
+  EXPECT_EQ(form.chosen.Count(), 5);
+  UserSets(-1, false);
+  UserSets(1, true);
+  UserSets(3, true);
+  ws.DoEvents();
+
+  // The model puts an item in before them and one at the end, chosen: the window shows the
+  // choices where the items went.
+  form.Insert(0, "aardvark.wav", false);
+  form.Insert(6, "zulu.wav", true);
+  ws.DoEvents();
+  EXPECT_EQ(InModel(), (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(Shown(), (std::vector<int>{2, 4, 6}));
+  form.Remove(2);
+  ws.DoEvents();
+  EXPECT_EQ(Shown(), (std::vector<int>{3, 5}));
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 6);
+  wchar_t buf[64] = L"unread";
+  LVITEMW item{};
+  item.pszText = buf;
+  item.cchTextMax = 64;
+  SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(5), LPARAM(&item));
+  EXPECT_EQ(std::wstring(buf), L"zulu.wav");
+  const int clicks = form.clicks;
+  ws.DoEvents();
+  EXPECT_EQ(form.clicks, clicks);  // the program's changes are no clicks
+}
+
+TEST_F(ManyList, ChoicesTheWindowDidNotTellAreTakenWhenTheActionEnds) {
+  UserSets(1, true);
+  // The list falls out of step with the window before the action ends (as when the window
+  // makes a change without its notice): it takes the window's choices then.
+  form.lstSounds->SelectRangeFromUser(1, 1, false);
+  ws.DoEvents();
+  EXPECT_EQ(InModel(), std::vector<int>{1});
+  EXPECT_EQ(form.clicks, 1);
+}
+
+TEST_F(ManyList, AnItemAddedChosenAfterARefillShowsChosen) {
+  // As the maintain window fills its database list after its scan, then adds one record.
+  form.names = {"alpha.wav", "beta.wav"};
+  form.chosen.Reset(2);
+  form.lstSounds->ShowCount(2);
+  ws.DoEvents();
+  EXPECT_EQ(Shown(), std::vector<int>{});
+  form.Insert(2, "new one.wav", true);
+  ws.DoEvents();
+  EXPECT_EQ(InModel(), std::vector<int>{2});
+  EXPECT_EQ(Shown(), std::vector<int>{2});
+}
+
 }  // namespace
 }  // namespace elark

@@ -7,11 +7,10 @@
 namespace elark {
 
 bool CaughtSounds::Add(CaughtSound sound) {
-  const std::string text = sound.Text();
   for (const CaughtSound& s : entries_)
-    if (EqualsNoCase(s.Text(), text)) return false;
+    if (EqualsNoCase(s.Text(), sound.Text())) return false;
   entries_.push_back(std::move(sound));
-  selected_.push_back(false);
+  chosen_.InsertAt(chosen_.Size());
   Tell(Change::Kind::Added, Count() - 1);
   return true;
 }
@@ -30,37 +29,24 @@ bool CaughtSounds::Remove(const CaughtSound& sound) {
 void CaughtSounds::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
-  selected_.erase(selected_.begin() + index);
+  chosen_.EraseAt(index);
   Tell(Change::Kind::Removed, index);
 }
 
 void CaughtSounds::Clear() {
   entries_.clear();
-  selected_.clear();
+  chosen_.Reset(0);
   Tell(Change::Kind::Reset, -1);
 }
 
 std::vector<CaughtSound> CaughtSounds::Selected() const {
   std::vector<CaughtSound> chosen;
-  for (int i = 0; i < Count(); ++i)
-    if (selected_[size_t(i)]) chosen.push_back(entries_[size_t(i)]);
+  for (int i = chosen_.Next(); i >= 0; i = chosen_.Next(i)) chosen.push_back(entries_[size_t(i)]);
   return chosen;
 }
 
-int CaughtSounds::SelCount() const { return int(std::count(selected_.begin(), selected_.end(), true)); }
-
-bool CaughtSounds::IsSelected(int index) const {
-  return index >= 0 && index < Count() && selected_[size_t(index)];
-}
-
 void CaughtSounds::SetSelected(int index, bool selected) {
-  if (index < 0 || index >= Count() || selected_[size_t(index)] == selected) return;
-  selected_[size_t(index)] = selected;
-  Tell(Change::Kind::Selection, index);
-}
-
-void CaughtSounds::SelectionFromUser(const std::vector<bool>& selected) {
-  for (size_t i = 0; i < selected_.size(); ++i) selected_[i] = i < selected.size() && selected[i];
+  if (chosen_.Set(index, selected)) Tell(Change::Kind::Selection, index);
 }
 
 }  // namespace elark

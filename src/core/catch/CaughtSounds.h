@@ -1,23 +1,38 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/ui/ItemChoices.h"
 
 namespace elark {
 
-// A sound another user played that this user lacks: who played it and its file name.
-struct CaughtSound {
-  std::string nick;
-  std::string file;
-  // "nick file": the catch list's line, and after "!" the request mIRC sends.
-  std::string Text() const { return nick + " " + file; }
-  bool operator==(const CaughtSound& o) const { return nick == o.nick && file == o.file; }
+// A sound another user played that this user lacks: who played it and its file name,
+// held as one text "nick file", the catch list's line (and after "!" the request mIRC
+// sends), so the list shows the entry's own text.
+class CaughtSound {
+ public:
+  CaughtSound(std::string nick, const std::string& file)
+      : text_(std::move(nick)), nickLength_(text_.size()) {
+    text_ += ' ';
+    text_ += file;
+  }
+  std::string_view Nick() const { return std::string_view(text_).substr(0, nickLength_); }
+  std::string_view File() const { return std::string_view(text_).substr(nickLength_ + 1); }
+  const std::string& Text() const { return text_; }
+  bool operator==(const CaughtSound& o) const { return nickLength_ == o.nickLength_ && text_ == o.text_; }
+
+ private:
+  std::string text_;
+  std::size_t nickLength_;
 };
 
 // The catch list's entries, in the order they were caught, and which of them the user has
-// selected. The window's list box shows them, entry i on line i, and tells the user's
-// selection back; every change goes through here, so what a command requests is an entry,
-// never text read back from a line.
+// selected. The window's list draws entry i on line i from here and keeps the user's
+// selection in Choices(); every change goes through here, so what a command requests is
+// an entry, never text read back from a line.
 class CaughtSounds {
  public:
   // What changed, for whatever shows the entries: an entry added at the end, the entry at
@@ -40,11 +55,12 @@ class CaughtSounds {
 
   // The user's selection.
   std::vector<CaughtSound> Selected() const;
-  int SelCount() const;
-  bool IsSelected(int index) const;
+  int SelCount() const { return chosen_.Count(); }
+  bool IsSelected(int index) const { return chosen_.Chosen(index); }
   void SetSelected(int index, bool selected);
-  // The selection the user made in the list that shows the entries, line i for entry i.
-  void SelectionFromUser(const std::vector<bool>& selected);
+  // The flags of the selection, for the list that shows the entries to keep the user's
+  // selection in (it tells nothing back: the list made the change).
+  ItemChoices& Choices() { return chosen_; }
 
  private:
   void Tell(Change::Kind kind, int index) const {
@@ -52,7 +68,7 @@ class CaughtSounds {
   }
 
   std::vector<CaughtSound> entries_;
-  std::vector<bool> selected_;
+  ItemChoices chosen_;  // beside each entry
   std::function<void(const Change&)> onChanged_;
 };
 

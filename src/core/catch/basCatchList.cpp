@@ -79,7 +79,7 @@ void basCatchList::RefreshCatchList() {
     const Settings& s = settings_.Live();
     int i = 0;
     while (i < sounds_.Count()) {
-      const std::string path = LocateMediaFile(sounds_.Entries()[size_t(i)].file, s.MediaTypes, ports_.Dialog());
+      const std::string path = LocateMediaFile(std::string(sounds_.Entries()[size_t(i)].File()), s.MediaTypes, ports_.Dialog());
       // A type no longer configured cannot be caught here: it goes as a present one does.
       if (path.empty() || ports_.Files().FileExists(path))
         sounds_.RemoveAt(i);
@@ -94,7 +94,7 @@ void basCatchList::SoundsArrived(const std::vector<std::string>& keys) {
   std::vector<CaughtSound> arrived;
   for (const CaughtSound& sound : sounds_.Entries())
     for (const std::string& key : keys)
-      if (EqualsNoCase(sound.file, key)) {
+      if (EqualsNoCase(sound.File(), key)) {
         arrived.push_back(sound);
         break;
       }

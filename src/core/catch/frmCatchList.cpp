@@ -1,8 +1,7 @@
 #include "core/catch/frmCatchList.h"
 
 #include <exception>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "core/AppInfo.h"
 #include "core/Failures.h"
@@ -48,30 +47,20 @@ frmCatchList::frmCatchList(PortsRole& ports, MessagesRole& messages, SettingsRol
 
 void frmCatchList::ShowSounds(CaughtSounds& sounds) {
   ListBox& list = *lstCatchList;
-  auto show = [this, &list, &sounds](const CaughtSounds::Change& change) {
-    const bool was = std::exchange(showing_, true);
+  // The list holds no lines: it draws each from its entry and keeps the user's selection
+  // in the entries' own flags, so it is told only where the entries changed.
+  list.ShowItemsOf(
+      sounds.Count(), [&sounds](int i) { return std::string_view(sounds.Entries()[size_t(i)].Text()); }, nullptr,
+      &sounds.Choices());
+  sounds.SetOnChanged([&list, &sounds](const CaughtSounds::Change& change) {
     using K = CaughtSounds::Change::Kind;
     switch (change.kind) {
-      case K::Added: list.AddItem(sounds.Entries()[size_t(change.index)].Text()); break;
-      case K::Removed: list.RemoveItem(change.index); break;
-      case K::Reset:
-        list.Clear();
-        for (int i = 0; i < sounds.Count(); ++i) list.AddItem(sounds.Entries()[size_t(i)].Text());
-        for (int i = 0; i < sounds.Count(); ++i)
-          if (sounds.IsSelected(i)) list.SetSelected(i, true);
-        break;
-      case K::Selection: list.SetSelected(change.index, sounds.IsSelected(change.index)); break;
+      case K::Added: list.ItemInsertedAt(change.index); break;
+      case K::Removed: list.ItemRemovedAt(change.index); break;
+      case K::Reset: list.ShowCount(sounds.Count()); break;
+      case K::Selection: list.ChoiceShown(change.index); break;
     }
-    showing_ = was;
-  };
-  sounds.SetOnChanged(show);
-  show({CaughtSounds::Change::Kind::Reset, -1});
-  list.OnClick = [this, &list, &sounds] {
-    if (showing_) return;
-    std::vector<bool> chosen(size_t(list.ListCount()));
-    for (int i = 0; i < list.ListCount(); ++i) chosen[size_t(i)] = list.Selected(i);
-    sounds.SelectionFromUser(chosen);
-  };
+  });
 }
 
 void frmCatchList::Form_Load() {

@@ -21,7 +21,8 @@ class frmCatchList : public Form {
   Timer* tmrCatch;   // reads the log
   Timer* tmrUpdate;  // writes the captions
 
-  // The list box shows these entries from now on, and tells the user's selection back.
+  // The list shows these entries from now on, drawn from them, and keeps the user's
+  // selection in them.
   void ShowSounds(CaughtSounds& sounds);
   void ReadCatchLog();
   void UpdateCatchCaptions();
@@ -50,8 +51,6 @@ class frmCatchList : public Form {
   CatchController& owner_;
   CatchLogReader reader_;
   bool reading_ = false;
-  // True while the list box is being made to show the entries: its clicks are echoes.
-  bool showing_ = false;
 };
 
 }  // namespace elark

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/ui/Controls.h"
+#include "text/Text.h"
 
 namespace elark {
 
@@ -31,7 +32,7 @@ int ShownNames::Add(ListedName entry) {
   const int at = sorted_ ? int(std::upper_bound(entries_.begin(), entries_.end(), entry, NameBefore) - entries_.begin())
                          : Count();
   entries_.insert(entries_.begin() + at, std::move(entry));
-  selected_.insert(selected_.begin() + at, false);
+  chosen_.InsertAt(at);
   Tell(Change::Inserted, at);
   return at;
 }
@@ -41,7 +42,8 @@ void ShownNames::AddAll(std::vector<ListedName> entries) {
   const auto had = std::ptrdiff_t(entries_.size());
   if (sorted_) std::stable_sort(entries.begin(), entries.end(), NameBefore);
   entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-  selected_.resize(entries_.size(), false);
+  std::vector<bool> flags = chosen_.Flags();
+  flags.resize(entries_.size(), false);
   if (sorted_) {
     // The new names go after the equal ones listed already; the choice goes with its entry.
     std::vector<size_t> order(entries_.size());
@@ -54,47 +56,66 @@ void ShownNames::AddAll(std::vector<ListedName> entries) {
     chosen.reserve(order.size());
     for (size_t i : order) {
       merged.push_back(std::move(entries_[i]));
-      chosen.push_back(selected_[i]);
+      chosen.push_back(flags[i]);
     }
     entries_ = std::move(merged);
-    selected_ = std::move(chosen);
+    flags = std::move(chosen);
   }
+  chosen_.Assign(std::move(flags));
   Tell(Change::Reset, -1);
 }
 
 void ShownNames::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
   entries_.erase(entries_.begin() + index);
-  selected_.erase(selected_.begin() + index);
+  chosen_.EraseAt(index);
   Tell(Change::Removed, index);
 }
 
-bool ShownNames::IsSelected(int index) const { return index >= 0 && index < Count() && selected_[size_t(index)]; }
+bool ShownNames::IsSelected(int index) const { return chosen_.Chosen(index); }
 
-int ShownNames::SelCount() const { return int(std::count(selected_.begin(), selected_.end(), true)); }
+int ShownNames::SelCount() const { return chosen_.Count(); }
 
-int ShownNames::FirstSelected() const {
-  const auto it = std::find(selected_.begin(), selected_.end(), true);
-  return it == selected_.end() ? -1 : int(it - selected_.begin());
-}
+int ShownNames::FirstSelected() const { return chosen_.Next(); }
 
 void ShownNames::SetSelected(int index, bool on) {
-  if (index < 0 || index >= Count() || selected_[size_t(index)] == on) return;
-  selected_[size_t(index)] = on;
-  Tell(Change::Selection, index);
+  if (chosen_.Set(index, on)) Tell(Change::Selection, index);
 }
 
 void ShownNames::SetSelection(std::vector<bool> selected) {
   selected.resize(entries_.size(), false);
-  if (selected == selected_) return;
-  selected_ = std::move(selected);
+  if (selected == chosen_.Flags()) return;
+  chosen_.Assign(std::move(selected));
   Tell(Change::Selection, -1);
 }
 
 void ShownNames::SelectOnly(int index) {
-  std::vector<bool> selected(entries_.size(), false);
-  if (index >= 0 && index < Count()) selected[size_t(index)] = true;
-  SetSelection(std::move(selected));
+  if (index < 0 || index >= Count()) index = -1;
+  // Only the entries chosen now are let go: nothing walks a long list for one click.
+  bool changed = false;
+  for (int i = chosen_.Next(); i >= 0; i = chosen_.Next(i))
+    if (i != index) changed |= chosen_.Set(i, false);
+  changed |= chosen_.Set(index, true);
+  if (changed) Tell(Change::Selection, -1);
+}
+
+int ShownNames::FindPrefix(std::string_view prefix) const {
+  auto begins = [&](const std::string& name) {
+    std::size_t a = 0, b = 0;
+    while (b < prefix.size())
+      if (a >= name.size() || FoldCase(DecodeUtf8(name, a)) != FoldCase(DecodeUtf8(prefix, b))) return false;
+    return true;
+  };
+  if (!sorted_) {
+    for (int i = 0; i < Count(); ++i)
+      if (begins(entries_[size_t(i)].name)) return i;
+    return -1;
+  }
+  // In the case-blind order the names that begin with prefix stand together, from the
+  // first name that does not sort before it.
+  const auto it = std::partition_point(entries_.begin(), entries_.end(),
+                                       [&](const ListedName& e) { return CompareNoCase(e.name, prefix) < 0; });
+  return it != entries_.end() && begins(it->name) ? int(it - entries_.begin()) : -1;
 }
 
 }  // namespace elark

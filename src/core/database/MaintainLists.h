@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
+
+#include "core/ui/ItemChoices.h"
 
 namespace elark {
 
@@ -14,8 +17,8 @@ struct ListedName {
 };
 
 // Names the maintain window lists, and which of them the user has chosen. The names and
-// the choice live here; the window's list box shows them, line i for entry i, and tells
-// the user's choice back. A sorted list keeps its names as a sorted list box would: letter
+// the choice live here, once: the window's list draws line i from entry i and writes the
+// user's choice into Choices() as it is made. A sorted list keeps its names as a sorted list box would: letter
 // case ignored, ties in byte order, a name added after its equals.
 class ShownNames {
  public:
@@ -28,6 +31,9 @@ class ShownNames {
   const ListedName& Entry(int index) const { return entries_.at(size_t(index)); }
   // Where a name is listed, -1 when it is not.
   int IndexOf(const std::string& name) const;
+  // The first entry whose name begins with prefix, letter case ignored, -1 when none
+  // does; a sorted list finds it by halves, another looks from the top.
+  int FindPrefix(std::string_view prefix) const;
   // Adds an entry where the list puts it and gives that place; nothing is chosen by it.
   int Add(ListedName entry);
   // Adds many entries in one go.
@@ -40,8 +46,11 @@ class ShownNames {
   // The first chosen entry from the top, -1 when none is.
   int FirstSelected() const;
   void SetSelected(int index, bool on);
-  // Exactly these entries chosen (what a list box reports of the user's choice).
+  // Exactly these entries chosen.
   void SetSelection(std::vector<bool> selected);
+  // The flags of the choice, for the list that shows the entries to keep the user's
+  // choice in (it tells nothing back: the list made the change).
+  ItemChoices& Choices() { return chosen_; }
   // Only the entry at index chosen; -1 chooses none.
   void SelectOnly(int index);
 
@@ -57,7 +66,7 @@ class ShownNames {
   }
 
   std::vector<ListedName> entries_;
-  std::vector<bool> selected_;  // beside each entry
+  ItemChoices chosen_;  // beside each entry
   bool sorted_;
   Listener onChanged_;
 };

@@ -117,6 +117,11 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   inside(cmdRename)->SetEnabled(false);
   lstFiles = Add<ListBox>("lstFiles", 150, 1350, 2490, 3150, {}, f3dReview);
   inside(lstFiles);  // in the order of its names, which sort themselves
+  // Both lists hold no names: they draw them from the lists the window owns, and the
+  // database list keeps the user's choice in its names' own flags.
+  lstFiles->ShowItemsOf(
+      0, [this](int i) { return std::string_view(lists_.review.At(i)); },
+      [this](std::string_view prefix) { return lists_.review.FindPrefix(prefix); });
 
   f3dDatabase = Add<Frame>("f3dDatabase", 3075, 1725, 2790, 4665, "Database");
   cmdReview = Add<Button>("cmdReview", 150, 390, 1095, 375, "< &Review", f3dDatabase);
@@ -126,6 +131,8 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   lstDatabase = Add<ListBox>("lstDatabase", 150, 960, 2490, 3540, {}, f3dDatabase);
   inside(lstDatabase);
   lstDatabase->SetMultiSelect(MultiSelect::Extended);
+  lstDatabase->ShowItemsOf(
+      0, [this](int i) { return std::string_view(lists_.database.At(i)); }, nullptr, &lists_.database.Choices());
   lists_.review.SetOnChanged(
       [this](ShownNames::Change what, int index) { ShowList(*lstFiles, lists_.review, what, index); });
   lists_.database.SetOnChanged(
@@ -136,7 +143,6 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
 
   tmrUpdate->OnTimer = [this] { tmrUpdate_Timer(); };
   lstFiles->OnClick = [this] { lstFiles_Click(); };
-  lstDatabase->OnClick = [this] { lstDatabase_Click(); };
   cmdAdd->OnClick = [this] { cmdAdd_Click(); };
   cmdDelete->OnClick = [this] { cmdDelete_Click(); };
   cmdRename->OnClick = [this] { cmdRename_Click(); };
@@ -150,17 +156,14 @@ void frmMaintain::ShowList(ListBox& box, const ShownNames& names, ShownNames::Ch
   EventsHeld showing(showing_);
   switch (what) {
     case ShownNames::Change::Inserted:
-      box.AddItem(names.At(index), index);
-      return;  // the list box makes room for it as the names did, the choice included
+      box.ItemInsertedAt(index);
+      return;  // the list makes room for it as the names did, the choice included
     case ShownNames::Change::Removed:
-      box.RemoveItem(index);
+      box.ItemRemovedAt(index);
       return;
-    case ShownNames::Change::Reset: {
-      ListUpdate update(box);
-      box.Clear();
-      box.AddItems(names.Names());
+    case ShownNames::Change::Reset:
+      box.ShowCount(names.Count());
       break;
-    }
     case ShownNames::Change::Selection:
       break;
   }
@@ -169,9 +172,8 @@ void frmMaintain::ShowList(ListBox& box, const ShownNames& names, ShownNames::Ch
     if (box.ListIndex() != chosen) box.SetListIndex(chosen);
     return;
   }
-  const int from = index >= 0 ? index : 0, to = index >= 0 ? index + 1 : names.Count();
-  for (int i = from; i < to && i < box.ListCount(); ++i)
-    if (box.Selected(i) != names.IsSelected(i)) box.SetSelected(i, names.IsSelected(i));
+  // The list keeps its choice in the names' flags: it only shows what changed there.
+  if (what == ShownNames::Change::Selection) box.ChoiceShown(index);
 }
 
 void frmMaintain::ShowPreview() {
@@ -223,13 +225,6 @@ void frmMaintain::lstFiles_Click() {
   // The user's choice; a click on the chosen entry plays it again.
   lists_.review.SelectOnly(lstFiles->ListIndex());
   PreviewChosen();
-}
-
-void frmMaintain::lstDatabase_Click() {
-  if (showing_) return;
-  std::vector<bool> chosen(size_t(lstDatabase->ListCount()));
-  for (int i = 0; i < lstDatabase->ListCount(); ++i) chosen[size_t(i)] = lstDatabase->Selected(i);
-  lists_.database.SetSelection(std::move(chosen));
 }
 
 void frmMaintain::PreviewChosen() {

@@ -60,7 +60,6 @@ class frmMaintain : public Form {
   void Form_Unload(bool& cancel) override;
   void tmrUpdate_Timer();
   void lstFiles_Click();
-  void lstDatabase_Click();
   void cmdAdd_Click();
   void cmdDelete_Click();
   void cmdRename_Click();

@@ -102,13 +102,17 @@ bool ListControl::SortsBefore(const std::string& a, const std::string& b) {
   return c != 0 ? c < 0 : a < b;
 }
 
-std::string ListControl::List(int i) const {
+void ListControl::CheckIndex(int i) const {
   if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
+}
+
+std::string ListControl::List(int i) const {
+  CheckIndex(i);
   return source_ ? std::string(source_(i)) : items_[size_t(i)];
 }
 
 std::string_view ListControl::ItemText(int i) const {
-  if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
+  CheckIndex(i);
   return source_ ? source_(i) : std::string_view(items_[size_t(i)]);
 }
 
@@ -121,17 +125,60 @@ void ListControl::RequireItems() const {
   if (source_) throw std::logic_error(Name() + ": the list shows a model's items and holds none");
 }
 
-void ListControl::ShowItemsOf(int count, ItemTextSource text, ItemFinder find) {
+void ListControl::ShowItemsOf(int count, ItemTextSource text, ItemFinder find, ItemChoices* choices) {
   if (!text || count < 0) throw std::invalid_argument(Name() + ": a list needs a count and its items' texts");
+  if (choices && choices->Size() != count)
+    throw std::invalid_argument(Name() + ": the model's choices must be as many as its items");
   items_.clear();
   itemData_.clear();
   source_ = std::move(text);
   find_ = std::move(find);
   count_ = count;
-  selected_.assign(size_t(count), false);
+  ownChoices_.Reset(choices ? 0 : count);
+  choices_ = choices ? choices : &ownChoices_;
   listIndex_ = -1;
   newIndex_ = -1;
   Changed(ChangeKind::Items);
+}
+
+void ListControl::RequireModel() const {
+  if (!source_) throw std::logic_error(Name() + ": the list holds its own items");
+}
+
+void ListControl::ShowCount(int count) {
+  RequireModel();
+  if (count < 0) throw std::invalid_argument(Name() + ": a list cannot show " + std::to_string(count) + " items");
+  count_ = count;
+  if (KeepsOwnChoices()) ownChoices_.Reset(count);
+  listIndex_ = -1;
+  newIndex_ = -1;
+  Changed(ChangeKind::Items);
+}
+
+void ListControl::ItemInsertedAt(int index) {
+  RequireModel();
+  if (index < 0 || index > count_) throw std::out_of_range(Name() + ": cannot show an item at " + std::to_string(index));
+  ++count_;
+  if (KeepsOwnChoices()) ownChoices_.InsertAt(index);
+  if (listIndex_ >= index) ++listIndex_;
+  newIndex_ = index;
+  Changed(ChangeKind::ItemInserted, index);
+}
+
+void ListControl::ItemRemovedAt(int index) {
+  RequireModel();
+  CheckIndex(index);
+  --count_;
+  if (KeepsOwnChoices()) ownChoices_.EraseAt(index);
+  if (listIndex_ == index) listIndex_ = -1;
+  else if (listIndex_ > index) --listIndex_;
+  Changed(ChangeKind::ItemRemoved, index);
+}
+
+void ListControl::ChoiceShown(int index) {
+  // In a list of multiple selection the focused item is the one chosen last.
+  if (index >= 0 && index < ListCount() && choices_->Chosen(index)) listIndex_ = index;
+  Changed(ChangeKind::Selection, index);
 }
 
 int ListControl::NextStartingWith(std::string_view prefix, int after) const {
@@ -158,19 +205,19 @@ int ListControl::NextStartingWith(std::string_view prefix, int after) const {
 
 void ListControl::SetList(int i, const std::string& text) {
   RequireItems();
-  List(i);  // range check
+  CheckIndex(i);
   items_[size_t(i)] = text;
   Changed(ChangeKind::ItemChanged, i);
 }
 
 long ListControl::ItemData(int i) const {
-  List(i);
+  CheckIndex(i);
   return source_ ? 0 : itemData_[size_t(i)];
 }
 
 void ListControl::SetItemData(int i, long v) {
   RequireItems();
-  List(i);
+  CheckIndex(i);
   itemData_[size_t(i)] = v;
 }
 
@@ -192,7 +239,7 @@ void ListControl::SetSorted(bool v) {
   items_ = std::move(items);
   itemData_ = std::move(data);
   listIndex_ = -1;
-  selected_.assign(items_.size(), false);
+  ownChoices_.Reset(int(items_.size()));
   Changed(ChangeKind::Items);
 }
 
@@ -212,7 +259,7 @@ int ListControl::AddItem(const std::string& text, int index) {
   }
   items_.insert(items_.begin() + at, text);
   itemData_.insert(itemData_.begin() + at, 0);
-  selected_.insert(selected_.begin() + at, false);
+  ownChoices_.InsertAt(at);
   if (listIndex_ >= at) ++listIndex_;
   newIndex_ = at;
   Changed(ChangeKind::ItemInserted, at);
@@ -256,17 +303,17 @@ void ListControl::AddItems(std::vector<std::string> texts) {
         if (int(i) == listIndex_) listIndex = at;
         items.push_back(std::move(items_[i]));
         data.push_back(itemData_[i]);
-        selected.push_back(selected_[i]);
+        selected.push_back(ownChoices_.Chosen(int(i)));
         ++i;
       }
     }
     items_ = std::move(items);
     itemData_ = std::move(data);
-    selected_ = std::move(selected);
+    ownChoices_.Assign(std::move(selected));
     listIndex_ = listIndex;
   }
   itemData_.resize(items_.size(), 0);
-  selected_.resize(items_.size(), false);
+  for (int i = ownChoices_.Size(); i < int(items_.size()); ++i) ownChoices_.InsertAt(i);
   // A view mirrors a few insertions one by one; many into a sorted list, or any number
   // into an empty one, it fills afresh in one pass.
   constexpr size_t kFewInsertions = 1000;
@@ -280,10 +327,10 @@ void ListControl::AddItems(std::vector<std::string> texts) {
 
 void ListControl::RemoveItem(int i) {
   RequireItems();
-  List(i);
+  CheckIndex(i);
   items_.erase(items_.begin() + i);
   itemData_.erase(itemData_.begin() + i);
-  selected_.erase(selected_.begin() + i);
+  ownChoices_.EraseAt(i);
   if (listIndex_ == i) listIndex_ = -1;
   else if (listIndex_ > i) --listIndex_;
   Changed(ChangeKind::ItemRemoved, i);
@@ -293,7 +340,8 @@ void ListControl::Clear() {
   count_ = 0;  // a list that holds no items shows none
   items_.clear();
   itemData_.clear();
-  selected_.clear();
+  // A model that keeps the choices keeps them as its entries stand.
+  ownChoices_.Reset(0);
   listIndex_ = -1;
   newIndex_ = -1;
   Changed(ChangeKind::Items);
@@ -329,36 +377,40 @@ void ListControl::SelectFromUser(int i) {
 // ListBox: selection states kept beside the items.
 
 bool ListBox::Selected(int i) const {
-  List(i);
+  CheckIndex(i);
   if (multi_ == MultiSelect::None) return i == listIndex_;
-  return selected_[size_t(i)];
+  return choices_->Chosen(i);
 }
 
 void ListBox::SetSelected(int i, bool on) {
-  List(i);
+  CheckIndex(i);
   if (multi_ == MultiSelect::None) {
     if (on) SetListIndex(i);
     else if (i == listIndex_) SetListIndex(-1);
     return;
   }
-  if (selected_[size_t(i)] == on) return;
-  selected_[size_t(i)] = on;
+  if (!choices_->Set(i, on)) return;
   listIndex_ = i;
   Changed(ChangeKind::Selection, i);
   RaiseClick();
 }
 
+int ListBox::NextSelected(int after) const {
+  if (multi_ == MultiSelect::None) return listIndex_ > after ? listIndex_ : -1;
+  return choices_->Next(after);
+}
+
 int ListBox::SelCount() const {
   if (multi_ == MultiSelect::None) return listIndex_ >= 0 ? 1 : 0;
-  return int(std::count(selected_.begin(), selected_.end(), true));
+  return choices_->Count();
 }
 
 void ListBox::SetListIndex(int i) {
   if (multi_ != MultiSelect::None && i >= 0 && i < ListCount()) {
     // In a multi-selection list the focused item is the one selected last.
-    if (i == listIndex_ && selected_[size_t(i)]) return;
+    if (i == listIndex_ && choices_->Chosen(i)) return;
     listIndex_ = i;
-    selected_[size_t(i)] = true;
+    choices_->Set(i, true);
     Changed(ChangeKind::Selection, i);
     RaiseClick();
     return;
@@ -371,7 +423,25 @@ void ListBox::SelectionFromUser(const std::vector<bool>& selected, int focused) 
     SelectFromUser(focused);
     return;
   }
-  for (size_t i = 0; i < selected_.size() && i < selected.size(); ++i) selected_[i] = selected[i];
+  for (int i = 0; i < choices_->Size() && size_t(i) < selected.size(); ++i) choices_->Set(i, selected[size_t(i)]);
+  listIndex_ = (focused >= 0 && focused < ListCount()) ? focused : -1;
+  RaiseClick();
+}
+
+void ListBox::SelectRangeFromUser(int first, int last, bool on) {
+  if (multi_ == MultiSelect::None) return;  // a single choice comes with SelectionEndedByUser
+  if (first < 0) {
+    first = 0;
+    last = ListCount() - 1;
+  }
+  choices_->SetRange(first, std::min(last, ListCount() - 1), on);
+}
+
+void ListBox::SelectionEndedByUser(int focused) {
+  if (multi_ == MultiSelect::None) {
+    SelectFromUser(focused);
+    return;
+  }
   listIndex_ = (focused >= 0 && focused < ListCount()) ? focused : -1;
   RaiseClick();
 }

@@ -7,6 +7,7 @@
 
 #include "core/ports/Chord.h"
 #include "core/ui/Control.h"
+#include "core/ui/ItemChoices.h"
 
 namespace elark {
 
@@ -120,13 +121,25 @@ class ListControl : public Control {
   // the list or show it something else first), and find(prefix) gives the first item
   // whose text begins with prefix, letter case ignored (or -1), for type-ahead; items that
   // begin alike stand together in the model's order. Showing a new count is all a refill
-  // costs. One item is chosen at a time, as in a list without multiple selection; items are
-  // not added, changed or removed one by one, and the renderer makes its window for this
-  // mode, so a list is put in it before its form is loaded.
+  // costs. A list of multiple selection may be given the model's choices (sized to the
+  // count): the list then keeps no choice of its own, the user's choice is written there
+  // as it is made, and the model tells the list when it changes them (ChoiceShown). The
+  // renderer makes its window for this mode, so a list is put in it before its form is
+  // loaded.
   using ItemTextSource = std::function<std::string_view(int)>;
   using ItemFinder = std::function<int(std::string_view prefix)>;
-  void ShowItemsOf(int count, ItemTextSource text, ItemFinder find);
+  void ShowItemsOf(int count, ItemTextSource text, ItemFinder find, ItemChoices* choices = nullptr);
   bool HoldsItems() const { return !source_; }
+  // The model behind a list that holds no items changed, and the list is told where:
+  // every item anew (count of them; nothing chosen unless the model keeps the choice), an
+  // item put in at index or taken out of it. The choice moves with the items, as a list
+  // box's does; the view is told only what changed.
+  void ShowCount(int count);
+  void ItemInsertedAt(int index);
+  void ItemRemovedAt(int index);
+  // The keeper of the choices changed the choice of item index (-1: of any item); the
+  // view shows it. No Click: the program made it.
+  void ChoiceShown(int index);
   // The item after `after` (wrapping to the top) whose text begins with prefix, letter
   // case ignored, as a list's type-ahead moves; -1 when none does.
   int NextStartingWith(std::string_view prefix, int after) const;
@@ -162,7 +175,10 @@ class ListControl : public Control {
  protected:
   std::vector<std::string> items_;
   std::vector<long> itemData_;
-  std::vector<bool> selected_;  // beside each item; multiple-selection list boxes use it
+  // The chosen state beside each item (multiple-selection list boxes use it): the list's
+  // own, or the model's it was given.
+  ItemChoices ownChoices_;
+  ItemChoices* choices_ = &ownChoices_;
   int listIndex_ = -1;
   int newIndex_ = -1;
   bool sorted_ = false;
@@ -173,6 +189,11 @@ class ListControl : public Control {
 
  private:
   void RequireItems() const;
+  void RequireModel() const;
+ protected:
+  void CheckIndex(int i) const;
+ private:
+  bool KeepsOwnChoices() const { return choices_ == &ownChoices_; }
 };
 
 // Holds a list's updates for as long as it lives.
@@ -198,10 +219,18 @@ class ListBox : public ListControl {
   bool Selected(int i) const;
   void SetSelected(int i, bool on);
   int SelCount() const;
+  // The first selected item after `after` (-1: from the top), -1 when none is.
+  int NextSelected(int after = -1) const;
   void SetListIndex(int i) override;
   // The renderer reports a multiple selection made by the user: every item's state and
   // the focused item; Click follows.
   void SelectionFromUser(const std::vector<bool>& selected, int focused);
+  // The same told in runs, as a window that keeps its selection in ranges tells it: items
+  // first to last (first -1: every item) chosen or let go by the user, with no Click yet;
+  // then the end of the user's action with the focused item, and Click. Nothing walks
+  // the items the action did not touch.
+  void SelectRangeFromUser(int first, int last, bool on);
+  void SelectionEndedByUser(int focused);
 
  private:
   MultiSelect multi_ = MultiSelect::None;

@@ -9,9 +9,17 @@
 #include <vector>
 
 #include "core/ports/WindowSystem.h"
+#include "core/ui/Controls.h"
 #include "core/ui/Form.h"
 
 namespace elark::test {
+
+// Every line a list shows, whether it holds them or draws them from a model.
+inline std::vector<std::string> ShownTexts(const ListControl& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.ListCount(); ++i) lines.emplace_back(list.ItemText(i));
+  return lines;
+}
 
 // Stands in for the window manager. A modal form "opens" by running the function the
 // test registered for it, which acts as the user and must close it. Timers tick only
