@@ -16,10 +16,12 @@
 //   elark_bench_latency.exe run N WORLD OUTFOLDER STARTS MAINTAINS
 //     Starts the stand-in mIRC (writing what it receives to OUTFOLDER) and works the program
 //     with real input (SendInput), as tests/e2e does: STARTS starts (each timed, each followed
-//     by the first "Toggle Play Mode"), then, in the last session, "Play Random Sound", the
-//     chooser, type-ahead in its list, MAINTAINS openings of "Maintain Database..." and the
-//     program's peak memory. Writes OUTFOLDER\results.txt (one line a row: key, samples,
-//     median in ms, timeouts, limit; see WriteResults) and a log, OUTFOLDER\log.txt.
+//     by the first "Toggle Play Mode"), then, in the last session, "Play Random Sound" (the
+//     first of the session apart), the chooser, type-ahead in its list (the letters of a name
+//     near the end, and its first letter alone, each against one Down key), MAINTAINS
+//     openings of "Maintain Database..." and the program's peak memory (read after play mode
+//     started, before the maintenance and at the end). Writes OUTFOLDER\results.txt (one line
+//     a row; see WriteResults) and a log, OUTFOLDER\log.txt.
 //
 // Every wait has a limit; a row that runs out is written as a timeout, and the run goes on
 // where it can. Each time runs from the input (or the process start) to the state the user
@@ -345,11 +347,13 @@ class Bench {
       ToggleFirstTime();
       if (!last) CloseProgram();
     }
+    Memory("play");
     PlayRandom();
     OpenChooser();
     TypeAhead();
+    Memory("chooser");
     Maintain();
-    Memory();
+    Memory("peak");
     CloseProgram();
     return Finish(0);
   }
@@ -468,11 +472,13 @@ class Bench {
   // "Play Random Sound": until its line is in the stand-in's file.
   void PlayRandom() {
     constexpr int kLimit = 30000;
-    for (int i = 0; i < 10; ++i) {
+    // The first play of a session apart: it may find what the later ones find ready.
+    for (int i = 0; i < 11; ++i) {
+      const char* key = i == 0 ? "play_first" : "play";
       const int before = mircOut_.Count("/sound ");
       const std::optional<Clock::time_point> start = TimedClick(*main_, kPlay);
-      if (!start) return Record("play", std::nullopt, kLimit);
-      Record("play", Until(*start, [&] { return mircOut_.Count("/sound ") > before; }, kLimit), kLimit);
+      if (!start) return Record(key, std::nullopt, kLimit);
+      Record(key, Until(*start, [&] { return mircOut_.Count("/sound ") > before; }, kLimit), kLimit);
     }
   }
 
@@ -546,11 +552,34 @@ class Bench {
       const std::optional<double> found = Until(start, [&] { return SelectionOf(list) == expected; }, kLimit);
       Record("typeahead", found, kLimit);
       const int from = SelectionOf(list);
-      if (!found) Log("    the list chose entry %d \"%s\"", from, ListText(list, from).c_str());
+      if (!found) {
+        Log("    the list chose entry %d \"%s\"", from, ListText(list, from).c_str());
+        values_["typeahead_stopped_at"] = from;
+      }
       if (from < 0 || from + 1 >= n_) break;
       start = Clock::now();
       if (!Key(VK_DOWN)) break;
       Record("key_down", Until(start, [&] { return SelectionOf(list) == from + 1; }, kLimit), kLimit);
+    }
+    // One letter alone: the first entry of the last letter's names, as far down.
+    const std::string letter = prefix.substr(0, 1);
+    int first = expected;
+    for (int lo = 0, hi = expected; lo <= hi;) {
+      const int mid = lo + (hi - lo) / 2;
+      if (ListText(list, mid).rfind(letter, 0) == 0) {
+        first = mid;
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    Log("type-ahead: \"%s\" goes to entry %d", letter.c_str(), first);
+    for (int i = 0; i < 5; ++i) {
+      if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectionOf(list) == 0; }, 30000)) break;
+      Sleep(1500);
+      const Clock::time_point start = Clock::now();
+      if (!Type(letter)) break;
+      Record("typeahead_letter", Until(start, [&] { return SelectionOf(list) == first; }, kLimit), kLimit);
     }
     HideChooser(chooser);
   }
@@ -606,15 +635,18 @@ class Bench {
     }
   }
 
-  void Memory() {
+  // The program's peak working set and peak pagefile use so far, as "PHASE_ws_mb" and
+  // "PHASE_pf_mb".
+  void Memory(const std::string& phase) {
     HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program_.Id());
     PROCESS_MEMORY_COUNTERS c{};
     c.cb = sizeof c;
     if (h && GetProcessMemoryInfo(h, &c, sizeof c)) {
-      values_["peak_working_set_mb"] = double(c.PeakWorkingSetSize) / (1024.0 * 1024.0);
-      values_["peak_pagefile_mb"] = double(c.PeakPagefileUsage) / (1024.0 * 1024.0);
-      Log("  peak working set %.1f MB, peak pagefile %.1f MB", values_["peak_working_set_mb"],
-          values_["peak_pagefile_mb"]);
+      const double ws = double(c.PeakWorkingSetSize) / (1024.0 * 1024.0);
+      const double pf = double(c.PeakPagefileUsage) / (1024.0 * 1024.0);
+      values_[phase + "_ws_mb"] = ws;
+      values_[phase + "_pf_mb"] = pf;
+      Log("  peak memory %s: working set %.1f MB, pagefile %.1f MB", phase.c_str(), ws, pf);
     } else {
       Log("cannot read the program's memory counters (error %lu)", GetLastError());
     }

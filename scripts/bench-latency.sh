@@ -87,8 +87,8 @@ for n in "${sizes[@]}"; do
   else
     in_desktop setup "$(winepath -w "$world")" 0 "$(winepath -w "$out/$n")"
   fi
-  starts=3 maintains=3
-  [ "$n" -gt 100000 ] && starts=2 maintains=1
+  starts=5 maintains=3
+  [ "$n" -gt 100000 ] && starts=3 maintains=2
   echo "working the program on $n sounds"
   t0=$(date +%s)
   in_desktop run "$n" "$(winepath -w "$world")" "$(winepath -w "$out/$n")" "$starts" "$maintains"
@@ -125,7 +125,10 @@ def cell(n, key, base=None):
     r = rows[n].get(key)
     if not r: return "-"
     count, med, timeouts, limit = r
-    if count == 0: return "timeout >%s" % ms(limit)
+    if count == 0:
+        if key == "typeahead" and "typeahead_stopped_at" in values[n]:
+            return "not reached in %s: stayed on entry {:,}".format(int(values[n]["typeahead_stopped_at"])) % ms(limit)
+        return "timeout >%s" % ms(limit)
     text = ms(med)
     bases = base if isinstance(base, list) else ([base] if base else [])
     ratios = ["%.1f×" % (med / median(n, b)) for b in bases if median(n, b)]
@@ -150,10 +153,14 @@ line("2. Play Random Sound → line at the stand-in (× bare poke, × connect+po
      ["poke_open", "poke_connect"], "rows 2a, 2b")
 line("2a. baseline: bare DDE poke on an open conversation → line", "poke_open", None, "")
 line("2b. baseline: connect + poke + terminate (raw DDE) → line", "poke_connect", None, "")
+line("2c. the first Play Random Sound after play mode starts → line", "play_first", ["poke_open", "poke_connect"],
+     "rows 2a, 2b (one a session)")
 line("3. Open the chooser → shown and answering", "chooser", None, "none")
 line("4. Type-ahead to a name near the end → selected (× one Down key)", "typeahead", "key_down",
      "row 4a (goal at 1M ≤2×)")
 line("4a. baseline: Down arrow → selection moved", "key_down", None, "")
+line("4b. one letter (the first of that name) → its first entry selected (× Down)", "typeahead_letter", "key_down",
+     "row 4a")
 line("5. Maintain Database...: OK of its notice → window shown, list whole, answering (× walk)", "maintain", "walk",
      "row 5a (goal at 100k ≤1.5×)")
 line("5a. baseline: folder walk (FindFirstFileW/FindNextFileW)", "walk", None, "")
@@ -161,15 +168,19 @@ line("5b. its click → the notice \"leave all IRC channels\" shown", "maintain_
 line("5c. closing Maintain (rewrites the database) → toolbar back", "maintain_close", None, "none")
 line("6. Start → toolbar window shown and answering, splash included (× blank)", "start", "start_blank", "row 6a")
 line("6a. baseline: a blank window program started the same way", "start_blank", None, "")
-def mem(n):
+def mem(n, phase):
     v = values[n]
-    if "peak_working_set_mb" not in v: return "-"
-    return "%.0f MB WS / %.0f MB PF" % (v["peak_working_set_mb"], v["peak_pagefile_mb"])
-print("| 7. Peak memory (peak working set / peak pagefile) | %s | none here (goal at 1M < 150 MB) |" %
-      " | ".join(mem(n) for n in sizes))
+    if phase + "_ws_mb" not in v: return "-"
+    return "%.0f MB WS / %.0f MB PF" % (v[phase + "_ws_mb"], v[phase + "_pf_mb"])
+print("| 7. Peak memory of the whole session (peak working set / peak pagefile) | %s | none here (goal at 1M < 150 MB) |" %
+      " | ".join(mem(n, "peak") for n in sizes))
+print("| 7a. the same, read after play mode started | %s | |" % " | ".join(mem(n, "play") for n in sizes))
+print("| 7b. the same, read after the chooser and type-ahead, before Maintain | %s | |" %
+      " | ".join(mem(n, "chooser") for n in sizes))
 print()
 reps = []
-for key in ("toggle", "play", "poke_open", "poke_connect", "chooser", "typeahead", "key_down", "maintain",
+for key in ("toggle", "play", "play_first", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",
+            "typeahead_letter", "maintain",
             "maintain_box", "maintain_close", "walk", "start", "start_blank"):
     counts = [str(rows[n][key][0]) if key in rows[n] else "-" for n in sizes]
     reps.append("%s %s" % (key, "/".join(counts)))
