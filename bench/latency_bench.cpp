@@ -20,8 +20,8 @@
 //     first of the session apart), the chooser, type-ahead in its list (the letters of a name
 //     near the end, and its first letter alone, each against one Down key), MAINTAINS
 //     openings of "Maintain Database..." and the program's peak memory (read after play mode
-//     started, before the maintenance and at the end). Writes OUTFOLDER\results.txt (one line
-//     a row; see WriteResults) and a log, OUTFOLDER\log.txt.
+//     started, after the plays, before the maintenance and at the end). Writes
+//     OUTFOLDER\results.txt (one line a row; see WriteResults) and a log, OUTFOLDER\log.txt.
 //
 // Every wait has a limit; a row that runs out is written as a timeout, and the run goes on
 // where it can. Each time runs from the input (or the process start) to the state the user
@@ -349,6 +349,7 @@ class Bench {
     }
     Memory("play");
     PlayRandom();
+    Memory("plays");
     OpenChooser();
     TypeAhead();
     Memory("chooser");

@@ -175,7 +175,8 @@ def mem(n, phase):
 print("| 7. Peak memory of the whole session (peak working set / peak pagefile) | %s | none here (goal at 1M < 150 MB) |" %
       " | ".join(mem(n, "peak") for n in sizes))
 print("| 7a. the same, read after play mode started | %s | |" % " | ".join(mem(n, "play") for n in sizes))
-print("| 7b. the same, read after the chooser and type-ahead, before Maintain | %s | |" %
+print("| 7b. the same, read after the plays | %s | |" % " | ".join(mem(n, "plays") for n in sizes))
+print("| 7c. the same, read after the chooser and type-ahead, before Maintain | %s | |" %
       " | ".join(mem(n, "chooser") for n in sizes))
 print()
 reps = []
