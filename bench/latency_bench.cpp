@@ -140,7 +140,10 @@ bool Answers(HWND w) {
 
 bool IsListView(HWND list) { return ClassOf(list) == "SysListView32"; }
 
-// A list's count and selection, or -1 when it does not answer within two seconds.
+// A list's count and selection, or -1 (-2) when it does not answer within two seconds. The
+// selection of a list view is asked with LVM_GETNEXTITEM, which Wine's list view answers by
+// looking at each item from the first: at a million items and a selection near the end that
+// holds the program's thread for a long time, so the waits below poll SelectedIs instead.
 int CountOf(HWND list) {
   DWORD_PTR r = 0;
   if (!SendMessageTimeoutW(list, IsListView(list) ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0, SMTO_NORMAL, 2000, &r))
@@ -154,6 +157,16 @@ int SelectionOf(HWND list) {
                            view ? LVNI_SELECTED : 0, SMTO_NORMAL, 2000, &r))
     return -2;
   return int(r);
+}
+
+// Whether the entry is selected (LVM_GETITEMSTATE, LB_GETCURSEL): an answer that costs the
+// list the same at any size.
+bool SelectedIs(HWND list, int index) {
+  DWORD_PTR r = 0;
+  if (!IsListView(list))
+    return SendMessageTimeoutW(list, LB_GETCURSEL, 0, 0, SMTO_NORMAL, 2000, &r) && int(r) == index;
+  return SendMessageTimeoutW(list, LVM_GETITEMSTATE, WPARAM(index), LVIS_SELECTED, SMTO_NORMAL, 2000, &r) &&
+         (r & LVIS_SELECTED);
 }
 
 // The toolbar window, when the process shows it.
@@ -543,14 +556,14 @@ class Bench {
     }
     Log("type-ahead: \"%s\" goes to entry %d of %d", prefix.c_str(), expected, n_);
     for (int i = 0; i < 5; ++i) {
-      if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectionOf(list) == 0; }, 30000)) {
+      if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectedIs(list, 0); }, 30000)) {
         Log("Home did not choose the first entry");
         break;
       }
       Sleep(1500);  // the list view joins only letters typed within a second into one search
       Clock::time_point start = Clock::now();
       if (!Type(prefix)) break;
-      const std::optional<double> found = Until(start, [&] { return SelectionOf(list) == expected; }, kLimit);
+      const std::optional<double> found = Until(start, [&] { return SelectedIs(list, expected); }, kLimit);
       Record("typeahead", found, kLimit);
       const int from = SelectionOf(list);
       if (!found) {
@@ -560,7 +573,20 @@ class Bench {
       if (from < 0 || from + 1 >= n_) break;
       start = Clock::now();
       if (!Key(VK_DOWN)) break;
-      Record("key_down", Until(start, [&] { return SelectionOf(list) == from + 1; }, kLimit), kLimit);
+      Record("key_down", Until(start, [&] { return SelectedIs(list, from + 1); }, kLimit), kLimit);
+    }
+    // What one LVM_GETNEXTITEM for the selection costs the list (the program asks it at each
+    // change of the selection), the selection near the end, against LVM_GETITEMSTATE.
+    if (IsListView(list) && Key(VK_END) && Until(Clock::now(), [&] { return SelectedIs(list, n_ - 1); }, 30000)) {
+      for (int i = 0; i < 5; ++i) {
+        Clock::time_point start = Clock::now();
+        const int at = SelectionOf(list);
+        Record("getnext_selected", MsSince(start), 0);
+        if (at != n_ - 1) Log("    LVM_GETNEXTITEM said %d, not %d", at, n_ - 1);
+        start = Clock::now();
+        SelectedIs(list, n_ - 1);
+        Record("getitemstate", MsSince(start), 0);
+      }
     }
     // One letter alone: the first entry of the last letter's names, as far down.
     const std::string letter = prefix.substr(0, 1);
@@ -576,11 +602,11 @@ class Bench {
     }
     Log("type-ahead: \"%s\" goes to entry %d", letter.c_str(), first);
     for (int i = 0; i < 5; ++i) {
-      if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectionOf(list) == 0; }, 30000)) break;
+      if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectedIs(list, 0); }, 30000)) break;
       Sleep(1500);
       const Clock::time_point start = Clock::now();
       if (!Type(letter)) break;
-      Record("typeahead_letter", Until(start, [&] { return SelectionOf(list) == first; }, kLimit), kLimit);
+      Record("typeahead_letter", Until(start, [&] { return SelectedIs(list, first); }, kLimit), kLimit);
     }
     HideChooser(chooser);
   }

@@ -161,6 +161,9 @@ line("4. Type-ahead to a name near the end → selected (× one Down key)", "typ
 line("4a. baseline: Down arrow → selection moved", "key_down", None, "")
 line("4b. one letter (the first of that name) → its first entry selected (× Down)", "typeahead_letter", "key_down",
      "row 4a")
+line("4c. (cost inside) one LVM_GETNEXTITEM for the selection, last entry selected (× 4d)", "getnext_selected",
+     "getitemstate", "row 4d")
+line("4d. baseline: one LVM_GETITEMSTATE of the last entry", "getitemstate", None, "")
 line("5. Maintain Database...: OK of its notice → window shown, list whole, answering (× walk)", "maintain", "walk",
      "row 5a (goal at 100k ≤1.5×)")
 line("5a. baseline: folder walk (FindFirstFileW/FindNextFileW)", "walk", None, "")
@@ -181,7 +184,7 @@ print("| 7c. the same, read after the chooser and type-ahead, before Maintain | 
 print()
 reps = []
 for key in ("toggle", "play", "play_first", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",
-            "typeahead_letter", "maintain",
+            "typeahead_letter", "getnext_selected", "getitemstate", "maintain",
             "maintain_box", "maintain_close", "walk", "start", "start_blank"):
     counts = [str(rows[n][key][0]) if key in rows[n] else "-" for n in sizes]
     reps.append("%s %s" % (key, "/".join(counts)))
