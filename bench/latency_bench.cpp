@@ -14,8 +14,9 @@
 //     with the program's own creation (basDatabase::CreateDatabase), an older one deleted
 //     first. Exit code 0 when the database holds every file of the folder.
 //   elark_bench_latency.exe run N WORLD OUTFOLDER STARTS MAINTAINS
-//     Starts the stand-in mIRC (writing what it receives to OUTFOLDER) and works the program
-//     with real input (SendInput), as tests/e2e does: STARTS starts (each timed, each followed
+//     Times the baselines (the folder walk, a blank window program's start, DDE pokes, keys
+//     in a bare owner-data list view of N items), starts the stand-in mIRC (writing what it
+//     receives to OUTFOLDER) and works the program with real input (SendInput), as tests/e2e does: STARTS starts (each timed, each followed
 //     by the first "Toggle Play Mode"), then, in the last session, "Play Random Sound" (the
 //     first of the session apart), the chooser, type-ahead in its list (the letters of a name
 //     near the end, and its first letter alone, each against one Down key), MAINTAINS
@@ -33,6 +34,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -43,6 +45,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Driver.h"
@@ -271,6 +274,73 @@ long long WalkFolder(const std::string& folder) {
   return n;
 }
 
+// ---- a bare owner-data list view: the baseline of a key in the chooser's list ----
+
+// A window of this process, on a thread of its own, holding one owner-data list view of n
+// items and nothing else: what the system's list view costs a key at that size.
+class BareList {
+ public:
+  explicit BareList(int n) : n_(n), thread_([this] { Loop(); }) {
+    Until(Clock::now(), [&] { return list_.load() != nullptr || failed_.load(); }, 30000);
+  }
+  ~BareList() {
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND List() const { return list_.load(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == LVN_GETDISPINFOW) {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lp)->item;
+      if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 16)
+        swprintf(item.pszText, size_t(item.cchTextMax), L"entry %07d.wav", item.iItem);
+      return 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(w, msg, wp, lp);
+  }
+  void Loop() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"ElarkBenchBareList";
+    RegisterClassExW(&wc);
+    window_ = CreateWindowExW(0, wc.lpszClassName, L"Bare list", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 500,
+                              nullptr, nullptr, wc.hInstance, nullptr);
+    HWND list = window_ ? CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                                              LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER,
+                                          10, 10, 360, 430, window_, nullptr, wc.hInstance, nullptr)
+                        : nullptr;
+    if (!list) {
+      failed_ = true;
+      return;
+    }
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 330;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, LPARAM(&column));
+    SendMessageW(list, LVM_SETITEMCOUNT, WPARAM(n_), 0);
+    list_ = list;
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+
+  int n_;
+  HWND window_ = nullptr;
+  std::atomic<HWND> list_{nullptr};
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
+};
+
 // ---- setup: settings and database with the program's own code ----
 
 // Prints what the program says and gives the answer that goes on.
@@ -353,6 +423,7 @@ class Bench {
     BlankWindowStarts();
     if (!StartStandIn()) return Finish(1);
     DdeBaselines();
+    BareListKeys();
     for (int i = 0; i < starts_; ++i) {
       const bool last = i + 1 == starts_;
       Log("start %d of %d", i + 1, starts_);
@@ -407,6 +478,27 @@ class Bench {
                return w && Answers(w);
              }, 60000), 60000);
       blank.Kill();
+    }
+  }
+
+  // Baseline of a key in the chooser's list: Up and Down at the end of a bare owner-data
+  // list view of as many items.
+  void BareListKeys() {
+    constexpr int kLimit = 20000;
+    BareList bare(n_);
+    HWND list = bare.List();
+    if (!list || n_ < 3 || !FocusOn(list) || !Key(VK_END) ||
+        !Until(Clock::now(), [&] { return SelectedIs(list, n_ - 1); }, 30000)) {
+      Log("the bare list view is not ready: %s", InputError().c_str());
+      return;
+    }
+    for (int i = 0; i < 5; ++i) {
+      Clock::time_point start = Clock::now();
+      if (!Key(VK_UP)) return;
+      Record("bare_key", Until(start, [&] { return SelectedIs(list, n_ - 2); }, kLimit), kLimit);
+      start = Clock::now();
+      if (!Key(VK_DOWN)) return;
+      Record("bare_key", Until(start, [&] { return SelectedIs(list, n_ - 1); }, kLimit), kLimit);
     }
   }
 

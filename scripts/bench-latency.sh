@@ -158,12 +158,14 @@ line("2c. the first Play Random Sound after play mode starts → line", "play_fi
 line("3. Open the chooser → shown and answering", "chooser", None, "none")
 line("4. Type-ahead to a name near the end → selected (× one Down key)", "typeahead", "key_down",
      "row 4a (goal at 1M ≤2×)")
-line("4a. baseline: Down arrow → selection moved", "key_down", None, "")
+line("4a. Down arrow → selection moved (× 4e)", "key_down", "bare_key", "row 4e")
 line("4b. one letter (the first of that name) → its first entry selected (× Down)", "typeahead_letter", "key_down",
      "row 4a")
 line("4c. (cost inside) one LVM_GETNEXTITEM for the selection, last entry selected (× 4d)", "getnext_selected",
      "getitemstate", "row 4d")
 line("4d. baseline: one LVM_GETITEMSTATE of the last entry", "getitemstate", None, "")
+line("4e. baseline: Up/Down at the end of a bare owner-data list view of N items → selection moved", "bare_key",
+     None, "")
 line("5. Maintain Database...: OK of its notice → window shown, list whole, answering (× walk)", "maintain", "walk",
      "row 5a (goal at 100k ≤1.5×)")
 line("5a. baseline: folder walk (FindFirstFileW/FindNextFileW)", "walk", None, "")
@@ -184,7 +186,7 @@ print("| 7c. the same, read after the chooser and type-ahead, before Maintain | 
 print()
 reps = []
 for key in ("toggle", "play", "play_first", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",
-            "typeahead_letter", "getnext_selected", "getitemstate", "maintain",
+            "typeahead_letter", "getnext_selected", "getitemstate", "bare_key", "maintain",
             "maintain_box", "maintain_close", "walk", "start", "start_blank"):
     counts = [str(rows[n][key][0]) if key in rows[n] else "-" for n in sizes]
     reps.append("%s %s" % (key, "/".join(counts)))
