@@ -463,7 +463,7 @@ class ModelListAdapter : public ControlAdapter {
       return 0;  // the form may be gone
     }
     if (msg == kKeepChoice) {
-      if (int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)) < 0 && List().ListIndex() >= 0) {
+      if (SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0) == 0 && List().ListIndex() >= 0) {
         FormWindow::Push push(form_);
         SyncCurrent();
       }
@@ -546,17 +546,23 @@ class ModelListAdapter : public ControlAdapter {
   }
 
   // The chosen item, shown and scrolled into sight, when the window disagrees.
+  // Asked by the count and the one item's state: Wine's list view finds its first selected
+  // item by a walk from the top, which costs a million steps at the end of a million names.
   void SyncCurrent() {
     const int want = List().ListIndex();
-    const int shown = int(SendMessageW(hwnd_, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-    if (shown == want) return;
+    const int chosen = int(SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0));
+    if (want < 0 ? chosen == 0 : chosen == 1 && Shows(want)) return;
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED;
-    if (shown >= 0) SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+    if (chosen > 0) SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
     if (want < 0) return;
     state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(want), LPARAM(&state));
     SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(want), FALSE);
+  }
+
+  bool Shows(int item) const {
+    return (SendMessageW(hwnd_, LVM_GETITEMSTATE, WPARAM(item), LVIS_SELECTED) & LVIS_SELECTED) != 0;
   }
 
   // Where type-ahead (or a search for an item's text) goes: the first item from iStart,
