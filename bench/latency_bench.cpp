@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -394,6 +395,9 @@ int Setup(const std::string& world, bool create, const std::string& catchFolder)
   s.LogFile = catchFolder + "\\Elark32.cat";
   s.MediaTypes = {{"WAV", world + "\\wav\\", ""}};
   s.SelectedMediaType = 0;
+  // ELARK_LATENCY_LIVE=0: the live library off, to see what its start-up reading of the
+  // folder costs the waits that fall in it.
+  if (const char* live = std::getenv("ELARK_LATENCY_LIVE"); live && std::string(live) == "0") s.LiveLibrary = 0;
   registry.SaveSettings(s, true);
   registry.WriteSetting("Options", "Display Wizard", "0");
   registry.WriteSetting("Options", "Show Tips at Startup", "0");

@@ -6,7 +6,8 @@
 #   /tmp/elark-latency-worlds/N): N small WAV files (hard links to a few real ones) and the
 #   database the program's own creation makes of them. Each run then works the program in a
 #   fresh Wine prefix of its own, inside a Wine virtual desktop on an Xvfb of its own, and
-#   prints one table. Not part of ./test.sh.
+#   prints one table. Not part of ./test.sh. ELARK_LATENCY_LIVE=0 runs it with the live library
+#   off (its start-up reading of the folder then costs nothing).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
