@@ -88,11 +88,10 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   if (diskNames.empty()) emptyTypes_.push_back(type);
   std::sort(diskNames.begin(), diskNames.end());
 
-  MergeFileLists(databaseNames, diskNames);
+  MergeFileLists(std::move(databaseNames), std::move(diskNames));
 }
 
-void basMaintain::MergeFileLists(const std::vector<ListedName>& databaseNames,
-                                 const std::vector<std::string>& diskNames) {
+void basMaintain::MergeFileLists(std::vector<ListedName> databaseNames, std::vector<std::string> diskNames) {
   // The lists get their names in one go per type; whatever was sorted out before a
   // failure or a Cancel is still listed.
   std::vector<ListedName> found, added;
@@ -106,9 +105,9 @@ void basMaintain::MergeFileLists(const std::vector<ListedName>& databaseNames,
   std::size_t i = 0, j = 0;
   try {
     found.reserve(std::min(dbCount, diskCount));
-    auto newFile = [&](const std::string& f) {
+    auto newFile = [&](std::string& f) {
       ShowPassing("New: " + f);
-      added.push_back({f, 0});
+      added.push_back({std::move(f), 0});
       ++j;
     };
     auto missing = [&](const ListedName& d) {
@@ -116,12 +115,13 @@ void basMaintain::MergeFileLists(const std::vector<ListedName>& databaseNames,
       ++i;
     };
     while (i < dbCount && j < diskCount) {
-      const ListedName& d = databaseNames[i];
-      const std::string& f = diskNames[j];
+      ListedName& d = databaseNames[i];
+      std::string& f = diskNames[j];
       const int order = d.name.compare(f);
       if (order == 0) {
         ShowPassing("Found: " + f);
-        found.push_back(d);
+        found.push_back(std::move(d));
+        std::string().swap(f);  // the same name is listed once
         ++i;
         ++j;
       } else if (order < 0) {

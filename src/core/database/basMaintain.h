@@ -70,7 +70,8 @@ class basMaintain {
   // Walks the database's and the disk's names of one media type, both in merge order:
   // found names go to the database list, new ones to the review list, missing records are
   // deleted after the question. Failures go to the caller.
-  void MergeFileLists(const std::vector<ListedName>& databaseNames, const std::vector<std::string>& diskNames);
+  // Takes the names into the lists rather than copying them: a million of each would be held twice.
+  void MergeFileLists(std::vector<ListedName> databaseNames, std::vector<std::string> diskNames);
   void ShowStep(const std::string& text);
   void ShowPassing(const std::string& text);
   void Missing(const ListedName& record);
