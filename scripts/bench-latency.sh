@@ -19,19 +19,10 @@ nice -n 10 "$root/scripts/build.sh" windows Elark32 fakemirc elark_bench_latency
   { echo "build failed" >&2; exit 1; }
 win="$root/build/windows"
 
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d /tmp/elark-latency-wine.XXXXXX)
 out=$(mktemp -d /tmp/elark-latency-out.XXXXXX)
 unset DISPLAY  # a display of its own: nothing else's windows in the way of the input
 source "$root/scripts/wine-env.sh"
-elark_start_display || exit 1
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  elark_stop_display
-  rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-elark_test_prefix || exit 1
+elark_own_prefix /tmp/elark-latency-wine || exit 1
 export ELARK_BUILD_WIN
 ELARK_BUILD_WIN=$(winepath -w "$win")
 bench=$(winepath -w "$win/elark_bench_latency.exe")

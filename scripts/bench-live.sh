@@ -5,17 +5,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 nice "$root/scripts/build.sh" windows elark_bench_live || exit 1
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d /tmp/elark-bench-wine.XXXXXX)
 source "$root/scripts/wine-env.sh"
-elark_start_display || exit 1
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  elark_stop_display
-  rm -rf "$WINEPREFIX"
-}
-trap cleanup EXIT
-elark_test_prefix || exit 1
+elark_own_prefix /tmp/elark-bench-wine || exit 1
 # The folder of many files is made here: Wine's own file creation slows with the folder's size.
 many=${2:-100000}
 mkdir -p "$WINEPREFIX/drive_c/elark-bench-many"

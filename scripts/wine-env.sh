@@ -1,4 +1,5 @@
-# Sourced: sets up Wine for Echolark. WINEPREFIX must be set by the caller.
+# Sourced: sets up Wine for Echolark. Its functions work on WINEPREFIX, which the caller sets
+# (or elark_own_prefix makes).
 # Starts Xvfb when there is no display and makes sure the prefix exists.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -77,8 +78,20 @@ elark_test_prefix() {
   export ELARK_BROWSER_LOG="$WINEPREFIX/elark-browser.log"
   export PATH="$WINEPREFIX/elark-bin:$PATH"
 }
+# For a script that works in a Wine prefix of its own (WINEPREFIX is then unset here): a new
+# marked copy of the clean prefix in a folder made from the template given ("/tmp/name"), on
+# the display in DISPLAY or an Xvfb of its own; Wine, the display and the prefix go when the
+# script exits.
+elark_own_prefix() {
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d "$1.XXXXXX") || return 1
+  elark_start_display || return 1
+  trap 'wineserver -k >/dev/null 2>&1 || true; elark_stop_display; rm -rf "$WINEPREFIX"' EXIT
+  elark_test_prefix
+}
 # The native helpers the end-to-end tests start through Wine's start /unix: xdnd_drop drops
-# files onto a window as a file manager's drag does on X. Built beside the Windows build.
+# files onto a window as a file manager's drag does on X; many_files fills a folder with
+# hard links. Built beside the Windows build.
 elark_build_native_tools() {
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -95,6 +95,15 @@ class PlayE2E : public ProgramE2E, protected StandInLines {
     ASSERT_TRUE(PressKey(edit, VK_RETURN)) << InputError();
   }
 
+  // The chosen entry's text, "(nothing)" when none is chosen; and a wait for it to be want.
+  static std::string ChosenText(HWND list) {
+    const int i = ListIndexOf(list);
+    return i < 0 ? std::string("(nothing)") : ListText(list, i);
+  }
+  static bool Becomes(HWND list, const std::string& want, int ms) {
+    return WaitFor([&] { return ChosenText(list) == want; }, ms);
+  }
+
   std::string wav, mp3;
   int mircRuns = 0;
 };
@@ -178,11 +187,8 @@ TEST_F(PlayE2E, TheChoosersListTakesClicksKeysLettersTheWheelAndADoubleClick) {
   HWND list = FindList(chooser);
   ASSERT_TRUE(list);
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == 42; }, 5000)) << ListCount(list);
-  auto chosen = [&] {
-    const int i = ListIndexOf(list);
-    return i < 0 ? std::string("(nothing)") : ListText(list, i);
-  };
-  auto becomes = [&](const std::string& want) { return WaitFor([&] { return chosen() == want; }, 5000); };
+  auto chosen = [&] { return ChosenText(list); };
+  auto becomes = [&](const std::string& want) { return Becomes(list, want, 5000); };
 
   ASSERT_TRUE(ClickListEntry(list, 0)) << InputError();
   EXPECT_TRUE(becomes("beep.wav")) << chosen();
@@ -239,11 +245,8 @@ TEST_F(PlayE2E, AHundredThousandSoundsAreReachedByClickKeysAndTypeAheadAndPlay) 
   HWND list = FindList(chooser);
   ASSERT_TRUE(list);
   ASSERT_TRUE(WaitFor([&] { return ListCount(list) == kCount; }, 20000)) << ListCount(list);
-  auto chosen = [&] {
-    const int i = ListIndexOf(list);
-    return i < 0 ? std::string("(nothing)") : ListText(list, i);
-  };
-  auto becomes = [&](const std::string& want) { return WaitFor([&] { return chosen() == want; }, 10000); };
+  auto chosen = [&] { return ChosenText(list); };
+  auto becomes = [&](const std::string& want) { return Becomes(list, want, 10000); };
 
   ASSERT_TRUE(ClickListEntry(list, 1)) << InputError();
   EXPECT_TRUE(becomes("sound 000001.wav")) << chosen();
