@@ -7,7 +7,8 @@
 #   database the program's own creation makes of them. Each run then works the program in a
 #   fresh Wine prefix of its own, inside a Wine virtual desktop on an Xvfb of its own, and
 #   prints one table. Not part of ./test.sh. ELARK_LATENCY_LIVE=0 runs it with the live library
-#   off (its start-up reading of the folder then costs nothing).
+#   off (its start-up reading of the folder then costs nothing). ELARK_LATENCY_WINELOG=file keeps
+#   what Wine writes (with ELARK_TRACE=1 WINEDEBUG=+debugstr: the program's trace).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
@@ -30,7 +31,7 @@ bench=$(winepath -w "$win/elark_bench_latency.exe")
 # Runs the benchmark program inside a Wine virtual desktop (without one, under a bare X
 # server, Wine waits two seconds for each hidden window) and waits until all of it has ended.
 in_desktop() {
-  nice -n 10 wine explorer /desktop=Bench,1280x1024 "$bench" "$@" >/dev/null 2>&1
+  nice -n 10 wine explorer /desktop=Bench,1280x1024 "$bench" "$@" >/dev/null 2>>"${ELARK_LATENCY_WINELOG:-/dev/null}"
   wineserver -w
 }
 

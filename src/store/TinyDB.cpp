@@ -124,6 +124,7 @@ void TinyDB::OpenConnection(const std::string& path, bool indexKey, std::vector<
   conn->search.resize(fields.size());
 
   conn_ = std::move(conn);
+  ++connections_;
   fields_ = std::move(fields);
   path_ = path;
   try {

@@ -340,6 +340,15 @@ class TinyDB {
   }
   void VisitRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
                  std::string_view value, const IdentifiedRowVisitor& visit) const;
+  // The same walk in parts: at most limit live records after the one of id afterId (none:
+  // from the first). Returns the id of the last record seen, afterId when there was none; a
+  // walk goes on from there with the next call.
+  std::optional<std::int64_t> VisitRowsAfter(std::span<const std::string_view> fields,
+                                             std::optional<std::int64_t> afterId, std::size_t limit,
+                                             const IdentifiedRowVisitor& visit) const;
+  // Differs after every write to the records, open, close and rebuild: two equal readings
+  // mean the same records in the same file (a walk in parts checks it between its parts).
+  std::uint64_t Version() const;
   // The id of the current record.
   std::int64_t CurrentId() const;
   // Makes the record of this id current; false, and nothing moves, when the store
@@ -422,8 +431,10 @@ class TinyDB {
   std::optional<Row> ReadOne(const std::string& where, const std::function<void(sqlite3_stmt*)>& bind) const;
   // Steps through the live records (of whereField matching value under op, when given) in
   // store order; each row is seen on the statement, its id in column 0 and the fields after.
+  // From the record after afterId on (none: from the first), at most limit records (0: all).
   void WalkRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
-                std::string_view value, const std::function<bool(sqlite3_stmt*)>& row) const;
+                std::string_view value, const std::function<bool(sqlite3_stmt*)>& row,
+                std::optional<std::int64_t> afterId = std::nullopt, std::size_t limit = 0) const;
   std::vector<std::string> CollectSql(std::string_view field, const std::string& where,
                                       const std::function<void(sqlite3_stmt*)>& bind);
   // Makes a deferred key index, then commits; returns SQLite's answer.
@@ -436,6 +447,7 @@ class TinyDB {
   void AbandonCreation(const std::string& temp);
 
   std::unique_ptr<Connection> conn_;
+  std::uint64_t connections_ = 0;  // opened so far (for Version)
   std::string path_;
   mutable std::string lastError_;
 

@@ -110,15 +110,21 @@ std::optional<TinyDB::Row> TinyDB::FirstRow() const {
 }
 
 void TinyDB::WalkRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
-                      std::string_view value, const std::function<bool(sqlite3_stmt*)>& row) const {
+                      std::string_view value, const std::function<bool(sqlite3_stmt*)>& row,
+                      std::optional<std::int64_t> afterId, std::size_t limit) const {
   RequireOpen();
   std::string columns;
   for (std::string_view name : fields) columns += ", " + ColumnName(FieldIndex(name));
   std::string where = "1";
   if (!whereField.empty()) where = TestSql(FieldIndex(whereField), ParseOperator(op), "?1");
   const std::string what = "Unable to read the records of " + Quoted(path_);
-  Stmt s(conn_->db, "SELECT id" + columns + " FROM records WHERE deleted = 0 AND (" + where + ") ORDER BY id", what);
+  Stmt s(conn_->db,
+         "SELECT id" + columns + " FROM records WHERE deleted = 0" + (afterId ? " AND id > ?2" : "") + " AND (" +
+             where + ") ORDER BY id" + (limit ? " LIMIT ?3" : ""),
+         what);
   if (!whereField.empty()) BindText(conn_->db, s.get(), 1, value, "Unable to search");
+  if (afterId) BindInt(conn_->db, s.get(), 2, *afterId, what);
+  if (limit) BindInt(conn_->db, s.get(), 3, static_cast<std::int64_t>(limit), what);
   BeginRead();
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
@@ -175,6 +181,27 @@ void TinyDB::VisitRows(std::span<const std::string_view> fields, std::string_vie
       return visit(sqlite3_column_int64(s, 0), values);
     });
   });
+}
+
+std::optional<std::int64_t> TinyDB::VisitRowsAfter(std::span<const std::string_view> fields,
+                                                   std::optional<std::int64_t> afterId, std::size_t limit,
+                                                   const IdentifiedRowVisitor& visit) const {
+  std::optional<std::int64_t> last = afterId;
+  Guarded(lastError_, [&] {
+    std::vector<std::string_view> values(fields.size());
+    WalkRows(fields, {}, {}, {}, [&](sqlite3_stmt* s) {
+      ColumnTexts(s, values);
+      last = sqlite3_column_int64(s, 0);
+      return visit(*last, values);
+    }, afterId, limit);
+  });
+  return last;
+}
+
+std::uint64_t TinyDB::Version() const {
+  // Rows changed on this connection, with the connection's number above them.
+  const std::uint64_t changes = conn_ ? static_cast<std::uint64_t>(sqlite3_total_changes64(conn_->db)) : 0;
+  return (connections_ << 40) + (conn_ ? 1ULL << 39 : 0) + changes;
 }
 
 void TinyDB::DeleteRow(std::int64_t id, std::string_view key) {

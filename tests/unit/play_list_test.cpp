@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/database/DatabaseController.h"
 #include "core/play/frmComments.h"
@@ -97,6 +98,85 @@ TEST_F(PlayListTest, ListIsKeptAcrossPlayModeAndEmptiedByMaintenance) {
   EXPECT_EQ(PlayList(), std::vector<std::string>{});
   PlayModeOn();
   EXPECT_EQ(PlayList().size(), 6u);
+}
+
+// The play list read ahead in parts, then play mode started: what changed in between
+// (nothing, the records, the chosen categories) is in the list play mode shows.
+TEST_F(PlayListTest, ReadAheadInPartsEndsInTheListPlayModeWouldBuild) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    std::vector<std::string> want;
+  };
+  const std::vector<std::string> all{"Alpha.wav", "b.wav", "beta2.wav", "c.wav", "gamma.wav", "last.wav"};
+  const std::vector<Case> cases{
+      {"nothing", [] {}, all},
+      {"a record added",
+       [this] { svc().Db().AddNew({{"Filename", "aa.wav"}, {"Category", 0}}); },
+       {"aa.wav", "Alpha.wav", "b.wav", "beta2.wav", "c.wav", "gamma.wav", "last.wav"}},
+      {"a record already read deleted",
+       [this] {
+         svc().Db().Search("Filename", "=", "b.wav");
+         svc().Db().Delete();
+       },
+       {"Alpha.wav", "beta2.wav", "c.wav", "gamma.wav", "last.wav"}},
+      {"the categories chosen",
+       [this] { play().selections().SelectedCategories = {Category(2)}; },
+       {"Alpha.wav", "gamma.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSounds(Collection());
+    bas().ClearPlayList();
+    play().SelectAllCategories();
+    ASSERT_TRUE(bas().ReadPlayListAhead(2));  // two of the six records read
+    EXPECT_TRUE(PlayList().empty());
+    c.meanwhile();
+    PlayModeOn();
+    EXPECT_EQ(PlayList(), c.want);
+    EXPECT_TRUE(dialogs.messages.empty());
+    Press("MODE");
+  }
+
+  // Read whole ahead, the list is in place before play mode; then nothing more is read.
+  MakeSounds(Collection());
+  bas().ClearPlayList();
+  play().SelectAllCategories();
+  int parts = 1;
+  while (bas().ReadPlayListAhead(4)) ++parts;
+  EXPECT_EQ(parts, 2);
+  EXPECT_EQ(PlayList(), all);
+  EXPECT_FALSE(bas().ReadPlayListAhead(4));
+
+  // A database that is not there, or a category number that is not one: nothing is read
+  // ahead and nothing is said; play mode tells.
+  bas().ClearPlayList();
+  svc().Db().Close();
+  settings().Database = (tempDir / "none.sdb").string();
+  EXPECT_FALSE(bas().ReadPlayListAhead(4));
+  MakeSounds({{"a.wav", 0}, {"bad.wav", 31}});
+  EXPECT_FALSE(bas().ReadPlayListAhead(4));
+  EXPECT_TRUE(PlayList().empty());
+  EXPECT_TRUE(dialogs.messages.empty());
+  PlayModeOn();
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to build the file list."});
+}
+
+// The database there at start: its play list is read while the splash shows.
+class PlayListAtStartTest : public PlayListTest {
+ protected:
+  void BeforeStart() override {
+    MakeSounds(Collection());
+    store.values[{"Data Files", "Database"}] = settings().Database;
+  }
+};
+
+TEST_F(PlayListAtStartTest, IsReadWhileTheSplashShows) {
+  EXPECT_EQ(PlayList(), (std::vector<std::string>{"Alpha.wav", "b.wav", "beta2.wav", "c.wav", "gamma.wav", "last.wav"}));
+  EXPECT_FALSE(svc().PlayModeActive());
+  PlayModeOn();
+  EXPECT_EQ(PlayList().size(), 6u);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(PlayListTest, CategorySelectionWindow) {

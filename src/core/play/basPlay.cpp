@@ -1,6 +1,7 @@
 #include "core/play/basPlay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Failures.h"
+#include "core/Trace.h"
 #include "core/play/basSelect.h"
 #include "core/ports/PlatformError.h"
 #include "core/services/PlayList.h"
@@ -90,38 +92,114 @@ void basPlay::tmrAutoDelay_Timer() {
 
 // ------------------------------------------------------------------------- the play list
 
+std::array<bool, kCategoryCount> basPlay::SelectedCategories() const {
+  std::array<bool, kCategoryCount> selected{};
+  for (int i = 0; i < kCategoryCount; ++i) selected[size_t(i)] = select_.IsCategorySelected(i);
+  return selected;
+}
+
+std::optional<std::int64_t> basPlay::ReadPlayListNames(PlayList::Names& names,
+                                                       const std::array<bool, kCategoryCount>& selected,
+                                                       std::optional<std::int64_t> afterId, std::size_t rows,
+                                                       std::size_t* seen) {
+  // Read in one walk by identity: the store's current record stays where the record
+  // editor stands. Marked records are gone from the disk and cannot be found to be played.
+  // Each name is copied once, into the play list's pool; the rows are not kept.
+  static constexpr std::string_view kFields[] = {"Filename", "Category"};
+  std::optional<std::string> bad;  // the first category number that is not one
+  std::size_t count = 0;
+  const auto visit = [&](std::int64_t, std::span<const std::string_view> row) {
+    ++count;
+    const std::string category(row[1]);
+    std::size_t used = 0;
+    long long c = -1;
+    try {
+      c = std::stoll(category, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (category.empty() || used != category.size() || c < 0 || c >= kCategoryCount) {
+      bad = category;
+      return false;
+    }
+    if (selected[size_t(c)]) names.Add(row[0]);
+    return true;
+  };
+  const std::optional<std::int64_t> last = store_.Db().VisitRowsAfter(kFields, afterId, rows, visit);
+  if (seen) *seen = count;
+  if (bad) throw PlatformError("The category number " + *bad + " is not valid.");
+  return last;
+}
+
 void basPlay::BuildPlayList() {
   BusyPointer busy(ports_.Dialog());
-  bool selected[kCategoryCount];
-  for (int i = 0; i < kCategoryCount; ++i) selected[i] = select_.IsCategorySelected(i);
-
+  const auto began = std::chrono::steady_clock::now();
+  const auto msSince = [](std::chrono::steady_clock::time_point t) {
+    return std::to_string(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count());
+  };
   PlayList::Names names;
+  std::optional<std::int64_t> after;
+  // What a reading ahead read of the same records for the same categories is kept.
+  if (ahead_ && ahead_->version == store_.Db().Version() && ahead_->selected == SelectedCategories()) {
+    names = std::move(ahead_->names);
+    after = ahead_->last;
+  }
+  ahead_.reset();
   try {
-    // Read in one walk by identity: the store's current record stays where the record
-    // editor stands. Marked records are gone from the disk and cannot be found to be played.
-    // Each name is copied once, into the play list's pool; the rows are not kept.
-    std::optional<std::string> bad;  // the first category number that is not one
-    store_.Db().VisitRows({"Filename", "Category"}, [&](std::span<const std::string_view> row) {
-      const std::string category(row[1]);
-      std::size_t used = 0;
-      long long c = -1;
-      try {
-        c = std::stoll(category, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (category.empty() || used != category.size() || c < 0 || c >= kCategoryCount) {
-        bad = category;
-        return false;
-      }
-      if (selected[c]) names.Add(row[0]);
-      return true;
-    });
-    if (bad) throw PlatformError("The category number " + *bad + " is not valid.");
+    ReadPlayListNames(names, SelectedCategories(), after, 0);
   } catch (const std::exception&) {
     messages_.Message("Unable to build the file list.", MsgIcon::Exclamation);
   }
+  const std::string read = msSince(began);
+  const auto shown = std::chrono::steady_clock::now();
+  const int count = names.Count();
   playList_.Replace(std::move(names));
+  trace::Lazy("play", [&] {
+    return "play list of " + std::to_string(count) + " names: read in " + read + " ms, sorted and shown in " +
+           msSince(shown) + " ms";
+  });
+}
+
+bool basPlay::ReadPlayListAhead(std::size_t rows) {
+  TinyDB& db = store_.Db();
+  if (playList_.Count() > 0) {
+    ahead_.reset();  // built already (a search, play mode)
+    return false;
+  }
+  if (!ahead_) {
+    // The database is opened as play mode would open it, but quietly.
+    const std::string path = store_.DatabasePath();
+    try {
+      if (!db.IsOpen() && ports_.Files().FileExists(path)) db.Open(path);
+    } catch (const std::exception& e) {
+      trace::Write("play", "the play list is not read ahead: " + std::string(e.what()));
+      return false;
+    }
+    if (!db.IsOpen()) return false;
+    ahead_.emplace();
+    ahead_->version = db.Version();
+    ahead_->selected = SelectedCategories();
+  }
+  if (ahead_->version != db.Version() || ahead_->selected != SelectedCategories()) {
+    ahead_.reset();
+    return false;
+  }
+  std::size_t seen = 0;
+  try {
+    ahead_->last = ReadPlayListNames(ahead_->names, ahead_->selected, ahead_->last, rows, &seen);
+  } catch (const std::exception& e) {
+    trace::Write("play", "the play list is not read ahead: " + std::string(e.what()));
+    ahead_.reset();
+    return false;
+  }
+  // Fewer than asked for: the walk reached the end.
+  if (rows != 0 && seen == rows) return true;
+  const int count = ahead_->names.Count();
+  playList_.Replace(std::move(ahead_->names));
+  ahead_.reset();
+  trace::Lazy("play", [&] { return "play list of " + std::to_string(count) + " names read ahead"; });
+  return false;
 }
 
 bool basPlay::EnsurePlayList() {

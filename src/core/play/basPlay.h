@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/services/PlayList.h"
 #include "core/services/Roles.h"
 
 namespace elark {
@@ -48,8 +51,16 @@ class basPlay {
   // --- the play list
   // Rebuilds the play list from the records of the selected categories.
   void BuildPlayList();
-  // Builds the play list if it is empty; false when play mode must not start.
+  // Builds the play list if it is empty; false when play mode must not start. What a
+  // reading ahead has read of it already is not read again.
   bool EnsurePlayList();
+  // Reads the next part (at most rows records) of the play list ahead of play mode, while
+  // nothing else is under way (the splash shows), and puts it in place once whole; true
+  // while more is to be read. A reading ahead is quiet: a database that is not there or
+  // cannot be read is left for play mode to tell of. It is given up, and play mode reads
+  // the list whole, when the records or the chosen categories change under it.
+  bool ReadPlayListAhead(std::size_t rows);
+  static constexpr std::size_t kAheadRows = 20000;  // some 15 ms of reading under Wine
   void ClearPlayList();
   // The records changed by name (a file came, went or was renamed while the program ran):
   // a built play list follows, keeping the user's choice where it still is. New records
@@ -80,6 +91,15 @@ class basPlay {
   void DeleteLastPlayed();
 
  private:
+  // Reads the names of the records of the selected categories after afterId (all: from the
+  // first) into names, at most rows records (0: every one); returns the id of the last record
+  // read, and the number of records read in seen when given. Throws on a category number that
+  // is not one and when the store cannot be read.
+  std::optional<std::int64_t> ReadPlayListNames(PlayList::Names& names,
+                                                const std::array<bool, kCategoryCount>& selected,
+                                                std::optional<std::int64_t> afterId, std::size_t rows,
+                                                std::size_t* seen = nullptr);
+  std::array<bool, kCategoryCount> SelectedCategories() const;
   // The name mIRC is given for the sound at path.
   std::string MircShortName(const std::string& path);
   // Sends one command line to mIRC.
@@ -98,6 +118,15 @@ class basPlay {
   long long countdown_ = -1;
   std::unique_ptr<MediaDevice> mciPlay_;
   long long lastLengthMs_ = -1;  // of the latest measurement
+  // The play list being read ahead: the names so far, the last record read, and the store
+  // and the categories as the reading began.
+  struct Ahead {
+    PlayList::Names names;
+    std::optional<std::int64_t> last;
+    std::uint64_t version = 0;
+    std::array<bool, kCategoryCount> selected{};
+  };
+  std::optional<Ahead> ahead_;
 };
 
 }  // namespace elark

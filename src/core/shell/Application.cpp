@@ -100,7 +100,8 @@ bool Application::Main() {
   services_.AttachMainWindow(shell_.main(), shell_.main());
   play_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
   catch_.AttachAutoDelayTimer(*shell_.main()->tmrAutoDelay);
-  shell_.WaitForSplash();
+  // While the splash shows, the play list is read ahead, so that play mode starts at once.
+  shell_.WaitForSplash([this] { return play_.Play().ReadPlayListAhead(basPlay::kAheadRows); });
   shell_.ShowMainWindow();
   // Whatever changed in the media folders while the program was not running is found now,
   // in the background.

@@ -73,11 +73,15 @@ void ShellController::CreateMainWindow() {
   main_->Load();
 }
 
-void ShellController::WaitForSplash() {
-  // The splash closes itself after three seconds; serve events until then.
+void ShellController::WaitForSplash(const std::function<bool()>& work) {
+  // The splash closes itself after three seconds; serve events until then, with the work's
+  // parts in between while it has any.
+  bool working = bool(work);
   while (startup_ && startup_->Loaded()) {
     ports_.Windows().DoEvents();
-    if (startup_->Loaded()) ports_.Windows().Sleep(10);
+    if (!startup_->Loaded()) break;
+    if (working) working = work();
+    else ports_.Windows().Sleep(10);
   }
 }
 

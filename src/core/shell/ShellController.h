@@ -40,8 +40,9 @@ class ShellController {
   void StartMirc(const std::string& path);
   // Makes the main window from the command table (hidden) and loads it.
   void CreateMainWindow();
-  // Serves events until the splash has closed itself.
-  void WaitForSplash();
+  // Serves events until the splash has closed itself; meanwhile work runs one part at a time
+  // between events, until it answers false.
+  void WaitForSplash(const std::function<bool()>& work = nullptr);
   // Shows the main window in the top-most band.
   void ShowMainWindow();
 
