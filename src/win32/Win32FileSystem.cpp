@@ -37,24 +37,32 @@ constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN 
 // Every entry matching a pattern whose attributes pass `keep`. A pattern that
 // matches nothing, or a folder that does not exist, gives an empty list when
 // `missingIsEmpty`; any other failure throws.
-template <typename Keep>
-std::vector<std::string> Find(const std::wstring& pattern, FINDEX_SEARCH_OPS search, bool missingIsEmpty, Keep keep) {
+// Hands each kept entry's name to take as it is found.
+template <typename Keep, typename Take>
+void FindEach(const std::wstring& pattern, FINDEX_SEARCH_OPS search, bool missingIsEmpty, Keep keep, Take take) {
   WIN32_FIND_DATAW data{};
   FindHandle h(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, search, nullptr, 0));
-  std::vector<std::string> out;
   if (h.get() == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_NO_MORE_FILES || (missingIsEmpty && err == ERROR_PATH_NOT_FOUND))
-      return out;
+      return;
     ThrowError(err);
   }
   do {
-    if (keep(data)) out.push_back(Narrow(data.cFileName));
+    if (keep(data)) take(Narrow(data.cFileName));
   } while (FindNextFileW(h.get(), &data));
   DWORD err = GetLastError();
   if (err != ERROR_NO_MORE_FILES) ThrowError(err);
+}
+
+template <typename Keep>
+std::vector<std::string> Find(const std::wstring& pattern, FINDEX_SEARCH_OPS search, bool missingIsEmpty, Keep keep) {
+  std::vector<std::string> out;
+  FindEach(pattern, search, missingIsEmpty, keep, [&](std::string name) { out.push_back(std::move(name)); });
   return out;
 }
+
+bool IsOrdinaryFile(const WIN32_FIND_DATAW& d) { return (d.dwFileAttributes & kNotOrdinary) == 0; }
 
 }  // namespace
 
@@ -70,8 +78,12 @@ bool Win32FileSystem::FolderExists(const std::string& path) {
 }
 
 std::vector<std::string> Win32FileSystem::ListFiles(const std::string& pattern) {
-  return Find(Widen(pattern), FindExSearchNameMatch, true,
-              [](const WIN32_FIND_DATAW& d) { return (d.dwFileAttributes & kNotOrdinary) == 0; });
+  return Find(Widen(pattern), FindExSearchNameMatch, true, IsOrdinaryFile);
+}
+
+void Win32FileSystem::VisitFiles(const std::string& pattern, const std::function<void(std::string_view name)>& visit) {
+  FindEach(Widen(pattern), FindExSearchNameMatch, true, IsOrdinaryFile,
+           [&](const std::string& name) { visit(name); });
 }
 
 void Win32FileSystem::Delete(const std::string& path) {

@@ -12,6 +12,7 @@ class Win32FileSystem : public FileSystem {
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   std::vector<std::string> ListFiles(const std::string& pattern) override;
+  void VisitFiles(const std::string& pattern, const std::function<void(std::string_view name)>& visit) override;
   void Delete(const std::string& path) override;
   void Rename(const std::string& from, const std::string& to) override;
   void Copy(const std::string& from, const std::string& to) override;

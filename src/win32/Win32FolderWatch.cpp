@@ -78,7 +78,9 @@ DWORD WINAPI Win32FolderWatch::RunListing(void* param) {
     listing.found = files.FolderExists(job.folder);
     if (listing.found) {
       const std::string base = !job.folder.empty() && job.folder.back() == '\\' ? job.folder : job.folder + '\\';
-      listing.names = files.ListFiles(base + job.pattern);
+      // Each name goes into the listing's pool as it is found: a million of them are never
+      // held as strings of their own.
+      files.VisitFiles(base + job.pattern, [&](std::string_view name) { listing.names.push_back(name); });
       if (job.key) KeyListing(listing.names, job.key);
     }
   } catch (const std::exception& e) {

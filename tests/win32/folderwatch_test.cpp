@@ -119,10 +119,10 @@ TEST_F(FolderWatchTest, ListingsComeFromTheirThreadsWithTheMatchingFiles) {
   for (FolderListing& l : got) {
     if (l.id == found) {
       EXPECT_TRUE(l.found);
-      std::sort(l.names.begin(), l.names.end());
-      EXPECT_EQ(l.names, (std::vector<std::string>{"B.WAV", "a.wav"}));
+      l.names.Sort();
+      EXPECT_EQ(l.names.Copy(), (std::vector<std::string>{"B.WAV", "a.wav"}));
     } else if (l.id == keyed) {
-      EXPECT_EQ(l.names, (std::vector<std::string>{"kB", "ka"}));
+      EXPECT_EQ(l.names.Copy(), (std::vector<std::string>{"kB", "ka"}));
     } else {
       EXPECT_EQ(l.id, gone);
       EXPECT_FALSE(l.found);

@@ -371,7 +371,7 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
   // A folder may hold a million files: the records' keys are read into one pool, so each
   // name is held twice at most, never once per copy of a row.
   const std::size_t listed = l.listing.names.size();
-  const std::vector<std::string>& onDisk = l.listing.names;  // keys, in order, each once
+  const NameList& onDisk = l.listing.names;  // keys, in order, each once
   TinyDB& db = store_.Db();
   // The records of the type by key and identity: a name held twice is two records, each
   // judged by what it holds.
@@ -398,9 +398,9 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
   // listing was made are the change's.
   std::size_t d = 0, h = 0;
   while (d < onDisk.size() || h < keys.size()) {
-    const int order = d == onDisk.size() ? 1 : h == keys.size() ? -1 : std::string_view(onDisk[d]).compare(keyOf(keys[h]));
+    const int order = d == onDisk.size() ? 1 : h == keys.size() ? -1 : onDisk[d].compare(keyOf(keys[h]));
     if (order < 0) {
-      const std::string& key = onDisk[d++];
+      const std::string key(onDisk[d++]);
       if (!touched_.count(key)) pending_.push_back({key, 0});
       continue;
     }

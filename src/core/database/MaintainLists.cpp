@@ -2,72 +2,93 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 #include "core/ui/Controls.h"
 #include "text/Text.h"
 
 namespace elark {
 
-namespace {
-
-bool NameBefore(const ListedName& a, const ListedName& b) { return ListControl::SortsBefore(a.name, b.name); }
-
-}  // namespace
-
-std::vector<std::string> ShownNames::Names() const {
-  std::vector<std::string> names;
-  names.reserve(entries_.size());
-  for (const ListedName& e : entries_) names.push_back(e.name);
-  return names;
+std::size_t ShownNames::CheckedIndex(int index) const {
+  if (index < 0 || index >= Count()) throw std::out_of_range("No entry " + std::to_string(index) + " is listed.");
+  return size_t(index);
 }
 
-int ShownNames::IndexOf(const std::string& name) const {
+int ShownNames::IndexOf(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
-    if (entries_[size_t(i)].name == name) return i;
+    if (names_[size_t(i)] == name) return i;
   return -1;
 }
 
 int ShownNames::Add(ListedName entry) {
   // After any equal names, so repeated adds keep their order.
-  const int at = sorted_ ? int(std::upper_bound(entries_.begin(), entries_.end(), entry, NameBefore) - entries_.begin())
+  const int at = sorted_ ? int(std::upper_bound(names_.begin(), names_.end(), std::string_view(entry.name),
+                                                [](std::string_view a, std::string_view b) {
+                                                  return ListControl::SortsBefore(a, b);
+                                                }) -
+                               names_.begin())
                          : Count();
-  entries_.insert(entries_.begin() + at, std::move(entry));
+  names_.insert(size_t(at), entry.name);
+  ids_.insert(ids_.begin() + at, entry.id);
   chosen_.InsertAt(at);
   Tell(Change::Inserted, at);
   return at;
 }
 
 void ShownNames::AddAll(std::vector<ListedName> entries) {
-  if (entries.empty()) return;
-  const auto had = std::ptrdiff_t(entries_.size());
-  if (sorted_) std::stable_sort(entries.begin(), entries.end(), NameBefore);
-  entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+  NameList names;
+  std::vector<std::int64_t> ids;
+  ids.reserve(entries.size());
+  for (const ListedName& e : entries) {
+    names.push_back(e.name);
+    ids.push_back(e.id);
+  }
+  AddAll(std::move(names), std::move(ids));
+}
+
+void ShownNames::AddAll(NameList names, std::vector<std::int64_t> ids) {
+  if (names.empty()) return;
+  ids.resize(names.size(), 0);
   std::vector<bool> flags = chosen_.Flags();
-  flags.resize(entries_.size(), false);
-  if (sorted_) {
-    // The new names go after the equal ones listed already; the choice goes with its entry.
-    std::vector<size_t> order(entries_.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::inplace_merge(order.begin(), order.begin() + had, order.end(),
-                       [&](size_t a, size_t b) { return NameBefore(entries_[a], entries_[b]); });
-    std::vector<ListedName> merged;
-    std::vector<bool> chosen;
-    merged.reserve(order.size());
-    chosen.reserve(order.size());
-    for (size_t i : order) {
-      merged.push_back(std::move(entries_[i]));
-      chosen.push_back(flags[i]);
+  if (!sorted_ && names_.empty()) {
+    names_ = std::move(names);
+    ids_ = std::move(ids);
+  } else {
+    // The listed entries, then the new ones; a sorted list merges the new names in after
+    // the equal ones listed already, and the choice goes with its entry.
+    const std::size_t had = names_.size();
+    std::vector<std::uint32_t> order(had + names.size());
+    std::iota(order.begin(), order.end(), std::uint32_t(0));
+    auto nameOf = [&](std::uint32_t k) { return k < had ? names_[k] : names[k - had]; };
+    if (sorted_) {
+      const auto before = [&](std::uint32_t a, std::uint32_t b) { return ListControl::SortsBefore(nameOf(a), nameOf(b)); };
+      std::stable_sort(order.begin() + std::ptrdiff_t(had), order.end(), before);
+      std::inplace_merge(order.begin(), order.begin() + std::ptrdiff_t(had), order.end(), before);
     }
-    entries_ = std::move(merged);
+    NameList merged;
+    merged.reserve(order.size(), 0);
+    std::vector<std::int64_t> mergedIds;
+    std::vector<bool> chosen;
+    mergedIds.reserve(order.size());
+    chosen.reserve(order.size());
+    for (std::uint32_t k : order) {
+      merged.push_back(nameOf(k));
+      mergedIds.push_back(k < had ? ids_[k] : ids[k - had]);
+      chosen.push_back(k < had && flags[k]);
+    }
+    names_ = std::move(merged);
+    ids_ = std::move(mergedIds);
     flags = std::move(chosen);
   }
+  flags.resize(names_.size(), false);
   chosen_.Assign(std::move(flags));
   Tell(Change::Reset, -1);
 }
 
 void ShownNames::RemoveAt(int index) {
   if (index < 0 || index >= Count()) return;
-  entries_.erase(entries_.begin() + index);
+  names_.erase(size_t(index));
+  ids_.erase(ids_.begin() + index);
   chosen_.EraseAt(index);
   Tell(Change::Removed, index);
 }
@@ -83,7 +104,7 @@ void ShownNames::SetSelected(int index, bool on) {
 }
 
 void ShownNames::SetSelection(std::vector<bool> selected) {
-  selected.resize(entries_.size(), false);
+  selected.resize(names_.size(), false);
   if (selected == chosen_.Flags()) return;
   chosen_.Assign(std::move(selected));
   Tell(Change::Selection, -1);
@@ -100,7 +121,7 @@ void ShownNames::SelectOnly(int index) {
 }
 
 int ShownNames::FindPrefix(std::string_view prefix) const {
-  auto begins = [&](const std::string& name) {
+  auto begins = [&](std::string_view name) {
     std::size_t a = 0, b = 0;
     while (b < prefix.size())
       if (a >= name.size() || FoldCase(DecodeUtf8(name, a)) != FoldCase(DecodeUtf8(prefix, b))) return false;
@@ -108,14 +129,14 @@ int ShownNames::FindPrefix(std::string_view prefix) const {
   };
   if (!sorted_) {
     for (int i = 0; i < Count(); ++i)
-      if (begins(entries_[size_t(i)].name)) return i;
+      if (begins(names_[size_t(i)])) return i;
     return -1;
   }
   // In the case-blind order the names that begin with prefix stand together, from the
   // first name that does not sort before it.
-  const auto it = std::partition_point(entries_.begin(), entries_.end(),
-                                       [&](const ListedName& e) { return CompareNoCase(e.name, prefix) < 0; });
-  return it != entries_.end() && begins(it->name) ? int(it - entries_.begin()) : -1;
+  const auto it = std::partition_point(names_.begin(), names_.end(),
+                                       [&](std::string_view name) { return CompareNoCase(name, prefix) < 0; });
+  return it != names_.end() && begins(*it) ? int(it - names_.begin()) : -1;
 }
 
 }  // namespace elark

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ports/NameList.h"
 #include "core/ui/ItemChoices.h"
 
 namespace elark {
@@ -24,13 +25,12 @@ class ShownNames {
  public:
   explicit ShownNames(bool sorted = false) : sorted_(sorted) {}
 
-  const std::vector<ListedName>& Entries() const { return entries_; }
-  std::vector<std::string> Names() const;
-  int Count() const { return int(entries_.size()); }
-  const std::string& At(int index) const { return entries_.at(size_t(index)).name; }
-  const ListedName& Entry(int index) const { return entries_.at(size_t(index)); }
+  std::vector<std::string> Names() const { return names_.Copy(); }
+  int Count() const { return int(names_.size()); }
+  std::string_view At(int index) const { return names_[CheckedIndex(index)]; }
+  ListedName Entry(int index) const { return {std::string(At(index)), ids_[size_t(index)]}; }
   // Where a name is listed, -1 when it is not.
-  int IndexOf(const std::string& name) const;
+  int IndexOf(std::string_view name) const;
   // The first entry whose name begins with prefix, letter case ignored, -1 when none
   // does; a sorted list finds it by halves, another looks from the top.
   int FindPrefix(std::string_view prefix) const;
@@ -38,6 +38,9 @@ class ShownNames {
   int Add(ListedName entry);
   // Adds many entries in one go.
   void AddAll(std::vector<ListedName> entries);
+  // The same with the names in a pool and the records' identities beside them (0 for a file
+  // the database does not know): a scan of a million names hands them over so.
+  void AddAll(NameList names, std::vector<std::int64_t> ids);
   void RemoveAt(int index);
 
   // --- the user's choice
@@ -65,7 +68,11 @@ class ShownNames {
     if (onChanged_) onChanged_(what, index);
   }
 
-  std::vector<ListedName> entries_;
+  std::size_t CheckedIndex(int index) const;
+
+  // The entries: each name once, in a pool, with its record's identity beside it.
+  NameList names_;
+  std::vector<std::int64_t> ids_;
   ItemChoices chosen_;  // beside each entry
   bool sorted_;
   Listener onChanged_;

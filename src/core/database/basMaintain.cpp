@@ -69,35 +69,61 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
 
   ShowStep("Reading database ." + type.Type + " files");
   // Each name with its record, read by identity: the store's current record stays where
-  // it was, and a name the database holds twice stands for two records.
-  std::vector<ListedName> databaseNames;
+  // it was, and a name the database holds twice stands for two records. A million names
+  // are held in one pool, each once.
+  NameList databaseNames;
+  std::vector<std::int64_t> databaseIds;
   store_.Db().VisitRows({"Filename"}, "Filename", "EndsLike", type.Type,
                         [&](std::int64_t id, std::span<const std::string_view> values) {
-                          databaseNames.push_back({std::string(values[0]), id});
+                          databaseNames.push_back(values[0]);
+                          databaseIds.push_back(id);
                           return true;
                         });
-  // Equal names keep their store order.
-  std::stable_sort(databaseNames.begin(), databaseNames.end(),
-                   [](const ListedName& a, const ListedName& b) { return a.name < b.name; });
+  // Equal names keep their store order. A store in name order (as a new database is
+  // written) needs only the check.
+  const auto byteOrder = [](std::string_view a, std::string_view b) { return a < b; };
+  if (!std::is_sorted(databaseNames.begin(), databaseNames.end(), byteOrder)) {
+    const std::vector<std::uint32_t> order = databaseNames.Order(byteOrder);
+    std::vector<std::int64_t> ids;
+    ids.reserve(order.size());
+    for (std::uint32_t k : order) ids.push_back(databaseIds[k]);
+    databaseNames = databaseNames.Reordered(order);
+    databaseIds = std::move(ids);
+  }
 
   ShowStep("Reading disk ." + type.Type + " files");
   const std::string folder = WithClosingBackslash(type.Folder);
   if (!ports_.Files().FolderExists(folder)) throw PlatformError("Path not found: " + folder);
-  std::vector<std::string> diskNames = ports_.Files().ListFiles(folder + "*." + type.Type);
-  for (std::string& name : diskNames) name = DatabaseFileName(name);
+  NameList diskNames;
+  ports_.Files().VisitFiles(folder + "*." + type.Type,
+                            [&](std::string_view name) { diskNames.push_back(DatabaseFileName(std::string(name))); });
   if (diskNames.empty()) emptyTypes_.push_back(type);
-  std::sort(diskNames.begin(), diskNames.end());
+  diskNames.Sort();
 
-  MergeFileLists(std::move(databaseNames), std::move(diskNames));
+  MergeFileLists(std::move(databaseNames), std::move(databaseIds), std::move(diskNames));
 }
 
-void basMaintain::MergeFileLists(std::vector<ListedName> databaseNames, std::vector<std::string> diskNames) {
+void basMaintain::MergeFileLists(NameList databaseNames, std::vector<std::int64_t> databaseIds, NameList diskNames) {
   // The lists get their names in one go per type; whatever was sorted out before a
-  // failure or a Cancel is still listed.
-  std::vector<ListedName> found, added;
+  // failure or a Cancel is still listed. Found records are kept by their place in
+  // databaseNames: when every record is found, that list is handed over whole.
+  std::vector<std::uint32_t> found;
+  NameList added;
   auto flush = [&] {
-    lists_.database.AddAll(std::move(found));
-    lists_.review.AddAll(std::move(added));
+    if (found.size() == databaseNames.size()) {
+      lists_.database.AddAll(std::move(databaseNames), std::move(databaseIds));
+    } else {
+      NameList names;
+      std::vector<std::int64_t> ids;
+      names.reserve(found.size(), 0);
+      ids.reserve(found.size());
+      for (std::uint32_t k : found) {
+        names.push_back(databaseNames[k]);
+        ids.push_back(databaseIds[k]);
+      }
+      lists_.database.AddAll(std::move(names), std::move(ids));
+    }
+    lists_.review.AddAll(std::move(added), {});
     found.clear();
     added.clear();
   };
@@ -105,32 +131,30 @@ void basMaintain::MergeFileLists(std::vector<ListedName> databaseNames, std::vec
   std::size_t i = 0, j = 0;
   try {
     found.reserve(std::min(dbCount, diskCount));
-    auto newFile = [&](std::string& f) {
-      ShowPassing("New: " + f);
-      added.push_back({std::move(f), 0});
+    auto newFile = [&](std::string_view f) {
+      ShowPassing("New: ", f);
+      added.push_back(f);
       ++j;
     };
-    auto missing = [&](const ListedName& d) {
-      Missing(d);
+    auto missing = [&] {
+      Missing(ListedName{std::string(databaseNames[i]), databaseIds[i]});
       ++i;
     };
     while (i < dbCount && j < diskCount) {
-      ListedName& d = databaseNames[i];
-      std::string& f = diskNames[j];
-      const int order = d.name.compare(f);
+      const std::string_view d = databaseNames[i], f = diskNames[j];
+      const int order = d.compare(f);
       if (order == 0) {
-        ShowPassing("Found: " + f);
-        found.push_back(std::move(d));
-        std::string().swap(f);  // the same name is listed once
+        ShowPassing("Found: ", f);
+        found.push_back(std::uint32_t(i));
         ++i;
-        ++j;
+        ++j;  // the same name is listed once
       } else if (order < 0) {
-        missing(d);
+        missing();
       } else {
         newFile(f);
       }
     }
-    while (i < dbCount) missing(databaseNames[i]);
+    while (i < dbCount) missing();
     while (j < diskCount) newFile(diskNames[j]);
   } catch (...) {
     flush();
@@ -237,10 +261,10 @@ void basMaintain::ShowStep(const std::string& text) {
   lastShown_ = std::chrono::steady_clock::now();
 }
 
-void basMaintain::ShowPassing(const std::string& text) {
+void basMaintain::ShowPassing(std::string_view what, std::string_view name) {
   const auto now = std::chrono::steady_clock::now();
   if (progressInterval_.count() > 0 && now - lastShown_ < progressInterval_) return;
-  progress_.Say(text);
+  progress_.Say(std::string(what) + std::string(name));
   lastShown_ = now;
 }
 

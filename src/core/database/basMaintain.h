@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database/MaintainLists.h"
@@ -70,10 +71,12 @@ class basMaintain {
   // Walks the database's and the disk's names of one media type, both in merge order:
   // found names go to the database list, new ones to the review list, missing records are
   // deleted after the question. Failures go to the caller.
-  // Takes the names into the lists rather than copying them: a million of each would be held twice.
-  void MergeFileLists(std::vector<ListedName> databaseNames, std::vector<std::string> diskNames);
+  // Takes the names into the lists rather than copying them: a million of each would be held
+  // twice. The database's names come with their records' identities beside them.
+  void MergeFileLists(NameList databaseNames, std::vector<std::int64_t> databaseIds, NameList diskNames);
   void ShowStep(const std::string& text);
-  void ShowPassing(const std::string& text);
+  // "Found: " or "New: " (what) and the name, when its time has come.
+  void ShowPassing(std::string_view what, std::string_view name);
   void Missing(const ListedName& record);
   bool DeleteRecord(const ListedName& record);
   void PreviewChanged();

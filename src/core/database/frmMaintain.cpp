@@ -120,7 +120,7 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   // Both lists hold no names: they draw them from the lists the window owns, and the
   // database list keeps the user's choice in its names' own flags.
   lstFiles->ShowItemsOf(
-      0, [this](int i) { return std::string_view(lists_.review.At(i)); },
+      0, [this](int i) { return lists_.review.At(i); },
       [this](std::string_view prefix) { return lists_.review.FindPrefix(prefix); });
 
   f3dDatabase = Add<Frame>("f3dDatabase", 3075, 1725, 2790, 4665, "Database");
@@ -132,7 +132,7 @@ frmMaintain::frmMaintain(PortsRole& ports, MessagesRole& messages, SettingsRole&
   inside(lstDatabase);
   lstDatabase->SetMultiSelect(MultiSelect::Extended);
   lstDatabase->ShowItemsOf(
-      0, [this](int i) { return std::string_view(lists_.database.At(i)); }, nullptr, &lists_.database.Choices());
+      0, [this](int i) { return lists_.database.At(i); }, nullptr, &lists_.database.Choices());
   lists_.review.SetOnChanged(
       [this](ShownNames::Change what, int index) { ShowList(*lstFiles, lists_.review, what, index); });
   lists_.database.SetOnChanged(
@@ -186,7 +186,7 @@ void frmMaintain::ShowPreview() {
 
 std::string frmMaintain::SelectedReviewFile() const {
   const int i = lists_.review.FirstSelected();
-  return i < 0 ? std::string() : lists_.review.At(i);
+  return i < 0 ? std::string() : std::string(lists_.review.At(i));
 }
 
 std::string frmMaintain::LocateSelected() {
@@ -250,7 +250,7 @@ void frmMaintain::PreviewChosen() {
 void frmMaintain::cmdAdd_Click() {
   const int reviewed = lists_.review.FirstSelected();
   if (reviewed < 0) return;
-  const std::string name = lists_.review.At(reviewed);
+  const std::string name(lists_.review.At(reviewed));
   ListedName added;
   try {
     added = maintain_.AddRecord(name);
@@ -346,7 +346,8 @@ void frmMaintain::cmdDetails_Click() {
   const ShownNames& names = lists_.database;
   const int chosen = names.FirstSelected();
   if (chosen >= 0) {
-    database_.EditRecord(MaintainedRecord(names.Entry(chosen).id, names.At(chosen)), true, *this);
+    const ListedName entry = names.Entry(chosen);
+    database_.EditRecord(MaintainedRecord(entry.id, entry.name), true, *this);
     return;
   }
   // Nothing chosen: the editor opens on the first live record, ready to walk on.

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace elark {
@@ -24,6 +26,11 @@ class FileSystem {
   // platform gives them. A folder that does not exist or holds no match gives
   // an empty list; other failures (an unreadable drive) throw.
   virtual std::vector<std::string> ListFiles(const std::string& pattern) = 0;
+  // The same listing, each name handed to visit as it is found and not kept: for folders of
+  // any size. (Unless a platform does better, the names are listed first.)
+  virtual void VisitFiles(const std::string& pattern, const std::function<void(std::string_view name)>& visit) {
+    for (const std::string& name : ListFiles(pattern)) visit(name);
+  }
 
   // (Named so as not to collide with the Win32 macros DeleteFile, MoveFile.)
   virtual void Delete(const std::string& path) = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ports/NameList.h"
+
 namespace elark {
 
 // One change the platform saw under a watched folder. Paths are full Windows paths in
@@ -27,17 +29,19 @@ struct FolderChange {
 struct FolderListing {
   int id = 0;                      // the id List gave
   bool found = false;              // the folder was there
-  std::vector<std::string> names;  // the files' names, without their folder
+  NameList names;                  // the files' names, without their folder
   std::string error;               // a failure other than a folder not there; names are empty then
   int milliseconds = 0;            // how long the listing took
 };
 
 // Turns a listing's names into their keys, sorted in byte order, each once: what List does
 // with a key.
-inline void KeyListing(std::vector<std::string>& names, const std::function<std::string(const std::string&)>& key) {
-  for (std::string& name : names) name = key(name);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
+inline void KeyListing(NameList& names, const std::function<std::string(const std::string&)>& key) {
+  NameList keys;
+  keys.reserve(names.size(), 0);
+  for (std::string_view name : names) keys.push_back(key(std::string(name)));
+  names = std::move(keys);
+  names.Sort(true);
 }
 
 // Watches folders and their subfolders for files and folders appearing, going and being

@@ -97,7 +97,7 @@ void OptionButton::SetValue(bool v) {
 // ---------------------------------------------------------------- lists
 
 
-bool ListControl::SortsBefore(const std::string& a, const std::string& b) {
+bool ListControl::SortsBefore(std::string_view a, std::string_view b) {
   const int c = CompareNoCase(a, b);
   return c != 0 ? c < 0 : a < b;
 }

@@ -170,7 +170,7 @@ class ListControl : public Control {
   void SelectFromUser(int i);
 
   // Case-insensitive order used by sorted lists.
-  static bool SortsBefore(const std::string& a, const std::string& b);
+  static bool SortsBefore(std::string_view a, std::string_view b);
 
  protected:
   std::vector<std::string> items_;

@@ -45,7 +45,7 @@ class FakeFolderWatch : public FolderWatch {
     l.id = ++lastListing_;
     try {
       l.found = files && files->FolderExists(folder);
-      if (l.found) l.names = files->ListFiles(folder + pattern);
+      if (l.found) files->VisitFiles(folder + pattern, [&](std::string_view name) { l.names.push_back(name); });
       if (key) KeyListing(l.names, key);
     } catch (const std::exception& e) {
       l.error = e.what();
