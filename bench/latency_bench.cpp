@@ -462,12 +462,24 @@ class Bench {
 
   // Baseline of "Maintain Database...": the folder walk alone.
   void Walk() {
+    // What the platform itself holds to list the folder (Wine reads a whole folder into
+    // memory at its first FindFirstFileW): this process's peak before and after.
+    const double before = OwnPeakPagefileMb();
     for (int i = 0; i < 3; ++i) {
       const Clock::time_point start = Clock::now();
       const long long count = WalkFolder(world_ + "\\wav");
       Record("walk", MsSince(start), 0);
       if (count != n_) Log("the folder holds %lld files, not %d", count, n_);
     }
+    values_["walk_pf_mb"] = OwnPeakPagefileMb() - before;
+    Log("  the walk raised this process's peak pagefile by %.1f MB", values_["walk_pf_mb"]);
+  }
+
+  static double OwnPeakPagefileMb() {
+    PROCESS_MEMORY_COUNTERS c{};
+    c.cb = sizeof c;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c) ? double(c.PeakPagefileUsage) / (1024.0 * 1024.0)
+                                                                    : 0.0;
   }
 
   // Baseline of the start: a window program that only shows its window.

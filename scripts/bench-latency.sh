@@ -176,6 +176,8 @@ print("| 7a. the same, read after play mode started | %s | |" % " | ".join(mem(n
 print("| 7b. the same, read after the plays | %s | |" % " | ".join(mem(n, "plays") for n in sizes))
 print("| 7c. the same, read after the chooser and type-ahead, before Maintain | %s | |" %
       " | ".join(mem(n, "chooser") for n in sizes))
+print("| 7d. baseline: what one folder walk (row 5a) adds to the peak pagefile of the process that walks | %s | |" %
+      " | ".join("%.0f MB" % values[n]["walk_pf_mb"] if "walk_pf_mb" in values[n] else "-" for n in sizes))
 print()
 reps = []
 for key in ("toggle", "play", "play_first", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",

@@ -80,8 +80,8 @@ DWORD WINAPI Win32FolderWatch::RunListing(void* param) {
       const std::string base = !job.folder.empty() && job.folder.back() == '\\' ? job.folder : job.folder + '\\';
       // Each name goes into the listing's pool as it is found: a million of them are never
       // held as strings of their own.
-      files.VisitFiles(base + job.pattern, [&](std::string_view name) { listing.names.push_back(name); });
-      if (job.key) KeyListing(listing.names, job.key);
+      files.VisitFiles(base + job.pattern, [&](std::string_view name) { AddListed(listing.names, name, job.key); });
+      if (job.key) KeyListing(listing.names);
     }
   } catch (const std::exception& e) {
     listing.names.clear();

@@ -162,6 +162,40 @@ TEST_F(PlayListTest, ReadAheadInPartsEndsInTheListPlayModeWouldBuild) {
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Unable to build the file list."});
 }
 
+// A built list follows records that came, went and were renamed, each name once, and the
+// user's choice goes with its record.
+TEST_F(PlayListTest, FollowsChangedRecordsEachNameOnceWithTheChoice) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> added, gone;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    bool noCategory;  // "no category" among the chosen categories
+    std::vector<std::string> want;
+    std::string chosen;  // after; "b.wav" is chosen before
+  };
+  const std::vector<Case> cases{
+      {"nothing listed changes", {}, {"zz.wav"}, {{"yy.wav", "xx.wav"}}, true, {"a.wav", "b.wav", "c.wav"}, "b.wav"},
+      {"added, one listed already", {"c.wav", "Ab.wav", "d.wav"}, {}, {}, true,
+       {"a.wav", "Ab.wav", "b.wav", "c.wav", "d.wav"}, "b.wav"},
+      {"added without no category", {"d.wav"}, {}, {}, false, {"a.wav", "b.wav", "c.wav"}, "b.wav"},
+      {"the chosen one gone", {}, {"b.wav"}, {}, true, {"a.wav", "c.wav"}, ""},
+      {"the chosen one renamed", {}, {}, {{"b.wav", "e.wav"}}, true, {"a.wav", "c.wav", "e.wav"}, "e.wav"},
+      {"renamed to a listed name", {}, {}, {{"a.wav", "c.wav"}}, true, {"b.wav", "c.wav"}, "b.wav"},
+      {"renamed and its new name added too", {"e.wav"}, {}, {{"c.wav", "e.wav"}}, true, {"a.wav", "b.wav", "e.wav"},
+       "b.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    play().SelectAllCategories();
+    if (!c.noCategory) std::erase(play().selections().SelectedCategories, Category(0));
+    play().List().Replace({"c.wav", "a.wav", "b.wav"});
+    play().List().Select(1);
+    bas().FollowRecords(c.added, c.gone, c.renamed);
+    EXPECT_EQ(play().List().Copy(), c.want);
+    EXPECT_EQ(play().List().SelectedName(), c.chosen);
+  }
+}
+
 // The database there at start: its play list is read while the splash shows.
 class PlayListAtStartTest : public PlayListTest {
  protected:

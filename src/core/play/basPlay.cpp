@@ -218,40 +218,53 @@ void basPlay::FollowRecords(const std::vector<std::string>& added, const std::ve
                             const std::vector<std::pair<std::string, std::string>>& renamed) {
   // An empty list is built afresh when play mode starts.
   if (playList_.Count() == 0) return;
-  std::unordered_set<std::string> leaving(gone.begin(), gone.end());
-  std::unordered_map<std::string, std::string> renamedTo;
-  for (const auto& [from, to] : renamed) {
-    leaving.insert(from);
-    renamedTo[from] = to;
-  }
+  // A list of a million names follows a few changes without a walk of its names: the
+  // entries that leave are found by halves, and the list is made anew only when one of
+  // them is on it or a name joins.
+  std::vector<int> leaving;  // places of the entries whose records went or were renamed
+  auto leave = [&](const std::string& name) {
+    bool listed = false;
+    for (int i = playList_.Find(name); i >= 0 && i < playList_.Count() && playList_.At(i) == name; ++i) {
+      leaving.push_back(i);
+      listed = true;
+    }
+    return listed;
+  };
   const std::string chosen = playList_.SelectedName();
-  std::string chosenNow;
+  std::string chosenNow = chosen;
+  std::vector<std::string> coming;
+  for (const std::string& name : gone)
+    if (leave(name) && name == chosen) chosenNow.clear();
+  for (const auto& [from, to] : renamed) {
+    // A renamed record keeps its category, so its place on the list.
+    if (!leave(from)) continue;
+    coming.push_back(to);
+    if (from == chosen) chosenNow = to;
+  }
+  if (select_.IsCategorySelected(0)) coming.insert(coming.end(), added.begin(), added.end());
+  std::sort(leaving.begin(), leaving.end());
+  leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+  // A name joins once, and not beside an entry of that name that stays.
+  std::sort(coming.begin(), coming.end());
+  coming.erase(std::unique(coming.begin(), coming.end()), coming.end());
+  std::erase_if(coming, [&](const std::string& name) {
+    const int at = playList_.Find(name);
+    return at >= 0 && !std::binary_search(leaving.begin(), leaving.end(), at);
+  });
+  if (leaving.empty() && coming.empty()) return;
+
   PlayList::Names names;
-  std::unordered_set<std::string> listed;
+  std::size_t next = 0;
   for (int i = 0; i < playList_.Count(); ++i) {
-    const std::string name(playList_.At(i));
-    std::string now = name;
-    if (leaving.count(name)) {
-      const auto to = renamedTo.find(name);
-      if (to == renamedTo.end()) continue;
-      now = to->second;  // a renamed record keeps its category, so its place on the list
+    if (next < leaving.size() && leaving[next] == i) {
+      ++next;
+      continue;
     }
-    if (name == chosen) chosenNow = now;
-    if (listed.insert(now).second) names.Add(now);
+    names.Add(playList_.At(i));
   }
-  if (select_.IsCategorySelected(0))
-    for (const std::string& name : added)
-      if (listed.insert(name).second) names.Add(name);
+  for (const std::string& name : coming) names.Add(name);
   playList_.Replace(std::move(names));
-  if (chosenNow.empty()) return;
-  // The chosen name is among those its prefix search finds first.
-  for (int i = playList_.FindPrefix(chosenNow); i >= 0 && i < playList_.Count(); ++i) {
-    if (playList_.At(i) == chosenNow) {
-      playList_.Select(i);
-      break;
-    }
-    if (!EqualsNoCase(playList_.At(i).substr(0, chosenNow.size()), chosenNow)) break;
-  }
+  if (!chosenNow.empty()) playList_.Select(playList_.Find(chosenNow));
 }
 
 // ------------------------------------------------------------------------- one play

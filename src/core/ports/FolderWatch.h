@@ -34,15 +34,15 @@ struct FolderListing {
   int milliseconds = 0;            // how long the listing took
 };
 
-// Turns a listing's names into their keys, sorted in byte order, each once: what List does
-// with a key.
-inline void KeyListing(NameList& names, const std::function<std::string(const std::string&)>& key) {
-  NameList keys;
-  keys.reserve(names.size(), 0);
-  for (std::string_view name : names) keys.push_back(key(std::string(name)));
-  names = std::move(keys);
-  names.Sort(true);
+// Adds one listed name to a listing's names: its key when there is a key function. Once
+// every name is in, KeyListing sorts the keys.
+inline void AddListed(NameList& names, std::string_view name,
+                      const std::function<std::string(const std::string&)>& key) {
+  if (key) names.push_back(key(std::string(name)));
+  else names.push_back(name);
 }
+// Sorts a listing's keys in byte order, each once: what List does with a key.
+inline void KeyListing(NameList& keys) { keys.Sort(true); }
 
 // Watches folders and their subfolders for files and folders appearing, going and being
 // renamed. The platform notices changes on a thread of its own and keeps them; the program
@@ -65,8 +65,8 @@ class FolderWatch {
   // Lists the files of folder whose names match pattern ("*.WAV"), as FileSystem::ListFiles
   // does, on a thread of the platform's: a folder of any size never holds the program's
   // thread. The listing comes back through TakeListings under the id this returns. With
-  // key, the names come back as their keys, in byte order, each once (KeyListing), made on
-  // that thread too: key must touch nothing the program's thread owns.
+  // key, the names come back as their keys, in byte order, each once (AddListed and
+  // KeyListing), made on that thread too: key must touch nothing the program's thread owns.
   using NameKey = std::function<std::string(const std::string& name)>;
   virtual int List(const std::string& folder, const std::string& pattern, NameKey key = {}) = 0;
   // The listings finished since the last call; never blocks.

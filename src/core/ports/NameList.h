@@ -19,7 +19,7 @@ class NameList {
  public:
   std::size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
-  std::string_view operator[](std::size_t i) const { return std::string_view(pool_).substr(slots_[i].start, slots_[i].size); }
+  std::string_view operator[](std::size_t i) const { return Text(slots_[i]); }
   void reserve(std::size_t names, std::size_t bytes) {
     slots_.reserve(names);
     pool_.reserve(bytes);
@@ -64,15 +64,16 @@ class NameList {
     for (std::uint32_t i : order) out.push_back((*this)[i]);
     return out;
   }
-  // Sorted in byte order; with unique, each name once.
+  // Sorted in byte order; with unique, each name once. The names stay where they are in the
+  // pool: only their places are sorted, so nothing is held twice meanwhile.
   void Sort(bool unique = false) {
-    const auto less = [](std::string_view a, std::string_view b) { return a < b; };
-    if (!unique && std::is_sorted(begin(), end(), less)) return;
-    NameList sorted;
-    sorted.reserve(size(), pool_.size() - unused_);
-    for (std::uint32_t i : Order(less))
-      if (!unique || sorted.empty() || sorted[sorted.size() - 1] != (*this)[i]) sorted.push_back((*this)[i]);
-    *this = std::move(sorted);
+    const auto less = [&](const Slot& a, const Slot& b) { return Text(a) < Text(b); };
+    if (!std::is_sorted(slots_.begin(), slots_.end(), less)) std::sort(slots_.begin(), slots_.end(), less);
+    if (!unique) return;
+    const auto same = [&](const Slot& a, const Slot& b) { return Text(a) == Text(b); };
+    const auto end = std::unique(slots_.begin(), slots_.end(), same);
+    for (auto it = end; it != slots_.end(); ++it) unused_ += it->size;
+    slots_.erase(end, slots_.end());
   }
 
   std::vector<std::string> Copy() const { return std::vector<std::string>(begin(), end()); }
@@ -118,6 +119,7 @@ class NameList {
   struct Slot {
     std::uint32_t start, size;
   };
+  std::string_view Text(const Slot& s) const { return std::string_view(pool_).substr(s.start, s.size); }
   Slot Put(std::string_view name) {
     if (pool_.size() + name.size() > UINT32_MAX) throw std::length_error("Too many names to hold.");
     const Slot slot{std::uint32_t(pool_.size()), std::uint32_t(name.size())};

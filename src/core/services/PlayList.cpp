@@ -116,6 +116,16 @@ int PlayList::FindPrefix(std::string_view prefix) const {
   return lo < Count() && BeginsWithNoCase(At(lo), prefix) ? lo : -1;
 }
 
+int PlayList::Find(std::string_view name) const {
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (SortsBefore(At(mid), name)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < Count() && At(lo) == name ? lo : -1;
+}
+
 void PlayList::Select(int i) {
   if (i < 0 || i >= Count()) i = -1;
   if (i == selected_) return;

@@ -43,6 +43,8 @@ class PlayList {
   // The first entry from the top whose name begins with prefix, letter case ignored;
   // -1 when none does. A search in the sorted order, not a walk of the list.
   int FindPrefix(std::string_view prefix) const;
+  // The first entry of exactly this name, -1 when none has it; by halves too.
+  int Find(std::string_view name) const;
 
   // The chosen entry's place, -1 when none is chosen.
   int Selected() const { return selected_; }

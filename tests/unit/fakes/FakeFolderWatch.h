@@ -45,8 +45,8 @@ class FakeFolderWatch : public FolderWatch {
     l.id = ++lastListing_;
     try {
       l.found = files && files->FolderExists(folder);
-      if (l.found) files->VisitFiles(folder + pattern, [&](std::string_view name) { l.names.push_back(name); });
-      if (key) KeyListing(l.names, key);
+      if (l.found) files->VisitFiles(folder + pattern, [&](std::string_view name) { AddListed(l.names, name, key); });
+      if (key) KeyListing(l.names);
     } catch (const std::exception& e) {
       l.error = e.what();
     }
