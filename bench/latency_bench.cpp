@@ -591,17 +591,45 @@ class Bench {
     if (HWND box = ShownBox(program_.Id())) Log("a message box is shown: %s", TextOf(box).c_str());
   }
 
-  // "Play Random Sound": until its line is in the stand-in's file.
+  // "Play Random Sound": until its line is in the stand-in's file. The first play of a
+  // session apart (it may find what the later ones find ready), then five at once, while the
+  // live library may still be reading the folders at start on a thread of its own, then ten
+  // once the program has settled.
   void PlayRandom() {
     constexpr int kLimit = 30000;
-    // The first play of a session apart: it may find what the later ones find ready.
-    for (int i = 0; i < 11; ++i) {
-      const char* key = i == 0 ? "play_first" : "play";
+    for (int i = 0; i < 16; ++i) {
+      if (i == 6 && !Settled()) Log("the program did not settle within two minutes");
+      const char* key = i == 0 ? "play_first" : i < 6 ? "play_start" : "play";
       const int before = mircOut_.Count("/sound ");
       const std::optional<Clock::time_point> start = TimedClick(*main_, kPlay);
       if (!start) return Record(key, std::nullopt, kLimit);
       Record(key, Until(*start, [&] { return mircOut_.Count("/sound ") > before; }, kLimit), kLimit);
     }
+  }
+
+  // Waits until the program has used under 2 % of a processor for a whole second (its start's
+  // background work done), at most two minutes; false when it never did.
+  bool Settled() {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program_.Id());
+    if (!h) return false;
+    auto cpuMs = [&] {
+      FILETIME created, exited, kernel, user;
+      if (!GetProcessTimes(h, &created, &exited, &kernel, &user)) return -1.0;
+      auto ms = [](const FILETIME& t) { return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+      return ms(kernel) + ms(user);
+    };
+    const Clock::time_point start = Clock::now();
+    double before = cpuMs();
+    bool settled = false;
+    while (!settled && MsSince(start) < 120000) {
+      Sleep(1000);
+      const double now = cpuMs();
+      settled = now >= 0 && now - before < 20;
+      before = now;
+    }
+    CloseHandle(h);
+    Log("  settled after %.1f s", MsSince(start) / 1000);
+    return settled;
   }
 
   // Opens the chooser by its button, untimed when timed is false.

@@ -142,12 +142,14 @@ t_lo, t_hi = median(lo, "toggle"), median(hi, "toggle")
 ratio = ("%s/%s = %.1f×" % (label(hi), label(lo), t_hi / t_lo)) if t_lo and t_hi and hi != lo else "n/a"
 line("1. Toggle Play Mode, first time → chooser's list holds N, program answers", "toggle", None,
      "none; " + ratio + " (goal ≤10×, 1M < 0.5 s)")
-line("2. Play Random Sound → line at the stand-in (× bare poke, × connect+poke+end)", "play",
+line("2. Play Random Sound → line at the stand-in, the program settled (× bare poke, × connect+poke+end)", "play",
      ["poke_open", "poke_connect"], "rows 2a, 2b")
 line("2a. baseline: bare DDE poke on an open conversation → line", "poke_open", None, "")
 line("2b. baseline: connect + poke + terminate (raw DDE) → line", "poke_connect", None, "")
 line("2c. the first Play Random Sound after play mode starts → line", "play_first", ["poke_open", "poke_connect"],
      "rows 2a, 2b (one a session)")
+line("2d. the same right after the start, while the live library lists the folder on its thread", "play_start",
+     ["poke_open", "poke_connect"], "rows 2a, 2b")
 line("3. Open the chooser → shown and answering", "chooser", None, "none")
 line("4. Type-ahead to a name near the end → selected (× one Down key)", "typeahead", "key_down",
      "row 4a (goal at 1M ≤2×)")
@@ -180,7 +182,7 @@ print("| 7d. baseline: what one folder walk (row 5a) adds to the peak pagefile o
       " | ".join("%.0f MB" % values[n]["walk_pf_mb"] if "walk_pf_mb" in values[n] else "-" for n in sizes))
 print()
 reps = []
-for key in ("toggle", "play", "play_first", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",
+for key in ("toggle", "play", "play_first", "play_start", "poke_open", "poke_connect", "chooser", "typeahead", "key_down",
             "typeahead_letter", "getnext_selected", "getitemstate", "bare_key", "maintain",
             "maintain_box", "maintain_close", "walk", "start", "start_blank"):
     counts = [str(rows[n][key][0]) if key in rows[n] else "-" for n in sizes]

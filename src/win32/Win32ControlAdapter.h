@@ -123,6 +123,9 @@ std::unique_ptr<ControlAdapter> MakeOptionButtonAdapter(FormWindow& form, Contro
 std::unique_ptr<ControlAdapter> MakeLabelAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeTextBoxAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeListBoxAdapter(FormWindow& form, Control& control);
+// Before the message loop hands on input other than a typed letter (another key, a click,
+// the wheel, a hotkey), the list whose typed letters wait to move it moves first.
+void MoveListToTypedItem(const MSG& msg);
 std::unique_ptr<ControlAdapter> MakeComboBoxAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeFrameAdapter(FormWindow& form, Control& control);
 std::unique_ptr<ControlAdapter> MakeLineAdapter(FormWindow& form, Control& control);

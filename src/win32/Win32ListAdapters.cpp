@@ -255,9 +255,17 @@ class ListBoxAdapter : public ListAdapter {
 // which go to the list as they come, and the end of the user's action as one Click once
 // the window has settled. An item put in or taken out is a new count: the window keeps
 // its choices where they were, so they are shown again from the model's.
+class ModelListAdapter;
+// The list whose typed letters wait to move it (only the list with the keyboard has any).
+ModelListAdapter* typing = nullptr;
+
 class ModelListAdapter : public ControlAdapter {
  public:
   using ControlAdapter::ControlAdapter;
+  ~ModelListAdapter() override {
+    if (typing == this) typing = nullptr;
+  }
+  friend void elark::win32::MoveListToTypedItem(const MSG& msg);
 
   void Create(int id) override {
     ControlAdapter::Create(id);
@@ -271,6 +279,7 @@ class ModelListAdapter : public ControlAdapter {
 
   void ApplyItems() override {
     if (!hwnd_) return;
+    DropTypedMove();
     FormWindow::Push push(form_);
     // The column is fitted to the width the list will have once the count has shown or
     // hidden its scroll bar, so that no scroll bar across comes and goes on the way.
@@ -284,6 +293,7 @@ class ModelListAdapter : public ControlAdapter {
 
   void ApplyItem(ChangeKind what, int index) override {
     if (!hwnd_) return;
+    DropTypedMove();
     if (what != ChangeKind::ItemInserted && what != ChangeKind::ItemRemoved) {
       ApplyItems();
       return;
@@ -447,6 +457,15 @@ class ModelListAdapter : public ControlAdapter {
   }
 
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_TIMER && wp == kTypeAheadTimer) {
+      MoveToTyped();
+      return 0;
+    }
+    // Whatever else the user does with the list or away from it comes after the typed
+    // letters' move: a key that types no letter, a click, the wheel, the focus leaving.
+    if (typedMove_ >= 0 && (msg == WM_KILLFOCUS || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ||
+                            msg == WM_MOUSEWHEEL || (msg == WM_KEYDOWN && !TypesLetter(wp))))
+      MoveToTyped();
     if (msg == WM_CHAR) {
       BeforeKey();
       const int code = control_.RaiseKeyPress(int(wp));
@@ -474,6 +493,7 @@ class ModelListAdapter : public ControlAdapter {
 
  private:
   static constexpr UINT kKeepChoice = WM_APP + 0x4C;
+  static constexpr UINT_PTR kTypeAheadTimer = 0x4C54;
   static constexpr UINT kSelectionMade = WM_APP + 0x4D;
 
   ListBox& List() const { return static_cast<ListBox&>(control_); }
@@ -604,18 +624,53 @@ class ModelListAdapter : public ControlAdapter {
     typedAt_ = at;
     const ListControl& l = List();
     if (l.ListCount() == 0) return true;
-    const int chosen = l.ListIndex();
+    // Letters typed faster than the list moves (a million items take Wine's list view a
+    // good part of a second a move) move it once: each finds its item from where the
+    // ones before it would have left the choice, and the list moves when no more input
+    // waits (a timer's message comes after all input).
+    const int chosen = typedMove_ >= 0 ? typedMove_ : l.ListIndex();
     const bool repeated = typed_.find_first_not_of(typed_[0]) == std::wstring::npos;
     int found = typed_.size() > 1 ? l.NextStartingWith(Narrow(typed_), chosen - 1) : -1;
     if (found < 0 && repeated) found = l.NextStartingWith(Narrow(typed_.substr(0, 1)), chosen);
     if (found < 0 || found == chosen) return true;
+    typedMove_ = found;
+    if (typing && typing != this) typing->MoveToTyped();
+    typing = this;
+    SetTimer(hwnd_, kTypeAheadTimer, USER_TIMER_MINIMUM, nullptr);
+    return true;
+  }
+
+  // The items changed under a move the typed letters found: it no longer says which name.
+  void DropTypedMove() {
+    if (typedMove_ < 0) return;
+    typedMove_ = -1;
+    if (typing == this) typing = nullptr;
+    KillTimer(hwnd_, kTypeAheadTimer);
+  }
+
+  // A key that types a letter of a name (not a control character, not a shortcut).
+  static bool TypesLetter(WPARAM key) {
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const UINT ch = MapVirtualKeyW(UINT(key), MAPVK_VK_TO_CHAR) & 0x7FFFFFFF;
+    return ch >= 0x20 && ch != 0x7F;
+  }
+
+  // Chooses the item the typed letters found, as the user's choice; nothing when none waits.
+  void MoveToTyped() {
+    if (typing == this) typing = nullptr;
+    if (hwnd_) KillTimer(hwnd_, kTypeAheadTimer);
+    const int found = std::exchange(typedMove_, -1);
+    if (!hwnd_) return;
+    if (found < 0 || found >= List().ListCount()) return;
     LVITEMW state{};
-    state.stateMask = LVIS_SELECTED;
-    SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+    if (Multiple()) {
+      state.stateMask = LVIS_SELECTED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&state));
+    }
+    // A list of one choice lets the other go by itself.
     state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(hwnd_, LVM_SETITEMSTATE, WPARAM(found), LPARAM(&state));  // the model hears it as the user's
     SendMessageW(hwnd_, LVM_ENSUREVISIBLE, WPARAM(found), FALSE);
-    return true;
   }
 
   // A list drawn from a model may hold a million items: measuring each would cost what
@@ -680,6 +735,7 @@ class ModelListAdapter : public ControlAdapter {
 
   static constexpr LONG kTypeAheadPause = 1000;  // milliseconds between keys that end a search
   std::wstring typed_;  // the characters of the search going on
+  int typedMove_ = -1;  // the item they found, to be chosen once no more input waits
   LONG typedAt_ = 0;    // when the last of them was typed
   bool held_ = false;
   bool choicesPending_ = false;  // items changed one by one: the choices are shown again when idle
@@ -763,6 +819,16 @@ class ComboBoxAdapter : public ListAdapter {
 };
 
 }  // namespace
+
+void MoveListToTypedItem(const MSG& msg) {
+  if (!typing) return;
+  const bool other = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSCHAR || msg.message == WM_HOTKEY ||
+                     msg.message == WM_MOUSEWHEEL || msg.message == WM_LBUTTONDOWN ||
+                     msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN ||
+                     msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCRBUTTONDOWN ||
+                     (msg.message == WM_KEYDOWN && !ModelListAdapter::TypesLetter(msg.wParam));
+  if (other) typing->MoveToTyped();
+}
 
 std::unique_ptr<ControlAdapter> MakeListBoxAdapter(FormWindow& form, Control& control) {
   // The kind of window is chosen once, when the form loads: a list that shows a model's

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ui/Form.h"
+#include "win32/Win32ControlAdapter.h"
 #include "win32/Win32FormWindow.h"
 #include "win32/Win32WindowSystem.h"
 
@@ -16,6 +17,7 @@ void Win32WindowSystem::Dispatch(MSG& msg) {
 }
 
 void Win32WindowSystem::DispatchOne(MSG& msg) {
+  MoveListToTypedItem(msg);
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
   // Our forms get dialog navigation: Tab in the order of their control tables, Enter
   // (the default button), Escape (cancel), and tool tips.

@@ -587,9 +587,34 @@ TEST_F(ModelList, TheChoiceGoesBothWaysAndStaysWhenTheWindowLetsItGo) {
 TEST_F(ModelList, TypeAheadAndFindAskTheModel) {
   SetFocus(list);
   form.lstSounds->SetListIndex(0);
-  SendMessageW(list, WM_CHAR, L'b', 1);
-  EXPECT_EQ(form.lstSounds->ListIndex(), 1);
+  auto chosenAfterEvents = [&](int want) {
+    for (int i = 0; i < 500 && form.lstSounds->ListIndex() != want; ++i) {
+      ws.DoEvents();
+      Sleep(10);
+    }
+    return form.lstSounds->ListIndex();
+  };
+  // Typed as the keyboard types: through the queue, each key with its time.
+  auto type = [&](std::wstring_view letters) {
+    for (wchar_t ch : letters) PostMessageW(list, WM_CHAR, ch, 1);
+  };
+  type(L"b");
+  EXPECT_EQ(chosenAfterEvents(1), 1);
   EXPECT_EQ(Shown(), 1);
+
+  // Letters typed faster than the list moves move it once, to where they all lead: "b"
+  // alone would step on to beta.wav, "br" finds Bravo.wav.
+  form.lstSounds->SetListIndex(4);
+  form.clicks.clear();
+  Sleep(1100);  // a new search
+  type(L"br");
+  EXPECT_EQ(chosenAfterEvents(2), 2);
+  EXPECT_EQ(form.clicks, std::vector<int>{2});
+  // A key that types no letter moves the list first, and then does what it does.
+  Sleep(1100);
+  type(L"c");
+  PostMessageW(list, WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(chosenAfterEvents(2), 2) << "Up from charlie.wav";
 
   // A search for an item's text, as a tool finds an item by name.
   struct Case { const wchar_t* text; UINT flags; int start; int found; };
