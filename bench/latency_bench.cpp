@@ -463,7 +463,8 @@ class Bench {
   // Baseline of "Maintain Database...": the folder walk alone.
   void Walk() {
     // What the platform itself holds to list the folder (Wine reads a whole folder into
-    // memory at its first FindFirstFileW): this process's peak before and after.
+    // memory at its first FindFirstFileW): this process's private memory before and after
+    // (under Wine the "peak" pagefile figure is the private memory now).
     const double before = OwnPeakPagefileMb();
     for (int i = 0; i < 3; ++i) {
       const Clock::time_point start = Clock::now();
@@ -472,7 +473,7 @@ class Bench {
       if (count != n_) Log("the folder holds %lld files, not %d", count, n_);
     }
     values_["walk_pf_mb"] = OwnPeakPagefileMb() - before;
-    Log("  the walk raised this process's peak pagefile by %.1f MB", values_["walk_pf_mb"]);
+    Log("  the walk left %.1f MB more private memory in this process", values_["walk_pf_mb"]);
   }
 
   static double OwnPeakPagefileMb() {
@@ -607,25 +608,38 @@ class Bench {
     }
   }
 
-  // Waits until the program has used under 2 % of a processor for a whole second (its start's
-  // background work done), at most two minutes; false when it never did.
+  // Waits until the program has used under 2 % of a processor for a whole second and the
+  // machine was three-quarters idle meanwhile (its start's background work done: Wine lists
+  // a folder partly in its server, which the program's own times do not show), at most two
+  // minutes; false when it never did.
   bool Settled() {
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, program_.Id());
     if (!h) return false;
+    auto ms = [](const FILETIME& t) { return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
     auto cpuMs = [&] {
       FILETIME created, exited, kernel, user;
       if (!GetProcessTimes(h, &created, &exited, &kernel, &user)) return -1.0;
-      auto ms = [](const FILETIME& t) { return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
       return ms(kernel) + ms(user);
     };
+    // System times: idle, and all (kernel includes idle).
+    auto systemMs = [&](double& idle) {
+      FILETIME i, k, u;
+      if (!GetSystemTimes(&i, &k, &u)) return -1.0;
+      idle = ms(i);
+      return ms(k) + ms(u);
+    };
     const Clock::time_point start = Clock::now();
-    double before = cpuMs();
+    double before = cpuMs(), idleBefore = 0, allBefore = systemMs(idleBefore);
     bool settled = false;
     while (!settled && MsSince(start) < 120000) {
       Sleep(1000);
-      const double now = cpuMs();
-      settled = now >= 0 && now - before < 20;
+      double idle = 0;
+      const double now = cpuMs(), all = systemMs(idle);
+      const bool machineIdle = all > allBefore && (idle - idleBefore) / (all - allBefore) > 0.75;
+      settled = now >= 0 && now - before < 20 && machineIdle;
       before = now;
+      idleBefore = idle;
+      allBefore = all;
     }
     CloseHandle(h);
     Log("  settled after %.1f s", MsSince(start) / 1000);

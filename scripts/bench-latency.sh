@@ -172,13 +172,15 @@ def mem(n, phase):
     v = values[n]
     if phase + "_ws_mb" not in v: return "-"
     return "%.0f MB WS / %.0f MB PF" % (v[phase + "_ws_mb"], v[phase + "_pf_mb"])
-print("| 7. Peak memory of the whole session (peak working set / peak pagefile) | %s | none here (goal at 1M < 150 MB) |" %
+# Under Wine the peak working set is a true peak (the most the process ever had resident);
+# the "pagefile" figure is the process's private memory at the moment it is read, not a peak.
+print("| 7. Memory of the whole session (peak working set / private memory when read) | %s | none here (goal at 1M < 150 MB) |" %
       " | ".join(mem(n, "peak") for n in sizes))
 print("| 7a. the same, read after play mode started | %s | |" % " | ".join(mem(n, "play") for n in sizes))
 print("| 7b. the same, read after the plays | %s | |" % " | ".join(mem(n, "plays") for n in sizes))
 print("| 7c. the same, read after the chooser and type-ahead, before Maintain | %s | |" %
       " | ".join(mem(n, "chooser") for n in sizes))
-print("| 7d. baseline: what one folder walk (row 5a) adds to the peak pagefile of the process that walks | %s | |" %
+print("| 7d. baseline: the private memory one folder walk (row 5a) leaves in the process that walks | %s | |" %
       " | ".join("%.0f MB" % values[n]["walk_pf_mb"] if "walk_pf_mb" in values[n] else "-" for n in sizes))
 print()
 reps = []
