@@ -28,6 +28,15 @@ struct PlayState {
   std::string LastPlayedFile;  // full path; "" when there is none
 };
 
+// The play list being read ahead: the names so far, the last record read, and the store and
+// the categories as the reading began.
+struct PlayListAhead {
+  PlayList::Names names;
+  std::optional<std::int64_t> last;
+  std::uint64_t version = 0;
+  std::array<bool, kCategoryCount> selected{};
+};
+
 // Playing: the play list, one play with its command line and comment, random and timed
 // play, and the play modes.
 class basPlay {
@@ -118,15 +127,7 @@ class basPlay {
   long long countdown_ = -1;
   std::unique_ptr<MediaDevice> mciPlay_;
   long long lastLengthMs_ = -1;  // of the latest measurement
-  // The play list being read ahead: the names so far, the last record read, and the store
-  // and the categories as the reading began.
-  struct Ahead {
-    PlayList::Names names;
-    std::optional<std::int64_t> last;
-    std::uint64_t version = 0;
-    std::array<bool, kCategoryCount> selected{};
-  };
-  std::optional<Ahead> ahead_;
+  std::optional<PlayListAhead> ahead_;
 };
 
 }  // namespace elark
