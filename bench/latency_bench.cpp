@@ -51,13 +51,8 @@
 
 #include "Driver.h"
 #include "Input.h"
+#include "HeadlessPorts.h"
 #include "core/database/basDatabase.h"
-#include "core/services/Services.h"
-#include "win32/Win32Dde.h"
-#include "win32/Win32FileSystem.h"
-#include "win32/Win32Media.h"
-#include "win32/Win32Registry.h"
-#include "win32/Win32Shell.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32WindowSystem.h"
 
@@ -344,49 +339,11 @@ class BareList {
 
 // ---- setup: settings and database with the program's own code ----
 
-// Prints what the program says and gives the answer that goes on.
-class PrintedDialogs : public elark::Dialogs {
- public:
-  elark::MsgAnswer Message(const elark::MessageRequest& r) override {
-    Log("the program says: %s", r.text.c_str());
-    messages.push_back(r.text);
-    switch (r.buttons) {
-      case elark::MsgButtons::YesNo:
-      case elark::MsgButtons::YesNoCancel: return elark::MsgAnswer::Yes;
-      case elark::MsgButtons::RetryCancel: return elark::MsgAnswer::Cancel;
-      default: return elark::MsgAnswer::OK;
-    }
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Beep() override {}
-  void SetBusyPointer(bool) override {}
-  std::optional<std::string> OpenFile(const elark::OpenFileRequest&) override { return std::nullopt; }
-  void SetClipboardText(const std::string&) override {}
-  std::vector<std::string> messages;
-};
-
-std::string ProgramFolder() {
-  wchar_t buf[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameW(nullptr, buf, DWORD(std::size(buf)));
-  return U(std::filesystem::path(std::wstring(buf, n)).parent_path().wstring());
-}
-
 int Setup(const std::string& world, bool create, const std::string& catchFolder) {
   using namespace elark;
   std::filesystem::create_directories(std::filesystem::path(W(catchFolder)));
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  win32::Win32WindowSystem windows(instance);
-  PrintedDialogs dialogs;
-  win32::Win32Registry store;
-  Win32DdeClient dde;
-  win32::Win32FileSystem files;
-  win32::Win32Shell shell;
-  win32::Win32Random random;
-  win32::Win32MediaSystem media;
-  win32::Win32Regional regional;
-  Services services(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional});
+  headless::Ports ports([](const std::string& text) { Log("the program says: %s", text.c_str()); });
+  Services services(ports.ForServices());
   basRegistry& registry = services.Registry();
   registry.LoadSettings(services.Live());  // a first start writes every default
   Settings& s = services.Live();
@@ -409,7 +366,7 @@ int Setup(const std::string& world, bool create, const std::string& catchFolder)
   basDatabase(services, services, services, services, services).CreateDatabase();
   Log("created the database of %lld files in %.1f s", expected, MsSince(start) / 1000);
   const std::string wanted = "Media files added to new database: " + std::to_string(expected) + ".";
-  for (const std::string& m : dialogs.messages)
+  for (const std::string& m : ports.dialogs.messages)
     if (m == wanted) return 0;
   Log("the database does not hold the %lld files of the folder", expected);
   return 1;
@@ -676,6 +633,22 @@ class Bench {
     }
   }
 
+  // The first entry up to last whose text begins with prefix, as a type-ahead search finds
+  // it: the entries that do lie together, up to last (which does).
+  static int FirstBeginningWith(HWND list, const std::string& prefix, int last) {
+    int first = last;
+    for (int lo = 0, hi = last; lo <= hi;) {
+      const int mid = lo + (hi - lo) / 2;
+      if (ListText(list, mid).rfind(prefix, 0) == 0) {
+        first = mid;
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return first;
+  }
+
   // Type-ahead to a name near the end of the sorted list, against one step down.
   void TypeAhead() {
     constexpr int kLimit = 20000;
@@ -686,24 +659,12 @@ class Bench {
       Record("typeahead", std::nullopt, kLimit);
       return;
     }
-    // The letters of a name near the end up to its first space: Wine's list view leaves a
-    // space out of its search (it takes letters, digits and some punctuation only).
+    // The letters of a name near the end up to its first space (the first word of its name).
     const int target = std::max(0, n_ - 3);
     std::string prefix = ListText(list, target);
     prefix = prefix.substr(0, prefix.find(' '));
     if (prefix.size() > 4 && prefix.substr(prefix.size() - 4) == ".wav") prefix.resize(prefix.size() - 4);
-    // The search goes to the first entry that begins with the letters: the entries that do
-    // lie together, up to the target.
-    int expected = target;
-    for (int lo = 0, hi = target; lo <= hi;) {
-      const int mid = lo + (hi - lo) / 2;
-      if (ListText(list, mid).rfind(prefix, 0) == 0) {
-        expected = mid;
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
+    const int expected = FirstBeginningWith(list, prefix, target);
     Log("type-ahead: \"%s\" goes to entry %d of %d", prefix.c_str(), expected, n_);
     for (int i = 0; i < 5; ++i) {
       if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectedIs(list, 0); }, 30000)) {
@@ -740,16 +701,7 @@ class Bench {
     }
     // One letter alone: the first entry of the last letter's names, as far down.
     const std::string letter = prefix.substr(0, 1);
-    int first = expected;
-    for (int lo = 0, hi = expected; lo <= hi;) {
-      const int mid = lo + (hi - lo) / 2;
-      if (ListText(list, mid).rfind(letter, 0) == 0) {
-        first = mid;
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
+    const int first = FirstBeginningWith(list, letter, expected);
     Log("type-ahead: \"%s\" goes to entry %d", letter.c_str(), first);
     for (int i = 0; i < 5; ++i) {
       if (!Key(VK_HOME) || !Until(Clock::now(), [&] { return SelectedIs(list, 0); }, 30000)) break;

@@ -323,16 +323,9 @@ class TinyDB {
   }
   std::vector<Row> ReadRows(std::span<const std::string_view> fields, std::string_view whereField,
                             std::string_view op, std::string_view value) const;
-  // The same walk (every live record, in store order) without keeping the rows: visit sees
-  // each record's values (in the order of fields), which last only for that call, and
-  // stops the walk by returning false.
-  using RowVisitor = std::function<bool(std::span<const std::string_view> values)>;
-  void VisitRows(std::initializer_list<std::string_view> fields, const RowVisitor& visit) const {
-    VisitRows(std::span(fields.begin(), fields.size()), visit);
-  }
-  void VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const;
-  // The same walk over the records whose whereField matches value under op (as ReadRows),
-  // each seen with its id.
+  // The same walk over the records whose whereField matches value under op (as ReadRows)
+  // without keeping the rows: visit sees each record's id and values (in the order of
+  // fields), which last only for that call, and stops the walk by returning false.
   using IdentifiedRowVisitor = std::function<bool(std::int64_t id, std::span<const std::string_view> values)>;
   void VisitRows(std::initializer_list<std::string_view> fields, std::string_view whereField, std::string_view op,
                  std::string_view value, const IdentifiedRowVisitor& visit) const {

@@ -162,16 +162,6 @@ void ColumnTexts(sqlite3_stmt* s, std::vector<std::string_view>& values) {
 
 }  // namespace
 
-void TinyDB::VisitRows(std::span<const std::string_view> fields, const RowVisitor& visit) const {
-  Guarded(lastError_, [&] {
-    std::vector<std::string_view> values(fields.size());
-    WalkRows(fields, {}, {}, {}, [&](sqlite3_stmt* s) {
-      ColumnTexts(s, values);
-      return visit(values);
-    });
-  });
-}
-
 void TinyDB::VisitRows(std::span<const std::string_view> fields, std::string_view whereField, std::string_view op,
                        std::string_view value, const IdentifiedRowVisitor& visit) const {
   Guarded(lastError_, [&] {

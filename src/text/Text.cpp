@@ -216,6 +216,18 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
+  std::size_t i = 0, j = 0;
+  while (j < prefix.size())
+    if (i >= text.size() || FoldCase(DecodeUtf8(text, i)) != FoldCase(DecodeUtf8(prefix, j))) return false;
+  return true;
+}
+
+bool SortsBeforeNoCase(std::string_view a, std::string_view b) {
+  const int c = CompareNoCase(a, b);
+  return c != 0 ? c < 0 : a < b;
+}
+
 std::string WithClosingBackslash(std::string_view folder) {
   std::string out(folder);
   if (out.empty() || out.back() != '\\') out += '\\';

@@ -57,6 +57,10 @@ std::string LowerCaseName(std::string_view utf8);
 // Compares character by character with letter case folded away: <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Whether text begins with prefix, letter case folded away.
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix);
+// The order of the program's sorted lists: letter case folded away, ties in byte order.
+bool SortsBeforeNoCase(std::string_view a, std::string_view b);
 
 // The text without the spaces (" ", nothing else) at either end.
 std::string TrimSpaces(std::string_view text);

@@ -279,7 +279,7 @@ class ModelListAdapter : public ControlAdapter {
 
   void ApplyItems() override {
     if (!hwnd_) return;
-    DropTypedMove();
+    TakeTypedMove();  // the items changed under it: it no longer says which name
     FormWindow::Push push(form_);
     // The column is fitted to the width the list will have once the count has shown or
     // hidden its scroll bar, so that no scroll bar across comes and goes on the way.
@@ -293,7 +293,7 @@ class ModelListAdapter : public ControlAdapter {
 
   void ApplyItem(ChangeKind what, int index) override {
     if (!hwnd_) return;
-    DropTypedMove();
+    TakeTypedMove();
     if (what != ChangeKind::ItemInserted && what != ChangeKind::ItemRemoved) {
       ApplyItems();
       return;
@@ -461,11 +461,9 @@ class ModelListAdapter : public ControlAdapter {
       MoveToTyped();
       return 0;
     }
-    // Whatever else the user does with the list or away from it comes after the typed
-    // letters' move: a key that types no letter, a click, the wheel, the focus leaving.
-    if (typedMove_ >= 0 && (msg == WM_KILLFOCUS || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ||
-                            msg == WM_MOUSEWHEEL || (msg == WM_KEYDOWN && !TypesLetter(wp))))
-      MoveToTyped();
+    // The focus leaving comes after the typed letters' move too (other input the message
+    // loop sees first: MoveListToTypedItem).
+    if (msg == WM_KILLFOCUS && typedMove_ >= 0) MoveToTyped();
     if (msg == WM_CHAR) {
       BeforeKey();
       const int code = control_.RaiseKeyPress(int(wp));
@@ -640,12 +638,11 @@ class ModelListAdapter : public ControlAdapter {
     return true;
   }
 
-  // The items changed under a move the typed letters found: it no longer says which name.
-  void DropTypedMove() {
-    if (typedMove_ < 0) return;
-    typedMove_ = -1;
+  // The item the typed letters found (-1: none), taken: nothing waits any more.
+  int TakeTypedMove() {
     if (typing == this) typing = nullptr;
-    KillTimer(hwnd_, kTypeAheadTimer);
+    if (hwnd_) KillTimer(hwnd_, kTypeAheadTimer);
+    return std::exchange(typedMove_, -1);
   }
 
   // A key that types a letter of a name (not a control character, not a shortcut).
@@ -657,11 +654,8 @@ class ModelListAdapter : public ControlAdapter {
 
   // Chooses the item the typed letters found, as the user's choice; nothing when none waits.
   void MoveToTyped() {
-    if (typing == this) typing = nullptr;
-    if (hwnd_) KillTimer(hwnd_, kTypeAheadTimer);
-    const int found = std::exchange(typedMove_, -1);
-    if (!hwnd_) return;
-    if (found < 0 || found >= List().ListCount()) return;
+    const int found = TakeTypedMove();
+    if (!hwnd_ || found < 0 || found >= List().ListCount()) return;
     LVITEMW state{};
     if (Multiple()) {
       state.stateMask = LVIS_SELECTED;

@@ -18,42 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessPorts.h"
 #include "core/database/basDatabase.h"
-#include "core/services/Services.h"
-#include "win32/Win32Dde.h"
-#include "win32/Win32FileSystem.h"
-#include "win32/Win32Media.h"
-#include "win32/Win32Registry.h"
-#include "win32/Win32Shell.h"
 #include "win32/Win32Text.h"
-#include "win32/Win32WindowSystem.h"
 
 namespace {
 
 using namespace elark;
-
-// Prints what the program says and gives the answer that goes on with the set-up.
-class PrintedDialogs : public Dialogs {
- public:
-  MsgAnswer Message(const MessageRequest& r) override {
-    std::printf("%s\n", r.text.c_str());
-    messages.push_back(r.text);
-    switch (r.buttons) {
-      case MsgButtons::YesNo:
-      case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-      case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-      default: return MsgAnswer::OK;
-    }
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void Beep() override {}
-  void SetBusyPointer(bool) override {}
-  std::optional<std::string> OpenFile(const OpenFileRequest&) override { return std::nullopt; }
-  void SetClipboardText(const std::string&) override {}
-  std::vector<std::string> messages;
-};
 
 void Put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
 void Put32(std::string& s, uint32_t v) { Put16(s, uint16_t(v & 0xFFFF)); Put16(s, uint16_t(v >> 16)); }
@@ -114,12 +85,6 @@ void WriteTune(const std::filesystem::path& file, const std::vector<int>& notes)
   std::ofstream(file, std::ios::binary) << mid;
 }
 
-std::string ProgramFolder() {
-  wchar_t buf[MAX_PATH * 4];
-  DWORD n = GetModuleFileNameW(nullptr, buf, DWORD(std::size(buf)));
-  return win32::Narrow(std::filesystem::path(std::wstring(buf, n)).parent_path().wstring());
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -145,17 +110,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::string database = lib + "\\Elark32.sdb";
   std::filesystem::remove(library / "Elark32.sdb");
 
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  win32::Win32WindowSystem windows(instance);
-  PrintedDialogs dialogs;
-  win32::Win32Registry store;
-  Win32DdeClient dde;
-  win32::Win32FileSystem files;
-  win32::Win32Shell shell;
-  win32::Win32Random random;
-  win32::Win32MediaSystem media;
-  win32::Win32Regional regional;
-  Services services(Platform{store, dialogs, windows, dde, files, shell, random, ProgramFolder(), &media, &regional});
+  headless::Ports ports([](const std::string& text) { std::printf("%s\n", text.c_str()); });
+  Services services(ports.ForServices());
 
   basRegistry& registry = services.Registry();
   registry.LoadSettings(services.Live());  // a first start writes every default
@@ -179,7 +135,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
       if (e.is_regular_file()) ++expected;
   const std::string wanted = "Media files added to new database: " + std::to_string(expected) + ".";
-  for (const std::string& m : dialogs.messages)
+  for (const std::string& m : ports.dialogs.messages)
     if (m == wanted) {
       std::printf("Demo library and database ready in %s\n", lib.c_str());
       return 0;

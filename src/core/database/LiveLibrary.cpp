@@ -234,7 +234,7 @@ void LiveLibrary::Apply(const std::vector<FolderChange>& batch) {
         trace::Write("live", std::string(KindName(change.kind)) + " " + change.path + " not applied: " + e.what());
       }
     }
-    for (Listed& l : std::exchange(listed_, {})) {
+    for (const Listed& l : std::exchange(listed_, {})) {
       try {
         Compare(l, counts);
       } catch (const std::exception& e) {
@@ -358,7 +358,7 @@ void LiveLibrary::RecordRemoved(const TinyDB::Row& row, Counts& counts) {
   ++counts.deleted;
 }
 
-void LiveLibrary::Compare(Listed& l, Counts& counts) {
+void LiveLibrary::Compare(const Listed& l, Counts& counts) {
   const std::string& folder = l.what.folder;
   // A folder that is not there (a drive gone, a share offline) says nothing of its files:
   // its records are left as they are until it can be read.
@@ -368,45 +368,24 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
     return;
   }
   const auto start = std::chrono::steady_clock::now();
-  // A folder may hold a million files: the records' keys are read into one pool, so each
-  // name is held twice at most, never once per copy of a row.
-  const std::size_t listed = l.listing.names.size();
   const NameList& onDisk = l.listing.names;  // keys, in order, each once
-  TinyDB& db = store_.Db();
   // The records of the type by key and identity: a name held twice is two records, each
   // judged by what it holds.
-  struct HeldKey {
-    std::uint32_t start, size;
-    std::int64_t id;
-  };
-  std::string pool;
-  std::vector<HeldKey> keys;
-  db.VisitRows({"Filename"}, "Filename", "EndsLike", "." + l.what.type,
-               [&](std::int64_t id, std::span<const std::string_view> values) {
-                 keys.push_back({std::uint32_t(pool.size()), std::uint32_t(values[0].size()), id});
-                 pool.append(values[0]);
-                 return true;
-               });
-  auto keyOf = [&](const HeldKey& k) { return std::string_view(pool).substr(k.start, k.size); };
-  const auto before = [&](const HeldKey& a, const HeldKey& b) {
-    const int order = keyOf(a).compare(keyOf(b));
-    return order != 0 ? order < 0 : a.id < b.id;
-  };
-  // A store in name order (as a new database is written) needs only the check.
-  if (!std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
+  const RecordNames held = ReadRecordNames(store_.Db(), "." + l.what.type);
+  const NameList& keys = held.names;
   // Both in order: one walk finds what went and what came. Keys a change touched since the
   // listing was made are the change's.
   std::size_t d = 0, h = 0;
   while (d < onDisk.size() || h < keys.size()) {
-    const int order = d == onDisk.size() ? 1 : h == keys.size() ? -1 : onDisk[d].compare(keyOf(keys[h]));
+    const int order = d == onDisk.size() ? 1 : h == keys.size() ? -1 : onDisk[d].compare(keys[h]);
     if (order < 0) {
       const std::string key(onDisk[d++]);
       if (!touched_.count(key)) pending_.push_back({key, 0});
       continue;
     }
-    const std::string key(keyOf(keys[h]));
-    for (; h < keys.size() && keyOf(keys[h]) == key; ++h)
-      if (order != 0 && !touched_.count(key)) pending_.push_back({key, keys[h].id});
+    const std::string key(keys[h]);
+    for (; h < keys.size() && keys[h] == key; ++h)
+      if (order != 0 && !touched_.count(key)) pending_.push_back({key, held.ids[h]});
     if (order == 0) {
       ++d;
       if (missing_.erase(key)) {
@@ -417,7 +396,7 @@ void LiveLibrary::Compare(Listed& l, Counts& counts) {
   }
   ++counts.rescanned;
   trace::Lazy("live", [&] {
-    return "read " + std::to_string(listed) + " ." + l.what.type + " files of " + folder + " in " +
+    return "read " + std::to_string(onDisk.size()) + " ." + l.what.type + " files of " + folder + " in " +
            std::to_string(l.listing.milliseconds) + " ms (on the watch's thread), compared with " +
            std::to_string(keys.size()) + " records in " +
            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +

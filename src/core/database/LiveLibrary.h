@@ -110,7 +110,7 @@ class LiveLibrary {
   void RecordRemoved(const TinyDB::Row& row, Counts& counts);
   // Sets a folder's listing against the records of its type: new files added, records of
   // files that went handled as a removal.
-  void Compare(Listed& listed, Counts& counts);
+  void Compare(const Listed& listed, Counts& counts);
   // Applies the next records a reading found (at most kPendingPerBatch).
   void ApplyPending(Counts& counts);
   // The watch lost changes (overflow) or ended: its folder is read again.

@@ -121,12 +121,7 @@ void ShownNames::SelectOnly(int index) {
 }
 
 int ShownNames::FindPrefix(std::string_view prefix) const {
-  auto begins = [&](std::string_view name) {
-    std::size_t a = 0, b = 0;
-    while (b < prefix.size())
-      if (a >= name.size() || FoldCase(DecodeUtf8(name, a)) != FoldCase(DecodeUtf8(prefix, b))) return false;
-    return true;
-  };
+  auto begins = [&](std::string_view name) { return BeginsWithNoCase(name, prefix); };
   if (!sorted_) {
     for (int i = 0; i < Count(); ++i)
       if (begins(names_[size_t(i)])) return i;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "core/ports/PlatformError.h"
 #include "core/services/Roles.h"
@@ -41,6 +42,25 @@ class MainWindowDisabled {
 }  // namespace
 
 std::string DatabaseFileName(const std::string& name) { return LowerCaseName(name); }
+
+RecordNames ReadRecordNames(const TinyDB& db, std::string_view suffix) {
+  RecordNames read;
+  db.VisitRows({"Filename"}, "Filename", "EndsLike", suffix,
+               [&](std::int64_t id, std::span<const std::string_view> values) {
+                 read.names.push_back(values[0]);
+                 read.ids.push_back(id);
+                 return true;
+               });
+  // A store in name order (as a new database is written) needs only the check. The walk
+  // goes by identity, so a stable sort keeps equal names in store order.
+  const auto byteOrder = [](std::string_view a, std::string_view b) { return a < b; };
+  if (std::is_sorted(read.names.begin(), read.names.end(), byteOrder)) return read;
+  const std::vector<std::uint32_t> order = read.names.Order(byteOrder);
+  RecordNames sorted{read.names.Reordered(order), {}};
+  sorted.ids.reserve(order.size());
+  for (std::uint32_t k : order) sorted.ids.push_back(read.ids[k]);
+  return sorted;
+}
 
 void DefineSoundFields(TinyDB& db) {
   db.ResetFields();

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/ports/NameList.h"
 #include "core/services/Roles.h"
 
 namespace elark {
@@ -40,6 +43,16 @@ class basDatabase {
 // A file name as the database keeps it: letters in lower case (as Windows lowers
 // them for the store's letter ranges), anything else unchanged.
 std::string DatabaseFileName(const std::string& name);
+
+// The records whose file name ends with a suffix (a media type's extension), each name with
+// its record's identity beside it, in byte order; a name held twice is its records in store
+// order. Read by identity in one walk (the store's current record stays where it is), the
+// names into one pool: a type may have a million records. Failures throw.
+struct RecordNames {
+  NameList names;
+  std::vector<std::int64_t> ids;
+};
+RecordNames ReadRecordNames(const TinyDB& db, std::string_view suffix);
 
 // The fields of a sound database, for the next Create.
 void DefineSoundFields(TinyDB& db);

@@ -68,28 +68,8 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   if (type.Type.empty() || type.Folder.empty()) return;
 
   ShowStep("Reading database ." + type.Type + " files");
-  // Each name with its record, read by identity: the store's current record stays where
-  // it was, and a name the database holds twice stands for two records. A million names
-  // are held in one pool, each once.
-  NameList databaseNames;
-  std::vector<std::int64_t> databaseIds;
-  store_.Db().VisitRows({"Filename"}, "Filename", "EndsLike", type.Type,
-                        [&](std::int64_t id, std::span<const std::string_view> values) {
-                          databaseNames.push_back(values[0]);
-                          databaseIds.push_back(id);
-                          return true;
-                        });
-  // Equal names keep their store order. A store in name order (as a new database is
-  // written) needs only the check.
-  const auto byteOrder = [](std::string_view a, std::string_view b) { return a < b; };
-  if (!std::is_sorted(databaseNames.begin(), databaseNames.end(), byteOrder)) {
-    const std::vector<std::uint32_t> order = databaseNames.Order(byteOrder);
-    std::vector<std::int64_t> ids;
-    ids.reserve(order.size());
-    for (std::uint32_t k : order) ids.push_back(databaseIds[k]);
-    databaseNames = databaseNames.Reordered(order);
-    databaseIds = std::move(ids);
-  }
+  // Each name with its record: a name the database holds twice stands for two records.
+  RecordNames database = ReadRecordNames(store_.Db(), type.Type);
 
   ShowStep("Reading disk ." + type.Type + " files");
   const std::string folder = WithClosingBackslash(type.Folder);
@@ -100,7 +80,7 @@ void basMaintain::ReconcileMediaType(std::size_t index) {
   if (diskNames.empty()) emptyTypes_.push_back(type);
   diskNames.Sort();
 
-  MergeFileLists(std::move(databaseNames), std::move(databaseIds), std::move(diskNames));
+  MergeFileLists(std::move(database.names), std::move(database.ids), std::move(diskNames));
 }
 
 void basMaintain::MergeFileLists(NameList databaseNames, std::vector<std::int64_t> databaseIds, NameList diskNames) {

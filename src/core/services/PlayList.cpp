@@ -9,23 +9,6 @@
 
 namespace elark {
 
-namespace {
-// The chooser's order: letter case ignored, ties in byte order.
-bool SortsBefore(std::string_view a, std::string_view b) {
-  const int c = CompareNoCase(a, b);
-  return c != 0 ? c < 0 : a < b;
-}
-
-// Whether text begins with prefix, letter case ignored.
-bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
-  std::size_t i = 0, j = 0;
-  while (j < prefix.size()) {
-    if (i >= text.size() || FoldCase(DecodeUtf8(text, i)) != FoldCase(DecodeUtf8(prefix, j))) return false;
-  }
-  return true;
-}
-}  // namespace
-
 void PlayList::Names::Add(std::string_view name) {
   if (name.size() > std::numeric_limits<std::uint32_t>::max() - pool_.size())
     throw std::length_error("The play list's names do not fit in 4 GB.");
@@ -51,7 +34,7 @@ void PlayList::Replace(Names names) {
     const std::uint32_t end = k + 1 < n ? names.starts_[k + 1] : std::uint32_t(names.pool_.size());
     return std::string_view(names.pool_).substr(names.starts_[k], end - names.starts_[k]);
   };
-  const auto before = [&](std::uint32_t a, std::uint32_t b) { return SortsBefore(name(a), name(b)); };
+  const auto before = [&](std::uint32_t a, std::uint32_t b) { return SortsBeforeNoCase(name(a), name(b)); };
   // A store is most often in name order (a new database and a rebuilt one are written so),
   // with the few records added since at its end: the names already in order are kept as
   // they come, and only the others are sorted and merged in. A list in no order is sorted.
@@ -120,7 +103,7 @@ int PlayList::Find(std::string_view name) const {
   int lo = 0, hi = Count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (SortsBefore(At(mid), name)) lo = mid + 1;
+    if (SortsBeforeNoCase(At(mid), name)) lo = mid + 1;
     else hi = mid;
   }
   return lo < Count() && At(lo) == name ? lo : -1;

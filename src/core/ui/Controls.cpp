@@ -97,10 +97,7 @@ void OptionButton::SetValue(bool v) {
 // ---------------------------------------------------------------- lists
 
 
-bool ListControl::SortsBefore(std::string_view a, std::string_view b) {
-  const int c = CompareNoCase(a, b);
-  return c != 0 ? c < 0 : a < b;
-}
+bool ListControl::SortsBefore(std::string_view a, std::string_view b) { return SortsBeforeNoCase(a, b); }
 
 void ListControl::CheckIndex(int i) const {
   if (i < 0 || i >= ListCount()) throw std::out_of_range(Name() + ": no list item " + std::to_string(i));
@@ -183,13 +180,7 @@ void ListControl::ChoiceShown(int index) {
 
 int ListControl::NextStartingWith(std::string_view prefix, int after) const {
   const int n = ListCount();
-  auto begins = [&](int i) {
-    const std::string_view text = ItemText(i);
-    std::size_t a = 0, b = 0;
-    while (b < prefix.size())
-      if (a >= text.size() || FoldCase(DecodeUtf8(text, a)) != FoldCase(DecodeUtf8(prefix, b))) return false;
-    return true;
-  };
+  auto begins = [&](int i) { return BeginsWithNoCase(ItemText(i), prefix); };
   if (find_) {
     // Items that begin alike stand together in the model's order: the next one, or the first.
     const int first = find_(prefix);
